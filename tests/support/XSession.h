@@ -1,0 +1,116 @@
+#pragma once
+
+// What the end-to-end tests need of a real X server: an Xvfb of their own, child processes, and
+// xdotool and ImageMagick driven by argument vectors (never through a shell).
+
+#include "platform/Color.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace pb::testing {
+
+// A process started from an argument vector, killed and reaped when the object goes.
+class ChildProcess {
+  public:
+    struct Options {
+        std::vector<std::string> argv;
+        std::vector<std::string> extraEnvironment; // "NAME=value", added to this process's own
+        std::string workingDirectory;              // empty: this process's own
+    };
+
+    static std::optional<ChildProcess> Start(const Options& options, std::string& whyNot);
+
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    pid_t Pid() const { return pid_; }
+    bool IsRunning();
+    // The exit code, or 128 + signal number; nullopt when it is still running at the deadline.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    void Kill();
+
+    // Takes over a process that was started elsewhere.
+    static ChildProcess Adopt(pid_t pid) { return ChildProcess(pid); }
+
+  private:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output; // standard output only
+};
+
+// Runs a command to its end, with a deadline; the exit code is -1 when it could not run or timed
+// out.
+CommandResult RunCommand(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& extraEnvironment = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Whether a program is on PATH (so a test can say clearly what is missing).
+bool IsOnPath(const std::string& program);
+
+// An Xvfb on a display number that it chooses itself, stopped with the object.
+class XvfbServer {
+  public:
+    static std::optional<XvfbServer> Start(std::string& whyNot, int width = 1024, int height = 768);
+
+    const std::string& Display() const { return display_; }
+    std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+
+  private:
+    XvfbServer(ChildProcess process, std::string display)
+        : process_(std::move(process)), display_(std::move(display)) {}
+    ChildProcess process_;
+    std::string display_;
+};
+
+struct Screenshot {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb; // row by row, three bytes a pixel
+
+    Rgb At(int32_t x, int32_t y) const;
+};
+
+struct WindowGeometry {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// xdotool and ImageMagick on one display.
+class XDriver {
+  public:
+    explicit XDriver(std::string display) : display_(std::move(display)) {}
+
+    // The first visible window whose title matches the pattern exactly, waiting for it to appear.
+    std::optional<uint64_t> WaitForWindow(const std::string& title,
+                                          std::chrono::milliseconds timeout);
+    std::vector<uint64_t> FindWindows(const std::string& title);
+    bool Focus(uint64_t window);
+    bool Key(const std::string& keys); // e.g. "Return", "shift+Tab", "F1"
+    bool Type(const std::string& text);
+    bool Click(uint64_t window, int32_t x, int32_t y); // content coordinates of the host window
+    bool Move(uint64_t window, int32_t x, int32_t y);
+    std::optional<WindowGeometry> Geometry(uint64_t window);
+    std::optional<Screenshot> Capture(uint64_t window);
+    bool SavePng(uint64_t window, const std::string& path);
+
+  private:
+    CommandResult Run(std::vector<std::string> argv);
+    std::string display_;
+};
+
+} // namespace pb::testing
