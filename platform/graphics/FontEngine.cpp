@@ -1,0 +1,630 @@
+#include "platform/graphics/FontEngine.h"
+
+#include "platform/graphics/Utf8.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace pb {
+
+namespace {
+
+constexpr int32_t DEFAULT_CELL_HEIGHT = 16;
+
+// The lowercase letters and the blank, weighted by how often they occur in English text: the
+// sample behind the classic average character width, which a request's width must meet. (A
+// modern face's own xAvgCharWidth averages every glyph and would make text too narrow.)
+struct SampleWeight {
+    char letter;
+    int32_t weight;
+};
+constexpr std::array<SampleWeight, 27> AVERAGE_WIDTH_SAMPLE{{
+    {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20},  {'g', 14},
+    {'h', 42}, {'i', 63}, {'j', 3},  {'k', 6},  {'l', 35},  {'m', 20},  {'n', 56},
+    {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49}, {'s', 56},  {'t', 71},  {'u', 31},
+    {'v', 10}, {'w', 18}, {'x', 3},  {'y', 18}, {'z', 2},   {' ', 166},
+}};
+
+GraphicsError NoFontError(std::string detail) {
+    return {GraphicsErrorCode::NoFontInstalled, "no usable font is installed: " + detail};
+}
+
+// ---- FreeType and fontconfig handles --------------------------------------------------------
+
+class FreeTypeLibrary {
+  public:
+    static std::shared_ptr<FreeTypeLibrary> Create() {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) {
+            return nullptr;
+        }
+        return std::shared_ptr<FreeTypeLibrary>(new FreeTypeLibrary(library));
+    }
+    ~FreeTypeLibrary() { FT_Done_FreeType(library_); }
+    FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+    FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+    FT_Library Get() const { return library_; }
+
+  private:
+    explicit FreeTypeLibrary(FT_Library library) : library_(library) {}
+    FT_Library library_;
+};
+
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using PatternHandle = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// fontconfig's configuration, read once. Reading it parses every configuration file of the
+// system, which is most of the cost of the first font.
+class FontConfigSession {
+  public:
+    FontConfigSession() = default;
+    FontConfigSession(const FontConfigSession&) = delete;
+    FontConfigSession& operator=(const FontConfigSession&) = delete;
+    ~FontConfigSession() {
+        if (config_ != nullptr) {
+            FcConfigDestroy(config_);
+            // Frees fontconfig's own caches, which leak checkers would otherwise report.
+            FcFini();
+        }
+    }
+
+    FcConfig* Config() {
+        std::call_once(loaded_, [this] { config_ = FcInitLoadConfigAndFonts(); });
+        return config_;
+    }
+
+  private:
+    std::once_flag loaded_;
+    FcConfig* config_ = nullptr;
+};
+
+// ---- choosing a face file -------------------------------------------------------------------
+
+struct FaceChoice {
+    std::string path;
+    int32_t index = 0;
+    bool embolden = false;
+};
+
+struct FaceCandidate {
+    std::string family; // empty: whatever fontconfig likes best
+    bool mustMatchFamily = false;
+};
+
+std::string Lowercase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+const char* LiberationFace(FontFamily family) {
+    switch (family) {
+    case FontFamily::Roman:
+    case FontFamily::Script:
+        return "Liberation Serif";
+    case FontFamily::Modern:
+        return "Liberation Mono";
+    case FontFamily::DontCare:
+    case FontFamily::Swiss:
+    case FontFamily::Decorative:
+        break;
+    }
+    return "Liberation Sans";
+}
+
+const char* GenericFamily(FontFamily family) {
+    switch (family) {
+    case FontFamily::Roman:
+    case FontFamily::Script:
+        return "serif";
+    case FontFamily::Modern:
+        return "monospace";
+    case FontFamily::DontCare:
+    case FontFamily::Swiss:
+    case FontFamily::Decorative:
+        break;
+    }
+    return "sans-serif";
+}
+
+// The face names of the old desktop and their metric twins.
+std::optional<std::string> LiberationTwin(std::string_view faceName) {
+    struct Twin {
+        std::string_view oldName;
+        std::string_view twin;
+    };
+    static constexpr std::array<Twin, 13> TWINS{{
+        {"helv", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"arial", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},
+        {"system", "Liberation Sans"},
+        {"tms rmn", "Liberation Serif"},
+        {"times", "Liberation Serif"},
+        {"times new roman", "Liberation Serif"},
+        {"ms serif", "Liberation Serif"},
+        {"courier", "Liberation Mono"},
+        {"courier new", "Liberation Mono"},
+        {"terminal", "Liberation Mono"},
+        {"fixedsys", "Liberation Mono"},
+    }};
+    const std::string lower = Lowercase(faceName);
+    for (const Twin& twin : TWINS) {
+        if (twin.oldName == lower) {
+            return std::string(twin.twin);
+        }
+    }
+    return std::nullopt;
+}
+
+// Named faces first, so that what else is installed does not change the picture; the
+// generic family and then anything at all only when the named faces are missing.
+std::vector<FaceCandidate> CandidatesFor(const FontRequest& request) {
+    std::vector<FaceCandidate> candidates;
+    if (!request.faceName.empty()) {
+        std::optional<std::string> twin = LiberationTwin(request.faceName);
+        candidates.push_back({twin.value_or(request.faceName), true});
+    }
+    candidates.push_back({LiberationFace(request.family), true});
+    candidates.push_back({GenericFamily(request.family), false});
+    candidates.push_back({"", false});
+    return candidates;
+}
+
+bool PatternHasFamily(FcPattern* pattern, const std::string& family) {
+    const std::string wanted = Lowercase(family);
+    FcChar8* value = nullptr;
+    for (int32_t i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+        if (Lowercase(reinterpret_cast<const char*>(value)) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<FaceChoice> MatchFace(FcConfig* config, const FaceCandidate& candidate, bool bold,
+                                    bool italic) {
+    PatternHandle pattern(FcPatternCreate());
+    if (!pattern) {
+        return std::nullopt;
+    }
+    if (!candidate.family.empty()) {
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(candidate.family.c_str()));
+    }
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternHandle match(FcFontMatch(config, pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
+        return std::nullopt;
+    }
+    if (candidate.mustMatchFamily && !PatternHasFamily(match.get(), candidate.family)) {
+        return std::nullopt;
+    }
+    FaceChoice choice{reinterpret_cast<const char*>(file), 0, false};
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch) {
+        choice.index = index;
+    }
+    FcBool embolden = FcFalse;
+    if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
+        choice.embolden = embolden == FcTrue;
+    }
+    return choice;
+}
+
+// ---- a face at one size ---------------------------------------------------------------------
+
+using FontFile = std::vector<FT_Byte>;
+
+struct Glyph {
+    int32_t advance = 0;
+    int32_t left = 0; // from the pen position to the bitmap's left edge
+    int32_t top = 0;  // from the baseline up to the bitmap's top row
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+struct FaceSize {
+    int32_t cellHeight = 0;
+    int32_t width = 0; // requested average width, 0 for natural
+};
+
+// Coverage blending of both channel pairs at once: red and blue in one word, green in another,
+// each divided by 255 exactly with rounding ((t + (t >> 8)) >> 8 with t = x + 128).
+uint32_t Blend(uint32_t under, uint32_t over, uint32_t alpha) {
+    const uint32_t inverse = 255 - alpha;
+    uint32_t redBlue = (under & 0xFF00FFu) * inverse + (over & 0xFF00FFu) * alpha + 0x800080u;
+    uint32_t green = (under & 0x00FF00u) * inverse + (over & 0x00FF00u) * alpha + 0x008000u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    green = ((green + ((green >> 8) & 0x00FF00u)) >> 8) & 0x00FF00u;
+    return redBlue | green;
+}
+
+class FreeTypeFace final : public FontFace {
+  public:
+    FreeTypeFace(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const FontFile> file,
+                 FaceHandle face, bool embolden)
+        : library_(std::move(library)), file_(std::move(file)), face_(std::move(face)),
+          embolden_(embolden) {
+        family_ = face_->family_name != nullptr ? face_->family_name : "";
+        style_ = face_->style_name != nullptr ? face_->style_name : "";
+    }
+
+    bool ApplySize(FaceSize size, std::string path);
+
+    const TextMetrics& Metrics() const override { return metrics_; }
+    int32_t TextWidth(std::string_view text) const override;
+    void DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
+                  Rgb colour) const override;
+    const std::string& FamilyName() const override { return family_; }
+    const std::string& StyleName() const override { return style_; }
+    const std::string& FilePath() const override { return path_; }
+    bool IsBold() const override {
+        return embolden_ || (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    }
+    bool IsItalic() const override { return (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+  private:
+    double SampleAverageUnits() const;
+    const Glyph& GlyphFor(char32_t code) const;
+    Glyph RenderGlyph(char32_t code) const;
+    static void BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour);
+
+    std::shared_ptr<FreeTypeLibrary> library_; // outlives face_ (members die in reverse order)
+    std::shared_ptr<const FontFile> file_;
+    FaceHandle face_;
+    bool embolden_;
+    std::string family_;
+    std::string style_;
+    std::string path_;
+    TextMetrics metrics_;
+    mutable std::array<std::optional<Glyph>, 128> asciiGlyphs_;
+    mutable std::unordered_map<char32_t, Glyph> otherGlyphs_;
+};
+
+double FreeTypeFace::SampleAverageUnits() const {
+    double total = 0;
+    int32_t weights = 0;
+    for (const SampleWeight& sample : AVERAGE_WIDTH_SAMPLE) {
+        FT_Fixed advance = 0;
+        const FT_UInt index = FT_Get_Char_Index(face_.get(), static_cast<FT_ULong>(sample.letter));
+        if (index == 0 || FT_Get_Advance(face_.get(), index, FT_LOAD_NO_SCALE, &advance) != 0) {
+            continue;
+        }
+        total += static_cast<double>(advance) * sample.weight;
+        weights += sample.weight;
+    }
+    if (weights > 0) {
+        return total / weights;
+    }
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_.get(), FT_SFNT_OS2));
+    if (os2 != nullptr && os2->xAvgCharWidth > 0) {
+        return os2->xAvgCharWidth;
+    }
+    return face_->units_per_EM / 2.0;
+}
+
+// The cell is the face's Windows ascent plus descent, as the old font mapper measured it; the em
+// is scaled so that the cell has the requested height, and the width separately so that the
+// sample's average advance has the requested width.
+bool FreeTypeFace::ApplySize(FaceSize size, std::string path) {
+    path_ = std::move(path);
+    const double unitsPerEm = face_->units_per_EM > 0 ? face_->units_per_EM : 2048.0;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_.get(), FT_SFNT_OS2));
+    double ascentUnits = os2 != nullptr ? os2->usWinAscent : face_->ascender;
+    double cellUnits =
+        os2 != nullptr ? os2->usWinAscent + os2->usWinDescent : face_->ascender - face_->descender;
+    if (cellUnits <= 0 || ascentUnits <= 0) {
+        ascentUnits = unitsPerEm * 0.8;
+        cellUnits = unitsPerEm;
+    }
+    int32_t cellHeight = size.cellHeight == 0 ? DEFAULT_CELL_HEIGHT : size.cellHeight;
+    double emHeight = cellHeight * unitsPerEm / cellUnits;
+    if (cellHeight < 0) {
+        emHeight = -cellHeight;
+        cellHeight = static_cast<int32_t>(std::lround(emHeight * cellUnits / unitsPerEm));
+    }
+    const double averageUnits = SampleAverageUnits();
+    const double emWidth = size.width > 0 ? size.width * unitsPerEm / averageUnits : emHeight;
+    if (FT_Set_Char_Size(face_.get(), std::lround(emWidth * 64), std::lround(emHeight * 64), 72,
+                         72) != 0) {
+        return false;
+    }
+    metrics_.height = cellHeight;
+    metrics_.ascent = static_cast<int32_t>(std::lround(ascentUnits * cellHeight / cellUnits));
+    metrics_.descent = cellHeight - metrics_.ascent;
+    metrics_.averageWidth =
+        size.width > 0 ? size.width
+                       : static_cast<int32_t>(std::lround(averageUnits * emWidth / unitsPerEm));
+    metrics_.maxWidth =
+        static_cast<int32_t>(std::lround(face_->max_advance_width * emWidth / unitsPerEm));
+    return true;
+}
+
+Glyph FreeTypeFace::RenderGlyph(char32_t code) const {
+    Glyph glyph;
+    FT_UInt index = FT_Get_Char_Index(face_.get(), code);
+    if (index == 0 && code != U'?') {
+        index = FT_Get_Char_Index(face_.get(), U'?');
+    }
+    if (FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = face_->glyph;
+    if (embolden_) {
+        FT_GlyphSlot_Embolden(slot);
+    }
+    glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyph;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int32_t>(bitmap.width);
+    glyph.height = static_cast<int32_t>(bitmap.rows);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+    for (int32_t row = 0; row < glyph.height; ++row) {
+        const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        std::copy_n(source, glyph.width,
+                    glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+    }
+    return glyph;
+}
+
+const Glyph& FreeTypeFace::GlyphFor(char32_t code) const {
+    if (code < asciiGlyphs_.size()) {
+        std::optional<Glyph>& slot = asciiGlyphs_[code];
+        if (!slot) {
+            slot = RenderGlyph(code);
+        }
+        return *slot;
+    }
+    auto found = otherGlyphs_.find(code);
+    if (found == otherGlyphs_.end()) {
+        found = otherGlyphs_.emplace(code, RenderGlyph(code)).first;
+    }
+    return found->second;
+}
+
+int32_t FreeTypeFace::TextWidth(std::string_view text) const {
+    int32_t width = 0;
+    for (Utf8Reader reader(text); !reader.AtEnd();) {
+        width += GlyphFor(reader.Next()).advance;
+    }
+    return width;
+}
+
+void FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour) {
+    const Rect box = Rect::FromSize(at.x, at.y, glyph.width, glyph.height).Intersect(clip);
+    if (box.IsEmpty()) {
+        return;
+    }
+    const uint32_t solid = Surface::Pack(colour);
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        std::span<uint32_t> row = target.Row(y);
+        const uint8_t* coverage =
+            glyph.coverage.data() + static_cast<size_t>(y - at.y) * glyph.width - at.x;
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const uint32_t alpha = coverage[x];
+            if (alpha == 255) {
+                row[x] = solid;
+            } else if (alpha != 0) {
+                row[x] = Blend(row[x], solid, alpha);
+            }
+        }
+    }
+}
+
+void FreeTypeFace::DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
+                            Rgb colour) const {
+    clip = clip.Intersect(target.Bounds());
+    const int32_t baseline = origin.y + metrics_.ascent;
+    int32_t penX = origin.x;
+    for (Utf8Reader reader(text); !reader.AtEnd();) {
+        const Glyph& glyph = GlyphFor(reader.Next());
+        if (!glyph.coverage.empty()) {
+            BlitGlyph(target, clip, {penX + glyph.left, baseline - glyph.top}, glyph, colour);
+        }
+        penX += glyph.advance;
+    }
+}
+
+// ---- the engine -----------------------------------------------------------------------------
+
+class Engine {
+  public:
+    Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine() {
+        if (warmUp_.joinable()) {
+            warmUp_.join();
+        }
+    }
+
+    GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& request);
+    void PrepareInBackground();
+
+  private:
+    std::optional<FaceChoice> Choose(FcConfig* config, const FaceCandidate& candidate, bool bold,
+                                     bool italic);
+    std::shared_ptr<const FontFile> LoadFile(const std::string& path);
+    std::shared_ptr<const FontFace> LoadFace(const FaceChoice& choice, FaceSize size);
+    GraphicsResult<std::shared_ptr<const FontFace>> ResolveUncached(const FontRequest& request);
+
+    // Declared first so that it is destroyed last: faces may hold the library.
+    FontConfigSession fontConfig_;
+    std::mutex mutex_;
+    std::shared_ptr<FreeTypeLibrary> freeType_;
+    std::unordered_map<FontRequest, std::shared_ptr<const FontFace>, FontRequestHash> byRequest_;
+    std::unordered_map<std::string, std::shared_ptr<const FontFace>> bySize_;
+    std::unordered_map<std::string, std::optional<FaceChoice>> choices_;
+    std::unordered_map<std::string, std::shared_ptr<const FontFile>> files_;
+    std::once_flag warmUpStarted_;
+    std::thread warmUp_;
+};
+
+std::optional<FaceChoice> Engine::Choose(FcConfig* config, const FaceCandidate& candidate,
+                                         bool bold, bool italic) {
+    const std::string key = candidate.family + (candidate.mustMatchFamily ? "|named" : "|any") +
+                            (bold ? "|bold" : "") + (italic ? "|italic" : "");
+    auto found = choices_.find(key);
+    if (found == choices_.end()) {
+        found = choices_.emplace(key, MatchFace(config, candidate, bold, italic)).first;
+    }
+    return found->second;
+}
+
+std::shared_ptr<const FontFile> Engine::LoadFile(const std::string& path) {
+    auto found = files_.find(path);
+    if (found != files_.end()) {
+        return found->second;
+    }
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    if (!stream) {
+        return nullptr;
+    }
+    const std::streamsize size = stream.tellg();
+    if (size <= 0) {
+        return nullptr;
+    }
+    auto bytes = std::make_shared<FontFile>(static_cast<size_t>(size));
+    stream.seekg(0);
+    if (!stream.read(reinterpret_cast<char*>(bytes->data()), size)) {
+        return nullptr;
+    }
+    files_.emplace(path, bytes);
+    return bytes;
+}
+
+std::shared_ptr<const FontFace> Engine::LoadFace(const FaceChoice& choice, FaceSize size) {
+    const std::string key = choice.path + "#" + std::to_string(choice.index) + "#" +
+                            std::to_string(size.cellHeight) + "x" + std::to_string(size.width) +
+                            (choice.embolden ? "#embolden" : "");
+    if (auto found = bySize_.find(key); found != bySize_.end()) {
+        return found->second;
+    }
+    std::shared_ptr<const FontFile> file = LoadFile(choice.path);
+    if (!file) {
+        return nullptr;
+    }
+    FT_Face raw = nullptr;
+    if (FT_New_Memory_Face(freeType_->Get(), file->data(), static_cast<FT_Long>(file->size()),
+                           choice.index, &raw) != 0) {
+        return nullptr;
+    }
+    auto face = std::make_shared<FreeTypeFace>(freeType_, std::move(file), FaceHandle(raw),
+                                               choice.embolden);
+    if (!face->ApplySize(size, choice.path)) {
+        return nullptr;
+    }
+    bySize_.emplace(key, face);
+    return face;
+}
+
+GraphicsResult<std::shared_ptr<const FontFace>>
+Engine::ResolveUncached(const FontRequest& request) {
+    if (!freeType_) {
+        freeType_ = FreeTypeLibrary::Create();
+        if (!freeType_) {
+            return NoFontError("FreeType could not be started");
+        }
+    }
+    FcConfig* config = fontConfig_.Config();
+    if (config == nullptr) {
+        return NoFontError("fontconfig could not read its configuration");
+    }
+    const FaceSize size{request.height, std::abs(request.width)};
+    for (const FaceCandidate& candidate : CandidatesFor(request)) {
+        std::optional<FaceChoice> choice =
+            Choose(config, candidate, request.IsBold(), request.italic);
+        if (!choice) {
+            continue;
+        }
+        if (std::shared_ptr<const FontFace> face = LoadFace(*choice, size)) {
+            return face;
+        }
+    }
+    return NoFontError("fontconfig offers no face that FreeType can load");
+}
+
+GraphicsResult<std::shared_ptr<const FontFace>> Engine::Resolve(const FontRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (auto found = byRequest_.find(request); found != byRequest_.end()) {
+        return found->second;
+    }
+    GraphicsResult<std::shared_ptr<const FontFace>> resolved = ResolveUncached(request);
+    if (resolved.IsOk()) {
+        byRequest_.emplace(request, resolved.Value());
+    }
+    return resolved;
+}
+
+// Reads the configuration and finds the files of the faces the screens use, so that the first
+// drawing only loads them.
+void Engine::PrepareInBackground() {
+    std::call_once(warmUpStarted_, [this] {
+        warmUp_ = std::thread([this] {
+            FcConfig* config = fontConfig_.Config();
+            if (config == nullptr) {
+                return;
+            }
+            for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
+                for (bool bold : {false, true}) {
+                    std::lock_guard lock(mutex_);
+                    if (std::optional<FaceChoice> choice =
+                            Choose(config, {LiberationFace(family), true}, bold, false)) {
+                        LoadFile(choice->path);
+                    }
+                }
+            }
+        });
+    });
+}
+
+Engine& TheEngine() {
+    static Engine engine;
+    return engine;
+}
+
+} // namespace
+
+GraphicsResult<std::shared_ptr<const FontFace>> FontEngine::Resolve(const FontRequest& request) {
+    return TheEngine().Resolve(request);
+}
+
+void FontEngine::PrepareInBackground() {
+    TheEngine().PrepareInBackground();
+}
+
+} // namespace pb

@@ -1,0 +1,172 @@
+#include "platform/graphics/FontEngine.h"
+
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "tests/platform/graphics/PixelPicture.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace pb {
+namespace {
+
+const FontFace& Resolved(const FontRequest& request) {
+    static std::vector<Font> keep;
+    GraphicsResult<Font> font = Font::Create(request);
+    EXPECT_TRUE(font.IsOk()) << (font.IsOk() ? "" : font.Error().message);
+    keep.push_back(font.Value());
+    return *keep.back().Face();
+}
+
+FontRequest Request(FontFamily family, std::string face = "", int32_t weight = 400) {
+    return {16, 8, weight, false, family, std::move(face)};
+}
+
+TEST(FontMapping, FamiliesAndOldFaceNamesMapToTheirLiberationTwins) {
+    struct Case {
+        FontRequest request;
+        const char* family;
+    };
+    const std::array<Case, 6> cases{{
+        {Request(FontFamily::Roman), "Liberation Serif"},
+        {Request(FontFamily::Modern), "Liberation Mono"},
+        {Request(FontFamily::Swiss), "Liberation Sans"},
+        {Request(FontFamily::DontCare, "Helv"), "Liberation Sans"},
+        {Request(FontFamily::Roman, "Helv"), "Liberation Sans"},
+        {Request(FontFamily::DontCare, "Courier"), "Liberation Mono"},
+    }};
+    std::set<std::string> families;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Resolved(c.request).FamilyName(), c.family) << c.request.faceName;
+        families.insert(Resolved(c.request).FamilyName());
+    }
+    EXPECT_EQ(families.size(), 3u);
+}
+
+TEST(FontMapping, UnknownFaceNameFallsBackToTheFamilyWithoutError) {
+    EXPECT_EQ(Resolved(Request(FontFamily::Roman, "No Such Face Anywhere")).FamilyName(),
+              "Liberation Serif");
+    EXPECT_EQ(Resolved(Request(FontFamily::Modern, "No Such Face Anywhere")).FamilyName(),
+              "Liberation Mono");
+}
+
+int32_t InkPixels(const Font& font) {
+    Surface surface(300, 40);
+    DeviceContext dc(surface);
+    dc.SelectFont(font);
+    EXPECT_TRUE(dc.TextOut(2, 2, "Pace Book"));
+    return 300 * 40 - test::CountColour(surface, WHITE);
+}
+
+TEST(FontMapping, WeightFromSixHundredGivesTheBoldFace) {
+    const FontFace& at550 = Resolved(Request(FontFamily::Roman, "", 550));
+    const FontFace& at600 = Resolved(Request(FontFamily::Roman, "", 600));
+    EXPECT_FALSE(at550.IsBold());
+    EXPECT_TRUE(at600.IsBold());
+    EXPECT_NE(at550.FilePath(), at600.FilePath());
+
+    GraphicsResult<Font> regular = Font::Create(Request(FontFamily::Roman, "", 550));
+    GraphicsResult<Font> bold = Font::Create(Request(FontFamily::Roman, "", 600));
+    ASSERT_TRUE(regular.IsOk() && bold.IsOk());
+    EXPECT_GT(InkPixels(bold.Value()), InkPixels(regular.Value()) * 11 / 10);
+}
+
+TEST(FontMapping, ItalicRequestGetsTheItalicFace) {
+    FontRequest italic = Request(FontFamily::Swiss);
+    italic.italic = true;
+    EXPECT_TRUE(Resolved(italic).IsItalic());
+    EXPECT_FALSE(Resolved(Request(FontFamily::Swiss)).IsItalic());
+}
+
+// The classic sample behind the average character width: lowercase letters and blanks in their
+// English frequencies, 1000 characters in all.
+std::string AverageWidthSample() {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz ";
+    const std::array<int32_t, 27> weights{64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                          56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+    std::string sample;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        sample.append(static_cast<size_t>(weights[i]), letters[i]);
+    }
+    return sample;
+}
+
+// The fonts the screens create: the cell height is exact, the average advance of drawn text
+// within a pixel of the width asked for.
+TEST(FontMetrics, CellHeightAndAverageWidthAreHonoured) {
+    const std::array<FontRequest, 8> requests{{
+        {30, 18, 700, false, FontFamily::Roman, ""},
+        {14, 6, 550, false, FontFamily::Roman, ""},
+        {16, 8, 600, false, FontFamily::Roman, ""},
+        {22, 10, 700, false, FontFamily::Roman, ""},
+        {24, 10, 700, false, FontFamily::Modern, ""},
+        {14, 5, 500, false, FontFamily::Roman, ""},
+        {22, 8, 700, false, FontFamily::Roman, ""},
+        {16, 8, 600, false, FontFamily::Modern, ""},
+    }};
+    const std::string sample = AverageWidthSample();
+    for (const FontRequest& request : requests) {
+        const FontFace& face = Resolved(request);
+        const TextMetrics& metrics = face.Metrics();
+        const std::string name = std::to_string(request.height) + "x" +
+                                 std::to_string(request.width) + " " + face.FamilyName();
+        EXPECT_EQ(metrics.height, request.height) << name;
+        EXPECT_EQ(metrics.ascent + metrics.descent, request.height) << name;
+        EXPECT_GT(metrics.descent, 0) << name;
+        const double average = face.TextWidth(sample) / static_cast<double>(sample.size());
+        EXPECT_NEAR(average, request.width, 1.0) << name;
+    }
+}
+
+TEST(FontMetrics, GlyphsStayInsideTheirCell) {
+    const FontFace& face = Resolved({22, 10, 700, false, FontFamily::Roman, ""});
+    Surface surface(200, 60);
+    face.DrawText(surface, surface.Bounds(), {10, 20}, "Ajgy|", BLACK);
+    const Rect ink = test::InkBounds(surface, surface.Bounds());
+    EXPECT_GE(ink.top, 20);
+    EXPECT_LE(ink.bottom, 20 + 22);
+    EXPECT_GE(ink.Height(), 22 - 4) << "cap height plus descender nearly fill the cell";
+}
+
+TEST(FontMetrics, ZeroWidthKeepsTheFacesProportionsAndNarrowerWidthsDrawNarrower) {
+    const FontFace& natural = Resolved({22, 0, 400, false, FontFamily::Roman, ""});
+    const FontFace& narrow = Resolved({22, 5, 400, false, FontFamily::Roman, ""});
+    const FontFace& wide = Resolved({22, 14, 400, false, FontFamily::Roman, ""});
+    EXPECT_EQ(natural.Metrics().height, 22);
+    EXPECT_GT(natural.Metrics().averageWidth, 5);
+    EXPECT_LT(natural.Metrics().averageWidth, 14);
+    EXPECT_LT(narrow.TextWidth("Minutes Per Mile"), natural.TextWidth("Minutes Per Mile"));
+    EXPECT_GT(wide.TextWidth("Minutes Per Mile"), natural.TextWidth("Minutes Per Mile"));
+}
+
+TEST(FontMetrics, ZeroHeightIsTheDefaultSize) {
+    EXPECT_EQ(Resolved({0, 0, 400, false, FontFamily::Swiss, ""}).Metrics().height, 16);
+}
+
+TEST(FontCache, AFontAskedForAgainSharesItsFace) {
+    const FontRequest request{16, 8, 600, false, FontFamily::Roman, ""};
+    GraphicsResult<Font> first = Font::Create(request);
+    GraphicsResult<Font> second = Font::Create(request);
+    ASSERT_TRUE(first.IsOk() && second.IsOk());
+    EXPECT_EQ(first.Value().Face(), second.Value().Face());
+    EXPECT_EQ(second.Value().Request(), request);
+}
+
+TEST(FontText, MalformedUtf8IsDrawnAsReplacementsNotSkipped) {
+    const FontFace& face = Resolved({16, 8, 400, false, FontFamily::Swiss, ""});
+    const int32_t good = face.TextWidth("ab");
+    const int32_t broken = face.TextWidth("a\xC3");
+    EXPECT_GT(broken, face.TextWidth("a"));
+    EXPECT_GT(face.TextWidth("a\xE2\x82\xAC"
+                             "b"),
+              good)
+        << "a euro sign between";
+    Surface surface(100, 30);
+    face.DrawText(surface, surface.Bounds(), {0, 0}, "\xFF\xFE\xC3", BLACK);
+    EXPECT_FALSE(test::InkBounds(surface, surface.Bounds()).IsEmpty());
+}
+
+} // namespace
+} // namespace pb
