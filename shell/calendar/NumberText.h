@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A real written with at most `significantDigits` digits, rounded half away from zero: plain
+// decimals ("3.1", "0.33333333333") for magnitudes from 0.1 up to 10^significantDigits, otherwise
+// exponent form with a three-digit exponent ("5.e-002", "1.2345678901e+011"). Trailing zeros of
+// the fraction go, and so does a point that ends the text. Digit counts below 1 count as 1.
+// Infinities and NaN are written "inf", "-inf" and "nan".
+std::string NumberText(double value, int32_t significantDigits);
