@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The edit control ("EDIT", registered by RegisterEditClass in platform/controls/Control.h).
+//
+// Styles: ES_LEFT / ES_RIGHT alignment, ES_MULTILINE (the program's one-line fields carry it
+// too: a field as high as one line shows one line), ES_AUTOHSCROLL / ES_AUTOVSCROLL (scroll
+// the text to keep the caret in view instead of refusing input), WS_BORDER (white with the
+// sunken edge), WS_VSCROLL (a vertical scroll bar).
+//
+// What it must answer:
+// - WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: its own text. Setting the text, by the program
+//   as by typing, sends EN_CHANGE to the parent before the call returns.
+// - EM_SETSEL, EM_GETSEL, EM_LIMITTEXT, EM_REPLACESEL (platform/Messages.h has the parameters).
+// - WM_GETDLGCODE: DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS.
+// - WM_SETFOCUS (shows the caret, notifies EN_SETFOCUS), WM_KILLFOCUS (EN_KILLFOCUS).
+// - Typing (WM_CHAR), Backspace, Delete, Home, End, arrows, Shift+arrows, the mouse (click,
+//   drag, double-click selects a word), Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V through the clipboard
+//   (platform/Backend.h). Enter never inserts a line break in a one-line field (the dialog
+//   takes it).
+// Texts are UTF-8; positions and limits count bytes of the text, never splitting a character.
+
+namespace pb {
+
+// Sets the text (through WM_SETTEXT, so EN_CHANGE is sent before it returns).
+bool EditSetText(WindowId edit, std::string_view text);
+std::optional<std::string> EditGetText(WindowId edit);
+// Selects start..end (bytes); end -1 means the end of the text.
+bool EditSetSelection(WindowId edit, int32_t start, int32_t end);
+struct EditSelection {
+    int32_t start = 0;
+    int32_t end = 0;
+};
+std::optional<EditSelection> EditGetSelection(WindowId edit);
+// The most the user may type; 0 restores the default limit.
+bool EditLimitText(WindowId edit, int32_t maxBytes);
+// Replaces the selection as typing would.
+bool EditReplaceSelection(WindowId edit, std::string_view text);
+
+} // namespace pb

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace pb::headless {
+
+// A backend without a display: every host window is a rectangle and its last presented frame
+// in memory. Input comes from Inject (the HeadlessDriver's calls). When the core waits and
+// nothing is queued, the idle hook runs and may inject input or post messages; when it gives
+// nothing (or there is no hook), the wait is a stall: the stall handler reports it and the
+// core's loop gives up instead of blocking forever.
+class HeadlessBackend final : public Backend {
+  public:
+    struct HostWindow {
+        std::string title;
+        Rect content;
+        ShowState state = ShowState::Hidden;
+        Rect normalContent; // where a maximised or minimised window returns to
+        Surface frame;      // the last presented frame
+        int32_t presentCount = 0;
+    };
+    // May inject input, post messages or invalidate windows; doing none of these is a stall.
+    using IdleHook = std::function<void()>;
+    using StallHandler = std::function<void(std::string_view message)>;
+
+    explicit HeadlessBackend(Size screen = {1024, 768});
+
+    std::string_view Name() const override { return "headless"; }
+    PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& spec) override;
+    void DestroyHostWindow(HostWindowId host) override;
+    void SetHostWindowTitle(HostWindowId host, std::string_view title) override;
+    void SetHostWindowRect(HostWindowId host, const Rect& content) override;
+    void ShowHostWindow(HostWindowId host, ShowState state) override;
+    void ActivateHostWindow(HostWindowId host) override;
+    void PresentFrame(HostWindowId host, const Surface& frame) override;
+    bool PollEvent(HostEvent& event) override;
+    WaitOutcome WaitForEvents() override;
+    PlatformStatus SetClipboardText(std::string_view text) override;
+    PlatformResult<std::string> GetClipboardText() override;
+    int32_t DisplayScale() const override { return 1; }
+    Size ScreenSize() const override { return screen_; }
+    uint32_t Milliseconds() const override { return clock_; }
+
+    // Queues an event as the host would report it (time filled in).
+    void Inject(HostEvent event);
+    bool HasPendingEvents() const { return !events_.empty(); }
+    void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
+    // The default handler writes the message to standard error and aborts, which ends a test
+    // with that message instead of letting it hang.
+    void SetStallHandler(StallHandler handler) { stallHandler_ = std::move(handler); }
+    // The keyboard's host: the one last activated.
+    HostWindowId FocusedHost() const { return focusedHost_; }
+    const HostWindow* FindHost(HostWindowId host) const;
+    // Advances the clock that stamps events (double-clicks need nothing of it).
+    void AdvanceClock(uint32_t milliseconds) { clock_ += milliseconds; }
+
+  private:
+    HostWindow* Find(HostWindowId host);
+    void ReportRect(HostWindowId host, const HostWindow& window);
+
+    Size screen_;
+    std::map<HostWindowId, HostWindow> hosts_;
+    HostWindowId nextHost_ = 1;
+    HostWindowId focusedHost_ = 0;
+    std::deque<HostEvent> events_;
+    std::string clipboard_;
+    IdleHook idleHook_;
+    StallHandler stallHandler_;
+    uint32_t clock_ = 0;
+    bool isInIdleHook_ = false;
+};
+
+} // namespace pb::headless
