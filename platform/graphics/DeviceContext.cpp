@@ -368,6 +368,21 @@ void DeviceContext::LineTo(int32_t x, int32_t y) {
     DrawPenLine(from, {x, y});
 }
 
+namespace {
+
+// Every pixel the polygon and an outline of the given pen width can touch.
+Rect PolygonBounds(std::span<const Point> points, int32_t penWidth) {
+    Rect bounds{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points) {
+        bounds = {std::min(bounds.left, p.x), std::min(bounds.top, p.y),
+                  std::max(bounds.right, p.x), std::max(bounds.bottom, p.y)};
+    }
+    return {bounds.left - penWidth, bounds.top - penWidth, bounds.right + penWidth + 1,
+            bounds.bottom + penWidth + 1};
+}
+
+} // namespace
+
 void DeviceContext::Polygon(std::span<const Point> points, FillMode mode) {
     if (recording_ != nullptr) {
         DrawOperation operation = Record(DrawOp::Polygon);
@@ -375,7 +390,9 @@ void DeviceContext::Polygon(std::span<const Point> points, FillMode mode) {
         operation.fillMode = mode;
         Append(std::move(operation));
     }
-    if (points.size() < 2) {
+    if (points.size() < 2 || ToSurface(PolygonBounds(points, state_.pen.PixelWidth()))
+                                 .Intersect(state_.clip)
+                                 .IsEmpty()) {
         return;
     }
     if (!state_.brush.IsHollow()) {

@@ -5,9 +5,14 @@
 #include "tests/platform/graphics/PixelPicture.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace pb {
 namespace {
@@ -166,6 +171,76 @@ TEST(FontText, MalformedUtf8IsDrawnAsReplacementsNotSkipped) {
     Surface surface(100, 30);
     face.DrawText(surface, surface.Bounds(), {0, 0}, "\xFF\xFE\xC3", BLACK);
     EXPECT_FALSE(test::InkBounds(surface, surface.Bounds()).IsEmpty());
+}
+
+// fontconfig is read once per process, so each of these runs in a fresh copy of the test
+// program with its own fontconfig set-up: a font folder holding only the given files.
+class FontFallback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("pb_fonts_" + std::to_string(::getpid()) + "_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory_ / "fonts");
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::string WriteConfig() const {
+        const std::filesystem::path config = directory_ / "fonts.conf";
+        std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>"
+                              << (directory_ / "fonts").string() << "</dir><cachedir>"
+                              << (directory_ / "cache").string() << "</cachedir></fontconfig>\n";
+        return config.string();
+    }
+
+    [[noreturn]] static void ResolveAndExit(const std::string& config) {
+        ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        GraphicsResult<Font> font = Font::Create({16, 8, 700, false, FontFamily::Roman, "Helv"});
+        if (font.IsOk()) {
+            std::fprintf(stderr, "resolved to %s\n", font.Value().Face()->FamilyName().c_str());
+            std::exit(0);
+        }
+        std::fprintf(stderr, "error %d: %s\n", static_cast<int>(font.Error().code),
+                     font.Error().message.c_str());
+        std::exit(1);
+    }
+
+    std::filesystem::path directory_;
+};
+
+// Found without the engine: the copy of the test program that runs the check must not read
+// fontconfig before it has its own set-up.
+std::filesystem::path FindFontFile(const std::string& name) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator("/usr/share/fonts", error)) {
+        if (entry.path().filename() == name) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+TEST_F(FontFallback, WithoutTheNamedFacesAnyInstalledFaceIsUsed) {
+    const std::filesystem::path mono = FindFontFile("LiberationMono-Regular.ttf");
+    ASSERT_FALSE(mono.empty()) << "fonts-liberation2 is part of the set-up";
+    std::filesystem::copy_file(mono, directory_ / "fonts" / "only.ttf");
+    const std::string config = WriteConfig();
+    EXPECT_EXIT(ResolveAndExit(config), ::testing::ExitedWithCode(0),
+                "resolved to Liberation Mono");
+}
+
+TEST_F(FontFallback, WithNoFontAtAllCreatingAFontIsAnError) {
+    const std::string config = WriteConfig();
+    EXPECT_EXIT(ResolveAndExit(config), ::testing::ExitedWithCode(1),
+                "error 0: no usable font is installed");
+}
+
+TEST(FontWarmUp, PreparingInTheBackgroundGivesTheSameFaces) {
+    FontEngine::PrepareInBackground();
+    FontEngine::PrepareInBackground();
+    EXPECT_EQ(Resolved(Request(FontFamily::Swiss)).FamilyName(), "Liberation Sans");
 }
 
 } // namespace
