@@ -1,0 +1,153 @@
+#include "platform/System.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary one, removed with the object.
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "pacebook-system-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryDirectory() { fs::remove_all(path_); }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // With the final '/', as the executable's directory comes.
+    std::string Directory() const { return path_ + "/"; }
+
+  private:
+    std::string path_;
+};
+
+// Runs the check in a child process of its own, as a second copy of the program would.
+bool ChildSeesPreviousInstance(const std::string& directory) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(CheckPreviousInstance(directory).isPreviousInstance ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(ExecutablePath, DirectoryEndsAtTheLastSlashOfTheRunningProgram) {
+    auto path = GetExecutablePath();
+    ASSERT_TRUE(path.IsOk()) << path.Error().message;
+    auto directory = GetExecutableDirectory();
+    ASSERT_TRUE(directory.IsOk()) << directory.Error().message;
+    ASSERT_FALSE(directory.Value().empty());
+    EXPECT_EQ(directory.Value().back(), '/');
+    EXPECT_EQ(path.Value().rfind('/') + 1, directory.Value().size());
+    EXPECT_EQ(path.Value().compare(0, directory.Value().size(), directory.Value()), 0);
+    EXPECT_EQ(fs::path(path.Value()).filename(), "pb_system_tests");
+    EXPECT_TRUE(fs::exists(path.Value()));
+}
+
+TEST(ExecutablePath, DirectoryOfAPathKeepsItsFinalSlash) {
+    struct Case {
+        const char* path;
+        const char* directory;
+    };
+    for (const Case& c : std::vector<Case>{{"/opt/pacebook/pacebook", "/opt/pacebook/"},
+                                           {"/pacebook", "/"},
+                                           {"/a/b/", "/a/b/"},
+                                           {"pacebook", ""}}) {
+        EXPECT_EQ(DirectoryOfPath(c.path), c.directory) << c.path;
+    }
+}
+
+TEST(InstanceLock, ASecondCopySeesTheFirstUntilTheFirstEnds) {
+    TemporaryDirectory directory;
+    {
+        InstanceCheck first = CheckPreviousInstance(directory.Directory());
+        ASSERT_FALSE(first.lockError.has_value()) << first.lockError->message;
+        EXPECT_FALSE(first.isPreviousInstance);
+        EXPECT_TRUE(first.lock.IsHeld());
+        EXPECT_TRUE(fs::exists(directory.Directory() + std::string(INSTANCE_LOCK_FILE_NAME)));
+        EXPECT_TRUE(ChildSeesPreviousInstance(directory.Directory()));
+    }
+    EXPECT_FALSE(ChildSeesPreviousInstance(directory.Directory()));
+}
+
+TEST(InstanceLock, IsFreeAgainAfterTheHolderIsKilled) {
+    TemporaryDirectory directory;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        InstanceCheck check = CheckPreviousInstance(directory.Directory());
+        const char state = check.lock.IsHeld() ? 'L' : 'F';
+        (void)!write(ready[1], &state, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(state, 'L');
+
+    InstanceCheck whileHeld = CheckPreviousInstance(directory.Directory());
+    EXPECT_TRUE(whileHeld.isPreviousInstance);
+    EXPECT_FALSE(whileHeld.lock.IsHeld());
+    EXPECT_FALSE(whileHeld.lockError.has_value());
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    InstanceCheck afterwards = CheckPreviousInstance(directory.Directory());
+    EXPECT_FALSE(afterwards.isPreviousInstance);
+    EXPECT_TRUE(afterwards.lock.IsHeld());
+}
+
+TEST(InstanceLock, AFileThatCannotBeMadeCountsAsNoPreviousInstanceAndSaysWhy) {
+    TemporaryDirectory directory;
+    InstanceCheck check = CheckPreviousInstance(directory.Directory() + "missing/");
+    EXPECT_FALSE(check.isPreviousInstance);
+    EXPECT_FALSE(check.lock.IsHeld());
+    ASSERT_TRUE(check.lockError.has_value());
+    EXPECT_NE(check.lockError->message.find("No such file or directory"), std::string::npos)
+        << check.lockError->message;
+}
+
+TEST(LocalTime, FollowsTheTimeZone) {
+    const std::string old = std::getenv("TZ") ? std::getenv("TZ") : "";
+    struct Case {
+        const char* zone;
+        int64_t moment;
+        LocalDateTime expected;
+    };
+    // 946684800 is 1 January 2000, 00:00:00 UTC.
+    for (const Case& c : std::vector<Case>{{"UTC0", 946684800, {2000, 1, 1, 0, 0, 0}},
+                                           {"UTC0", 946684740, {1999, 12, 31, 23, 59, 0}},
+                                           {"UTC0", 946684860, {2000, 1, 1, 0, 1, 0}},
+                                           {"UTC0", 951782400, {2000, 2, 29, 0, 0, 0}},
+                                           {"EST5", 946684800, {1999, 12, 31, 19, 0, 0}},
+                                           {"JST-9", 946684799, {2000, 1, 1, 8, 59, 59}}}) {
+        setenv("TZ", c.zone, 1);
+        auto local = LocalDateTimeAt(c.moment);
+        ASSERT_TRUE(local.IsOk()) << local.Error().message;
+        EXPECT_EQ(local.Value(), c.expected) << c.zone << " " << c.moment;
+    }
+    if (old.empty()) {
+        unsetenv("TZ");
+    } else {
+        setenv("TZ", old.c_str(), 1);
+    }
+    tzset();
+}
+
+} // namespace
+} // namespace pb
