@@ -1,0 +1,21 @@
+#pragma once
+
+// The event and limits table commands that StoreCommand dispatches to. Each expects its table
+// open (StoreCommand checks).
+
+#include "store/StoreCommand.h"
+
+#include <span>
+
+// Puts the seven integer fields of a record, type to flag, into the buffer.
+engine::Status PutEventIntegers(engine::RecordBuffer& buffer, const EventRecord& record);
+// Reads the record out of the buffer as a whole, so a failure leaves `record` untouched.
+engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
+
+StoreOutcome SearchEvent(StoreStatus& status, EventRecord& record);
+enum class Walk { Forward, Backward };
+StoreOutcome MoveToEvent(StoreStatus& status, EventRecord& record, Walk walk);
+
+StoreOutcome InsertLimits(StoreStatus& status, const LimitsRecord& record);
+StoreOutcome SearchLimits(StoreStatus& status, LimitsRecord& record);
+StoreOutcome SaveLimits(StoreStatus& status, const LimitsRecord& record);

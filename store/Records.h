@@ -1,0 +1,45 @@
+#pragma once
+
+// The two record buffers through which the screens exchange rows with StoreCommand.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The kind of a JOGTABLE row. Its value is the row's first key field, so all events come first
+// in key order, then the day, week, month and year totals, and the lifetime total last.
+enum class RecordType : int32_t {
+    Event = 601,
+    DayTotal = 602,
+    WeekTotal = 603,
+    MonthTotal = 604,
+    YearTotal = 605,
+    LifetimeTotal = 606,
+};
+
+// One JOGTABLE row: a jogging event, or a total of the events of a day, week, month, year or
+// lifetime. The first six members are the key.
+struct EventRecord {
+    RecordType type = RecordType::Event; // JOGETYPE
+    int32_t year = 0;                    // JOGEYEAR: years since 1900
+    int32_t month = 0;                   // JOGEMON: 0 (January) to 11
+    int32_t week = 0;                    // JOGEWEEK: WeekOfYear of the date, 1 to 53
+    int32_t day = 0;                     // JOGEDAY: 1 to 31
+    int32_t number = 0;                  // JOGENUM: the event's number within its day; 0 in totals
+    int32_t flag = 0;                    // JOGEFLAG: 0 in events; in totals their count of events
+    double seconds = 0.0;                // JOGESEC: duration; in totals the sum
+    double miles = 0.0;                  // JOGEMILE: distance; in totals the sum
+    std::string route;                   // JOGEROUT: stored up to 14 characters
+    std::string description;             // JOGEDESC: stored up to 255 characters
+
+    friend bool operator==(const EventRecord&, const EventRecord&) = default;
+};
+
+// One JOGUSER row: limits row 651 to 657 with ten times and ten distances.
+struct LimitsRecord {
+    int32_t type = 0;                   // JOGUTYPE
+    std::array<int32_t, 10> times{};    // JOGUTIME1 to JOGUTIME10: whole seconds
+    std::array<double, 10> distances{}; // JOGUDIST1 to JOGUDIST10: miles
+
+    friend bool operator==(const LimitsRecord&, const LimitsRecord&) = default;
+};

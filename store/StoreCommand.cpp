@@ -1,0 +1,191 @@
+#include "store/StoreCommand.h"
+
+#include "store/EventCommands.h"
+#include "store/TableDefinitions.h"
+#include "store/TotalsUpkeep.h"
+
+#include <cstring>
+#include <utility>
+#include <variant>
+
+namespace {
+
+using StoreRecord = std::variant<std::monostate, EventRecord*, LimitsRecord*>;
+
+struct TableSlots {
+    std::optional<engine::Table>& table;
+    std::optional<engine::RecordBuffer>& buffer;
+    const engine::TableDefinition& definition;
+};
+
+TableSlots SlotsOf(StoreStatus& status, int32_t table) {
+    if (table == EVENT_TABLE) {
+        return {status.eventTable, status.eventRecordBuffer, EventTableDefinition()};
+    }
+    return {status.limitsTable, status.limitsRecordBuffer, LimitsTableDefinition()};
+}
+
+StoreOutcome Unknown(int32_t table, int32_t command) {
+    return {StoreErrorCode::UnknownCommand,
+            "command " + std::to_string(command) + " on table " + std::to_string(table)};
+}
+
+StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
+    TableSlots slots = SlotsOf(status, table);
+    if (slots.table) {
+        return {StoreErrorCode::TableAlreadyOpen, slots.table->Name()};
+    }
+    const size_t length = strnlen(status.TablePath.data(), status.TablePath.size());
+    if (length == 0 || length == status.TablePath.size()) {
+        return {StoreErrorCode::BadTablePath, ""};
+    }
+    const std::string path(status.TablePath.data(), length);
+    engine::Result<bool> exists = engine::TableExists(path);
+    if (!exists) {
+        return exists.GetStatus();
+    }
+    if (!exists.Value()) {
+        if (engine::Status created = engine::CreateTable(path, slots.definition); !created) {
+            return created;
+        }
+    }
+    engine::Result<engine::Table> opened = engine::OpenTable(path, slots.definition);
+    if (!opened) {
+        return opened.GetStatus();
+    }
+    slots.buffer.emplace(opened.Value().CreateRecordBuffer());
+    slots.table.emplace(std::move(opened).Value());
+    return {};
+}
+
+StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
+    TableSlots slots = SlotsOf(status, table);
+    if (!slots.table) {
+        return engine::Status(engine::ErrorCode::TableNotOpen,
+                              table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
+    }
+    slots.buffer.reset();
+    slots.table.reset();
+    return {};
+}
+
+StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& record) {
+    // Only a search, next or previous that reads an event sets this again, so update and delete
+    // see the event of the command just before them and nothing older.
+    const std::optional<EventKey> eventRead = std::exchange(status.eventRowRead, std::nullopt);
+    if (!status.eventTable) {
+        return engine::Status(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+    }
+    switch (command) {
+    case STORE_INSERT:
+        return InsertEvent(status, record);
+    case STORE_SEARCH:
+        return SearchEvent(status, record);
+    case STORE_NEXT:
+        return MoveToEvent(status, record, Walk::Forward);
+    case STORE_PREVIOUS:
+        return MoveToEvent(status, record, Walk::Backward);
+    case STORE_UPDATE:
+        return UpdateEvent(status, record, eventRead);
+    case STORE_DELETE:
+        return DeleteEvent(status, record, eventRead);
+    default:
+        return Unknown(EVENT_TABLE, command);
+    }
+}
+
+StoreOutcome LimitsCommand(int32_t command, StoreStatus& status, LimitsRecord& record) {
+    if (!status.limitsTable) {
+        return engine::Status(engine::ErrorCode::TableNotOpen, "JOGUSER");
+    }
+    switch (command) {
+    case STORE_INSERT:
+        return InsertLimits(status, record);
+    case STORE_SEARCH:
+        return SearchLimits(status, record);
+    case STORE_SAVE:
+        return SaveLimits(status, record);
+    default:
+        return Unknown(LIMITS_TABLE, command);
+    }
+}
+
+bool IsTableCommand(int32_t command) {
+    return command == STORE_OPEN || command == STORE_CLOSE;
+}
+
+bool IsRecordCommand(int32_t table, int32_t command) {
+    if (table == EVENT_TABLE) {
+        return command == STORE_INSERT || command == STORE_SEARCH || command == STORE_NEXT ||
+               command == STORE_PREVIOUS || command == STORE_UPDATE || command == STORE_DELETE;
+    }
+    return table == LIMITS_TABLE &&
+           (command == STORE_INSERT || command == STORE_SEARCH || command == STORE_SAVE);
+}
+
+StoreOutcome RunWithoutRecord(int32_t table, int32_t command, StoreStatus& status) {
+    if (table == 0 && command == STORE_START) {
+        return engine::Start();
+    }
+    if (table == 0 && command == STORE_STOP) {
+        return engine::Stop();
+    }
+    if ((table == EVENT_TABLE || table == LIMITS_TABLE) && IsTableCommand(command)) {
+        if (table == EVENT_TABLE) {
+            status.eventRowRead.reset();
+        }
+        return command == STORE_OPEN ? OpenStoreTable(status, table)
+                                     : CloseStoreTable(status, table);
+    }
+    if (IsRecordCommand(table, command)) {
+        return {StoreErrorCode::RecordDoesNotFitTable,
+                "command " + std::to_string(command) + " on table " + std::to_string(table)};
+    }
+    return Unknown(table, command);
+}
+
+StoreOutcome Run(int32_t table, int32_t command, StoreStatus& status, StoreRecord record) {
+    if (std::holds_alternative<std::monostate>(record) || IsTableCommand(command)) {
+        return RunWithoutRecord(table, command, status);
+    }
+    if (!IsRecordCommand(table, command)) {
+        return Unknown(table, command);
+    }
+    if (auto* event = std::get_if<EventRecord*>(&record); event && table == EVENT_TABLE) {
+        return EventCommand(command, status, **event);
+    }
+    if (auto* limits = std::get_if<LimitsRecord*>(&record); limits && table == LIMITS_TABLE) {
+        return LimitsCommand(command, status, **limits);
+    }
+    return {StoreErrorCode::RecordDoesNotFitTable,
+            "command " + std::to_string(command) + " on table " + std::to_string(table)};
+}
+
+int32_t Finish(StoreStatus& status, const StoreOutcome& outcome) {
+    status.result = outcome.Number();
+    status.messageText = outcome.Message();
+    return status.result;
+}
+
+} // namespace
+
+bool SetTablePath(StoreStatus& status, std::string_view path) {
+    if (path.size() >= status.TablePath.size()) {
+        return false;
+    }
+    status.TablePath.fill('\0');
+    std::copy(path.begin(), path.end(), status.TablePath.begin());
+    return true;
+}
+
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status) {
+    return Finish(status, Run(table, command, status, std::monostate{}));
+}
+
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record) {
+    return Finish(status, Run(table, command, status, &record));
+}
+
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record) {
+    return Finish(status, Run(table, command, status, &record));
+}

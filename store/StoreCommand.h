@@ -1,0 +1,92 @@
+#pragma once
+
+// StoreCommand: the one way the screens read and write JOGTABLE and JOGUSER.
+//
+//   StoreCommand(EVENT_TABLE, STORE_SEARCH, Status, Event)   the event table, with an EventRecord
+//   StoreCommand(LIMITS_TABLE, STORE_SAVE, Status, Limits)   the limits table, with a LimitsRecord
+//   StoreCommand(EVENT_TABLE, STORE_OPEN, Status)            open, close, start, stop: no record
+//   StoreCommand(0, STORE_START, Status)                     the engine commands use table 0
+//
+// Every call returns 0 for success, 89 when no row has the key searched for, or another error
+// number (engine/EngineError.h, store/StoreError.h), and leaves that number in Status.result and
+// its message in Status.messageText. A record of the wrong kind for the command is refused
+// (RecordDoesNotFitTable), as is a command on a table that is not open (TableNotOpen).
+//
+// Event table commands and what they do with the record:
+//   STORE_INSERT    a new event (type 601, date, seconds, miles, route, description) joins its
+//                   day, week, month, year and lifetime totals and is written; its `number`
+//                   becomes one more than the highest number of its day's stored events.
+//   STORE_SEARCH    the key (type, year, month, week, day, number; shaped by type first: a week
+//                   total ignores the day, a month total the week too, ...) reads the row with
+//                   that key or else the first row after it, of whatever type.
+//   STORE_NEXT      reads the next (previous) row of the record's type, seeking past other
+//   STORE_PREVIOUS  types; at the end (start) an error, and the record stays as it was.
+//   STORE_UPDATE    the event just read, with new seconds, miles, route and description.
+//   STORE_DELETE    the event just read.
+// STORE_UPDATE and STORE_DELETE act only when the immediately preceding event table command was
+// a search, next or previous that read an event row with the record's key (NotTheEventRead).
+// INSERT, UPDATE and DELETE each commit the event and all its totals together, or nothing.
+//
+// Limits table commands: STORE_INSERT a new row, STORE_SEARCH the row of `type` (89 when
+// missing), STORE_SAVE rewrites the row of `type` or inserts it when missing.
+
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/engine/TableEngine.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr int32_t EVENT_TABLE = 630;
+inline constexpr int32_t LIMITS_TABLE = 631;
+
+inline constexpr int32_t STORE_INSERT = 2585;
+inline constexpr int32_t STORE_SEARCH = 2586;
+inline constexpr int32_t STORE_NEXT = 2587;
+inline constexpr int32_t STORE_PREVIOUS = 2588;
+inline constexpr int32_t STORE_OPEN = 2589;
+inline constexpr int32_t STORE_CLOSE = 2590;
+inline constexpr int32_t STORE_UPDATE = 2591;
+inline constexpr int32_t STORE_START = 2592;
+inline constexpr int32_t STORE_STOP = 2593;
+inline constexpr int32_t STORE_DELETE = 2594;
+inline constexpr int32_t STORE_SAVE = 2595;
+
+// The six key fields of an event row, in key order.
+using EventKey = std::array<int32_t, 6>;
+EventKey KeyOf(const EventRecord& record);
+
+// The store's control block: the open tables with their record buffers, the last result and
+// message, and the path the next STORE_OPEN acts on.
+struct StoreStatus {
+    std::optional<engine::Table> eventTable;
+    std::optional<engine::RecordBuffer> eventRecordBuffer;
+    std::optional<engine::Table> limitsTable;
+    std::optional<engine::RecordBuffer> limitsRecordBuffer;
+    int32_t result = 0;
+    std::string messageText;
+    // The executable's directory followed by JOGTABLE or JOGUSER, zero-terminated; the engine
+    // adds ".db".
+    std::array<char, PATH_MAX> TablePath{};
+    // The key of the event row that the last event table command read, if it read one; it is
+    // what STORE_UPDATE and STORE_DELETE may act on.
+    std::optional<EventKey> eventRowRead;
+};
+
+// Fills TablePath; fails, changing nothing, when the path does not fit.
+bool SetTablePath(StoreStatus& status, std::string_view path);
+
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status);
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record);
+int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record);
+
+// The building blocks of the event commands; they run inside the caller's transaction.
+// Writes the record as a new JOGTABLE row.
+StoreOutcome WriteNewEventRow(StoreStatus& status, const EventRecord& record);
+// Reads the current JOGTABLE row into the engine's record buffer and into `record`, which
+// changes only when the whole row was read.
+StoreOutcome ReadCurrentEventRow(StoreStatus& status, EventRecord& record);

@@ -1,0 +1,211 @@
+#include "store/TotalsCheck.h"
+
+#include "shell/calendar/Calendar.h"
+#include "store/EventCommands.h"
+#include "store/TableDefinitions.h"
+#include "store/TotalsUpkeep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+constexpr double RELATIVE_TOLERANCE = 1e-9;
+
+constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
+                                              RecordType::MonthTotal, RecordType::YearTotal,
+                                              RecordType::LifetimeTotal};
+
+bool IsClose(double a, double b) {
+    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+bool IsTotal(RecordType type) {
+    return std::find(TOTALS.begin(), TOTALS.end(), type) != TOTALS.end();
+}
+
+std::string_view KindName(RecordType type) {
+    switch (type) {
+    case RecordType::Event:
+        return "event";
+    case RecordType::DayTotal:
+        return "day total";
+    case RecordType::WeekTotal:
+        return "week total";
+    case RecordType::MonthTotal:
+        return "month total";
+    case RecordType::YearTotal:
+        return "year total";
+    case RecordType::LifetimeTotal:
+        return "lifetime total";
+    }
+    return "row of unknown type";
+}
+
+std::string KeyText(const EventRecord& row) {
+    std::string text;
+    for (const int32_t field : KeyOf(row)) {
+        text += text.empty() ? "(" : ", ";
+        text += std::to_string(field);
+    }
+    return text + ")";
+}
+
+std::string ValuesText(const EventRecord& row) {
+    return "count " + std::to_string(row.flag) + ", " + std::to_string(row.seconds) + " seconds, " +
+           std::to_string(row.miles) + " miles";
+}
+
+using TotalsByKey = std::map<EventKey, EventRecord>;
+
+void AddToTotals(TotalsByKey& totals, const EventRecord& event) {
+    for (const RecordType type : TOTALS) {
+        EventRecord key = event;
+        key.type = type;
+        MakeTotalKey(key);
+        auto [entry, isNew] = totals.try_emplace(KeyOf(key), key);
+        EventRecord& total = entry->second;
+        if (isNew) {
+            total.flag = 0;
+            total.seconds = 0.0;
+            total.miles = 0.0;
+            total.route.clear();
+            total.description.clear();
+        }
+        total.flag += 1;
+        total.seconds += event.seconds;
+        total.miles += event.miles;
+    }
+}
+
+void FindDuplicateEvents(std::span<const EventRecord> rows, std::vector<TotalsDifference>& out) {
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, const EventRecord*> seen;
+    for (const EventRecord& row : rows) {
+        if (row.type != RecordType::Event) {
+            continue;
+        }
+        auto [entry, isNew] = seen.try_emplace({row.year, row.month, row.day, row.number}, &row);
+        if (!isNew) {
+            out.push_back({TotalsDifferenceKind::DuplicateEventKey, *entry->second, row});
+        }
+    }
+}
+
+void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
+                         std::vector<TotalsDifference>& out) {
+    for (const auto& [key, total] : expected) {
+        const auto stored = found.find(key);
+        if (stored == found.end()) {
+            out.push_back({TotalsDifferenceKind::MissingTotal, total, {}});
+        } else if (stored->second.flag != total.flag ||
+                   !IsClose(stored->second.seconds, total.seconds) ||
+                   !IsClose(stored->second.miles, total.miles)) {
+            out.push_back({TotalsDifferenceKind::WrongTotal, total, stored->second});
+        }
+    }
+    for (const auto& [key, row] : found) {
+        if (!expected.contains(key)) {
+            out.push_back({TotalsDifferenceKind::ExtraTotal, {}, row});
+        }
+    }
+}
+
+engine::Status ReadRow(engine::Table& table, engine::RecordBuffer& buffer, EventRecord& row) {
+    if (engine::Status read = table.ReadCurrent(buffer); !read) {
+        return read;
+    }
+    return GetEventRow(buffer, row);
+}
+
+engine::Result<std::vector<EventRecord>> ReadAllRows(engine::Table& table) {
+    engine::RecordBuffer buffer = table.CreateRecordBuffer();
+    std::vector<EventRecord> rows;
+    for (;;) {
+        const engine::Status moved = table.Next();
+        if (moved.Code() == engine::ErrorCode::EndOfTable) {
+            return rows;
+        }
+        EventRecord row;
+        if (engine::Status read = moved ? ReadRow(table, buffer, row) : moved; !read) {
+            return read;
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+std::string DescribeDifference(const TotalsDifference& difference) {
+    const EventRecord& expected = difference.expected;
+    const EventRecord& found = difference.found;
+    switch (difference.kind) {
+    case TotalsDifferenceKind::MissingTotal:
+        return "missing " + std::string(KindName(expected.type)) + " " + KeyText(expected) +
+               ": expected " + ValuesText(expected);
+    case TotalsDifferenceKind::ExtraTotal:
+        return "extra " + std::string(KindName(found.type)) + " " + KeyText(found) + ": " +
+               ValuesText(found);
+    case TotalsDifferenceKind::WrongTotal:
+        return "wrong " + std::string(KindName(found.type)) + " " + KeyText(found) + ": " +
+               ValuesText(found) + ", expected " + ValuesText(expected);
+    case TotalsDifferenceKind::DuplicateEventKey:
+        return "duplicate event number " + std::to_string(found.number) + " on " +
+               std::to_string(found.day) + " " +
+               std::string(MonthNames[static_cast<size_t>(std::clamp(found.month, 0, 11))]) +
+               YearText(found.year) + ": " + KeyText(expected) + " and " + KeyText(found);
+    }
+    return {};
+}
+
+std::vector<EventRecord> RecomputeTotals(std::span<const EventRecord> events) {
+    TotalsByKey totals;
+    for (const EventRecord& event : events) {
+        AddToTotals(totals, event);
+    }
+    std::vector<EventRecord> rows;
+    for (auto& [key, total] : totals) {
+        rows.push_back(std::move(total));
+    }
+    return rows;
+}
+
+std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows) {
+    std::vector<EventRecord> events;
+    TotalsByKey found;
+    std::vector<TotalsDifference> differences;
+    for (const EventRecord& row : rows) {
+        if (row.type == RecordType::Event) {
+            events.push_back(row);
+        } else if (IsTotal(row.type)) {
+            found.emplace(KeyOf(row), row);
+        } else {
+            differences.push_back({TotalsDifferenceKind::ExtraTotal, {}, row});
+        }
+    }
+    TotalsByKey expected;
+    for (EventRecord& total : RecomputeTotals(events)) {
+        expected.emplace(KeyOf(total), std::move(total));
+    }
+    CompareWithExpected(expected, found, differences);
+    FindDuplicateEvents(rows, differences);
+    return differences;
+}
+
+TotalsCheckReport CheckTotals(const std::string& tablePath) {
+    TotalsCheckReport report;
+    engine::Result<engine::Table> table = engine::OpenTable(tablePath, EventTableDefinition());
+    if (!table) {
+        report.outcome = table.GetStatus();
+        return report;
+    }
+    engine::Result<std::vector<EventRecord>> rows = ReadAllRows(table.Value());
+    if (!rows) {
+        report.outcome = rows.GetStatus();
+        return report;
+    }
+    report.rows = std::move(rows).Value();
+    report.differences = CompareTotals(report.rows);
+    return report;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Recomputing the totals of JOGTABLE from its events, to find where the stored totals differ.
+
+#include "store/Records.h"
+#include "store/StoreError.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+enum class TotalsDifferenceKind {
+    MissingTotal,      // events that no total row counts
+    ExtraTotal,        // a total row (or a row of unknown type) that no event accounts for
+    WrongTotal,        // a total whose count, seconds or miles are not those of its events
+    DuplicateEventKey, // two events with the same date and number
+};
+
+struct TotalsDifference {
+    TotalsDifferenceKind kind = TotalsDifferenceKind::MissingTotal;
+    EventRecord expected; // the total its events make; for a duplicate, the first event
+    EventRecord found;    // the stored row; for a duplicate, the second event
+};
+
+// One line for a user or a test log, e.g. "wrong week total 92/9: count 2, expected 3".
+std::string DescribeDifference(const TotalsDifference& difference);
+
+// The total rows that a set of events calls for, in key order, with count, seconds and miles.
+std::vector<EventRecord> RecomputeTotals(std::span<const EventRecord> events);
+
+// The differences between the totals among `rows` and those their events call for. Seconds and
+// miles compare with a relative tolerance, since totals are kept by adding differences.
+std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows);
+
+struct TotalsCheckReport {
+    StoreOutcome outcome;                      // reading the table
+    std::vector<EventRecord> rows;             // every row, in key order
+    std::vector<TotalsDifference> differences; // empty when every total is right
+};
+
+// Reads the table at tablePath (as in StoreStatus.TablePath) through a connection of its own, so
+// the store's current rows stay where they are. The engine must be started.
+TotalsCheckReport CheckTotals(const std::string& tablePath);

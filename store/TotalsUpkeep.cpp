@@ -1,0 +1,285 @@
+#include "store/TotalsUpkeep.h"
+
+#include "shell/calendar/Calendar.h"
+#include "store/EventCommands.h"
+#include "store/TableDefinitions.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
+                                              RecordType::MonthTotal, RecordType::YearTotal,
+                                              RecordType::LifetimeTotal};
+
+int32_t CountChange(int32_t command) {
+    switch (command) {
+    case STORE_INSERT:
+        return 1;
+    case STORE_DELETE:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+StoreOutcome CreateTotal(StoreStatus& status, EventRecord& workingCopy) {
+    workingCopy.flag = 1;
+    return WriteNewEventRow(status, workingCopy);
+}
+
+// The found total is current and in the record buffer.
+StoreOutcome ChangeFoundTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    engine::Table& table = *status.eventTable;
+    if (engine::Status read = table.ReadCurrent(buffer); !read) {
+        return read;
+    }
+    engine::Result<int32_t> count = buffer.GetInteger(JOGEFLAG);
+    engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
+    engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
+    if (!count || !seconds || !miles) {
+        return !count ? count.GetStatus() : !seconds ? seconds.GetStatus() : miles.GetStatus();
+    }
+    const int32_t newCount = count.Value() + CountChange(command);
+    if (newCount <= 0) {
+        return table.DeleteCurrent();
+    }
+    workingCopy.flag = newCount;
+    for (const engine::Status& put :
+         {buffer.PutInteger(JOGEFLAG, newCount),
+          buffer.PutDouble(JOGESEC, seconds.Value() + workingCopy.seconds),
+          buffer.PutDouble(JOGEMILE, miles.Value() + workingCopy.miles)}) {
+        if (!put) {
+            return put;
+        }
+    }
+    return table.RewriteCurrent(buffer);
+}
+
+// The change an event brings to one of its totals.
+EventRecord TotalChange(const EventRecord& event, RecordType total, double seconds, double miles) {
+    EventRecord change = event;
+    change.type = total;
+    change.seconds = seconds;
+    change.miles = miles;
+    return change;
+}
+
+StoreOutcome ApplyToAllTotals(StoreStatus& status, int32_t command, const EventRecord& change) {
+    for (const RecordType total : TOTALS) {
+        EventRecord workingCopy = TotalChange(change, total, change.seconds, change.miles);
+        if (StoreOutcome applied = ApplyToTotal(status, command, workingCopy); !applied) {
+            return applied;
+        }
+    }
+    return {};
+}
+
+// Numbers stay unique after deletions: one more than the highest number the day still holds.
+engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    engine::Table& table = *status.eventTable;
+    EventRecord afterTheDay = event;
+    afterTheDay.number = std::numeric_limits<int32_t>::max();
+    buffer.Clear();
+    if (engine::Status put = PutEventIntegers(buffer, afterTheDay); !put) {
+        return put;
+    }
+    const engine::Status searched =
+        table.Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
+    if (searched) {
+        return {engine::ErrorCode::ValueOutOfRange, "the day has no event number left"};
+    }
+    if (searched.Code() != engine::ErrorCode::NoSuchKey &&
+        searched.Code() != engine::ErrorCode::EndOfTable) {
+        return searched;
+    }
+    const std::array<int32_t, 5> day = {static_cast<int32_t>(RecordType::Event), event.year,
+                                        event.month, event.week, event.day};
+    const engine::Status previous = table.Previous(day);
+    if (previous.Code() == engine::ErrorCode::StartOfTable) {
+        return int32_t{1};
+    }
+    if (engine::Status read = previous ? table.ReadCurrent(buffer) : previous; !read) {
+        return read;
+    }
+    engine::Result<int32_t> highest = buffer.GetInteger(JOGENUM);
+    if (!highest) {
+        return highest;
+    }
+    return highest.Value() + 1;
+}
+
+bool IsTheEventRead(const EventRecord& record, const std::optional<EventKey>& eventRead) {
+    return record.type == RecordType::Event && eventRead && *eventRead == KeyOf(record);
+}
+
+StoreOutcome RefuseUnread(const EventRecord& record) {
+    return {StoreErrorCode::NotTheEventRead,
+            "event " + std::to_string(record.number) + " of " + std::to_string(record.day) + "/" +
+                std::to_string(record.month + 1) + "/" + YearText(record.year)};
+}
+
+struct OldValues {
+    double seconds = 0.0;
+    double miles = 0.0;
+};
+
+// The event just read is still in the record buffer.
+engine::Result<OldValues> ReadOldValues(const engine::RecordBuffer& buffer) {
+    engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
+    engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
+    if (!seconds || !miles) {
+        return !seconds ? seconds.GetStatus() : miles.GetStatus();
+    }
+    return OldValues{seconds.Value(), miles.Value()};
+}
+
+StoreOutcome RewriteEvent(StoreStatus& status, const EventRecord& record) {
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    for (const engine::Status& put :
+         {buffer.PutText(JOGEROUT, record.route), buffer.PutText(JOGEDESC, record.description),
+          buffer.PutDouble(JOGESEC, record.seconds), buffer.PutDouble(JOGEMILE, record.miles)}) {
+        if (!put) {
+            return put;
+        }
+    }
+    return status.eventTable->RewriteCurrent(buffer);
+}
+
+} // namespace
+
+int32_t WeekTotalMonth(int32_t yearValue, int32_t week) {
+    int32_t daysLeft = 7 * week;
+    int32_t month = 0;
+    while (daysLeft > 0 && month < 12) {
+        daysLeft -= MonthLength(yearValue, month);
+        ++month;
+    }
+    if (daysLeft > 0) {
+        return 11;
+    }
+    return month > 0 ? month - 1 : 0;
+}
+
+void MakeTotalKey(EventRecord& record) {
+    if (record.type == RecordType::Event) {
+        return;
+    }
+    record.number = 0;
+    switch (record.type) {
+    case RecordType::WeekTotal:
+        record.day = 0;
+        record.month = WeekTotalMonth(record.year, record.week);
+        break;
+    case RecordType::LifetimeTotal:
+        record.year = 0;
+        [[fallthrough]];
+    case RecordType::YearTotal:
+        record.month = 0;
+        [[fallthrough]];
+    case RecordType::MonthTotal:
+        record.week = 0;
+        record.day = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
+    MakeTotalKey(workingCopy);
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    buffer.Clear();
+    if (engine::Status put = PutEventIntegers(buffer, workingCopy); !put) {
+        return put;
+    }
+    const engine::Status found =
+        status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
+    if (found.Code() == engine::ErrorCode::NoSuchKey) {
+        return command == STORE_DELETE ? StoreOutcome(found) : CreateTotal(status, workingCopy);
+    }
+    if (!found) {
+        return found;
+    }
+    return ChangeFoundTotal(status, command, workingCopy);
+}
+
+StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {
+    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    if (!transaction) {
+        return transaction.GetStatus();
+    }
+    engine::Result<int32_t> number = NewEventNumber(status, record);
+    if (!number) {
+        return number.GetStatus();
+    }
+    EventRecord change = record;
+    change.description.clear();
+    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_INSERT, change); !totals) {
+        return totals;
+    }
+    EventRecord event = record;
+    event.number = number.Value();
+    if (StoreOutcome written = WriteNewEventRow(status, event); !written) {
+        return written;
+    }
+    if (engine::Status committed = transaction.Value().Commit(); !committed) {
+        return committed;
+    }
+    record.number = event.number;
+    return {};
+}
+
+StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
+                         const std::optional<EventKey>& eventRead) {
+    if (!IsTheEventRead(record, eventRead)) {
+        return RefuseUnread(record);
+    }
+    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    if (!transaction) {
+        return transaction.GetStatus();
+    }
+    engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
+    if (!old) {
+        return old.GetStatus();
+    }
+    if (StoreOutcome rewritten = RewriteEvent(status, record); !rewritten) {
+        return rewritten;
+    }
+    EventRecord change = record;
+    change.seconds = record.seconds - old.Value().seconds;
+    change.miles = record.miles - old.Value().miles;
+    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_UPDATE, change); !totals) {
+        return totals;
+    }
+    return transaction.Value().Commit();
+}
+
+StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
+                         const std::optional<EventKey>& eventRead) {
+    if (!IsTheEventRead(record, eventRead)) {
+        return RefuseUnread(record);
+    }
+    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    if (!transaction) {
+        return transaction.GetStatus();
+    }
+    engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
+    if (!old) {
+        return old.GetStatus();
+    }
+    if (engine::Status deleted = status.eventTable->DeleteCurrent(); !deleted) {
+        return deleted;
+    }
+    EventRecord change = record;
+    change.seconds = 0.0 - old.Value().seconds;
+    change.miles = 0.0 - old.Value().miles;
+    change.number = 0;
+    change.flag = -1;
+    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_DELETE, change); !totals) {
+        return totals;
+    }
+    return transaction.Value().Commit();
+}

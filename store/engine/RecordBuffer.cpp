@@ -1,0 +1,103 @@
+#include "store/engine/RecordBuffer.h"
+
+#include <limits>
+
+namespace engine {
+
+RecordBuffer::RecordBuffer(std::shared_ptr<const TableDefinition> definition)
+    : definition_(std::move(definition)), values_(definition_->fields.size()) {}
+
+void RecordBuffer::Clear() {
+    for (FieldValue& value : values_) {
+        value = std::monostate{};
+    }
+}
+
+Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber, FieldType wanted) const {
+    if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > values_.size()) {
+        return {ErrorCode::BadFieldNumber,
+                "field " + std::to_string(fieldNumber) + " of " + std::to_string(values_.size())};
+    }
+    const auto index = static_cast<size_t>(fieldNumber - 1);
+    if (definition_->fields[index].type != wanted) {
+        return {ErrorCode::FieldTypeMismatch, "field " + definition_->fields[index].name};
+    }
+    return index;
+}
+
+Status RecordBuffer::PutInteger(int32_t fieldNumber, int32_t value) {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Integer);
+    if (!index) {
+        return index.GetStatus();
+    }
+    values_[index.Value()] = int64_t{value};
+    return {};
+}
+
+Status RecordBuffer::PutDouble(int32_t fieldNumber, double value) {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Real);
+    if (!index) {
+        return index.GetStatus();
+    }
+    values_[index.Value()] = value;
+    return {};
+}
+
+Status RecordBuffer::PutText(int32_t fieldNumber, std::string_view text) {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Text);
+    if (!index) {
+        return index.GetStatus();
+    }
+    const int32_t length = definition_->fields[index.Value()].textLength;
+    values_[index.Value()] = std::string(CutToCharacters(text, length));
+    return {};
+}
+
+Result<int32_t> RecordBuffer::GetInteger(int32_t fieldNumber) const {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Integer);
+    if (!index) {
+        return index.GetStatus();
+    }
+    const auto* value = std::get_if<int64_t>(&values_[index.Value()]);
+    if (value == nullptr) {
+        return int32_t{0};
+    }
+    if (*value < std::numeric_limits<int32_t>::min() ||
+        *value > std::numeric_limits<int32_t>::max()) {
+        return {ErrorCode::ValueOutOfRange,
+                definition_->fields[index.Value()].name + " holds " + std::to_string(*value)};
+    }
+    return static_cast<int32_t>(*value);
+}
+
+Result<double> RecordBuffer::GetDouble(int32_t fieldNumber) const {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Real);
+    if (!index) {
+        return index.GetStatus();
+    }
+    const auto* value = std::get_if<double>(&values_[index.Value()]);
+    return value == nullptr ? 0.0 : *value;
+}
+
+Result<std::string> RecordBuffer::GetText(int32_t fieldNumber) const {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Text);
+    if (!index) {
+        return index.GetStatus();
+    }
+    const auto* value = std::get_if<std::string>(&values_[index.Value()]);
+    return value == nullptr ? std::string{} : *value;
+}
+
+std::string_view CutToCharacters(std::string_view text, int32_t characters) {
+    text = text.substr(0, text.find('\0'));
+    int32_t started = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const bool isContinuationByte = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+        if (!isContinuationByte && ++started > characters) {
+            return text.substr(0, at);
+        }
+    }
+    return text;
+}
+
+} // namespace engine

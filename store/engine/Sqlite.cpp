@@ -1,0 +1,165 @@
+#include "store/engine/Sqlite.h"
+
+#include "store/engine/LongPathVfs.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+ErrorCode ErrorCodeOf(int resultCode) {
+    if (resultCode == SQLITE_CONSTRAINT_NOTNULL) {
+        return ErrorCode::BlankKeyField;
+    }
+    switch (resultCode & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return ErrorCode::KeyViolation;
+    case SQLITE_NOTADB:
+        return ErrorCode::NotAPaceBookTable;
+    case SQLITE_CORRUPT:
+        return ErrorCode::TableDamaged;
+    case SQLITE_FULL:
+        return ErrorCode::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorCode::TableLocked;
+    case SQLITE_READONLY:
+        return ErrorCode::ReadOnlyTable;
+    case SQLITE_IOERR:
+        return ErrorCode::InputOutputError;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return ErrorCode::CannotOpenFile;
+    default:
+        return ErrorCode::EngineFailure;
+    }
+}
+
+} // namespace
+
+EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing) {
+    std::string detail(doing);
+    detail += ": ";
+    detail += connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
+    const int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
+    if (systemError != 0) {
+        detail += " (";
+        detail += std::strerror(systemError);
+        detail += ")";
+    }
+    return {ErrorCodeOf(resultCode), std::move(detail)};
+}
+
+Result<Connection> OpenConnection(const std::string& fileName, int flags, std::string_view doing) {
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(fileName.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, LONG_PATH_VFS);
+    Connection connection(raw);
+    if (opened != SQLITE_OK) {
+        return Status(SqliteError(connection.get(), opened, doing));
+    }
+    // Another copy of the program or the sqlite3 tool may hold the file for a moment.
+    sqlite3_busy_timeout(connection.get(), 5000);
+    return connection;
+}
+
+Result<Statement> Prepare(sqlite3* connection, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v3(connection, sql.c_str(), static_cast<int>(sql.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    Statement statement(raw);
+    if (prepared != SQLITE_OK) {
+        return Status(SqliteError(connection, prepared, "preparing a statement"));
+    }
+    return statement;
+}
+
+Status Execute(sqlite3* connection, const std::string& sql, std::string_view doing) {
+    const int executed = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+    if (executed != SQLITE_OK) {
+        return SqliteError(connection, executed, doing);
+    }
+    return {};
+}
+
+StatementRun::~StatementRun() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+void StatementRun::Bind(const FieldValue& value) {
+    const int parameter = nextParameter_++;
+    if (const auto* integer = std::get_if<int64_t>(&value)) {
+        sqlite3_bind_int64(statement_, parameter, *integer);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+        sqlite3_bind_double(statement_, parameter, *real);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        sqlite3_bind_text(statement_, parameter, text->data(), static_cast<int>(text->size()),
+                          SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(statement_, parameter);
+    }
+}
+
+void StatementRun::BindAll(std::span<const FieldValue> values) {
+    for (const FieldValue& value : values) {
+        Bind(value);
+    }
+}
+
+void StatementRun::BindIntegers(std::span<const int64_t> values) {
+    for (const int64_t value : values) {
+        sqlite3_bind_int64(statement_, nextParameter_++, value);
+    }
+}
+
+Result<bool> StatementRun::Step(std::string_view doing) {
+    const int stepped = sqlite3_step(statement_);
+    if (stepped == SQLITE_ROW) {
+        return true;
+    }
+    if (stepped == SQLITE_DONE) {
+        return false;
+    }
+    return Status(SqliteError(sqlite3_db_handle(statement_), stepped, doing));
+}
+
+std::vector<FieldValue> StatementRun::Row(const TableDefinition& definition) const {
+    std::vector<FieldValue> row(definition.fields.size());
+    for (size_t index = 0; index < row.size(); ++index) {
+        const int column = static_cast<int>(index);
+        if (sqlite3_column_type(statement_, column) == SQLITE_NULL) {
+            continue;
+        }
+        switch (definition.fields[index].type) {
+        case FieldType::Integer:
+            row[index] = static_cast<int64_t>(sqlite3_column_int64(statement_, column));
+            break;
+        case FieldType::Real:
+            row[index] = sqlite3_column_double(statement_, column);
+            break;
+        case FieldType::Text: {
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+            row[index] =
+                std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+} // namespace engine

@@ -1,0 +1,412 @@
+#include "store/engine/TableEngine.h"
+#include "store/engine/TableState.h"
+
+#include <algorithm>
+#include <compare>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+using Row = std::vector<FieldValue>;
+
+enum class Direction { Forward, Backward };
+
+std::string KeyList(const TableState& state, size_t count, Direction direction) {
+    std::string list;
+    for (size_t index = 0; index < count; ++index) {
+        list += index == 0 ? "" : ", ";
+        list += state.quotedColumns[index];
+        list += direction == Direction::Backward ? " DESC" : "";
+    }
+    return list;
+}
+
+std::string Placeholders(size_t count) {
+    std::string list;
+    for (size_t index = 0; index < count; ++index) {
+        list += index == 0 ? "?" : ", ?";
+    }
+    return list;
+}
+
+std::string KeyEquals(const TableState& state) {
+    std::string condition;
+    for (size_t index = 0; index < state.KeySize(); ++index) {
+        condition += index == 0 ? "" : " AND ";
+        condition += state.quotedColumns[index] + " = ?";
+    }
+    return condition;
+}
+
+std::string AllColumns(const TableState& state) {
+    std::string list;
+    for (const std::string& column : state.quotedColumns) {
+        list += list.empty() ? column : ", " + column;
+    }
+    return list;
+}
+
+// The first row, in the direction of the walk, whose leading key fields compare with the bound
+// values as `comparison` says. A row-value comparison on the leading primary key columns is a
+// seek in SQLite's key index.
+std::string SeekSql(const TableState& state, size_t compared, const char* comparison,
+                    Direction direction) {
+    std::string sql = "SELECT " + AllColumns(state) + " FROM " + state.quotedTable;
+    if (compared > 0) {
+        sql += " WHERE (" + KeyList(state, compared, Direction::Forward) + ") " + comparison +
+               " (" + Placeholders(compared) + ")";
+    }
+    return sql + " ORDER BY " + KeyList(state, state.KeySize(), direction) + " LIMIT 1";
+}
+
+Result<sqlite3_stmt*> Cached(TableState& state, Statement& slot, const std::string& sql) {
+    if (!slot) {
+        Result<Statement> prepared = Prepare(state.connection.get(), sql);
+        if (!prepared) {
+            return prepared.GetStatus();
+        }
+        slot = std::move(prepared).Value();
+    }
+    return slot.get();
+}
+
+Result<sqlite3_stmt*> SeekStatement(TableState& state, size_t compared, Direction direction) {
+    std::vector<Statement>& slots =
+        direction == Direction::Forward ? state.statements.atOrAfter : state.statements.atOrBefore;
+    slots.resize(state.KeySize() + 1);
+    const char* comparison = direction == Direction::Forward ? ">=" : "<=";
+    return Cached(state, slots[compared], SeekSql(state, compared, comparison, direction));
+}
+
+Result<sqlite3_stmt*> StrictSeekStatement(TableState& state, Direction direction) {
+    const bool isForward = direction == Direction::Forward;
+    return Cached(state, isForward ? state.statements.after : state.statements.before,
+                  SeekSql(state, state.KeySize(), isForward ? ">" : "<", direction));
+}
+
+Result<std::optional<Row>> FetchRow(TableState& state, Result<sqlite3_stmt*> statement,
+                                    std::span<const int64_t> bound) {
+    if (!statement) {
+        return statement.GetStatus();
+    }
+    StatementRun run(statement.Value());
+    run.BindIntegers(bound);
+    Result<bool> hasRow = run.Step("reading " + state.name);
+    if (!hasRow) {
+        return hasRow.GetStatus();
+    }
+    if (!hasRow.Value()) {
+        return std::optional<Row>{};
+    }
+    return std::optional<Row>(run.Row(*state.definition));
+}
+
+std::vector<int64_t> KeyOf(const TableState& state, const Row& row) {
+    std::vector<int64_t> key;
+    for (size_t index = 0; index < state.KeySize(); ++index) {
+        key.push_back(std::get<int64_t>(row[index]));
+    }
+    return key;
+}
+
+bool HasPrefix(const TableState& state, const Row& row, std::span<const int64_t> prefix) {
+    const std::vector<int64_t> key = KeyOf(state, row);
+    return std::equal(prefix.begin(), prefix.end(), key.begin());
+}
+
+std::strong_ordering ComparePrefix(std::span<const int64_t> key, std::span<const int64_t> prefix) {
+    return std::lexicographical_compare_three_way(key.begin(), key.begin() + prefix.size(),
+                                                  prefix.begin(), prefix.end());
+}
+
+void MakeCurrent(TableState& state, Row row) {
+    state.position = Position{KeyOf(state, row), std::move(row), true};
+}
+
+Status CheckBuffer(const TableState& state, const RecordBuffer& buffer) {
+    if (&buffer.Definition() != state.definition.get()) {
+        return {ErrorCode::RecordBufferMismatch, state.name};
+    }
+    return {};
+}
+
+Result<std::vector<int64_t>> LeadingKey(const TableState& state, const RecordBuffer& buffer,
+                                        size_t count) {
+    std::vector<int64_t> key;
+    for (size_t index = 0; index < count; ++index) {
+        const auto* value = std::get_if<int64_t>(&buffer.Values()[index]);
+        if (value == nullptr) {
+            return Result<std::vector<int64_t>>(ErrorCode::BlankKeyField,
+                                                state.definition->fields[index].name);
+        }
+        key.push_back(*value);
+    }
+    return key;
+}
+
+Status RequireCurrentRow(const TableState& state) {
+    if (!state.position || !state.position->isRowPresent) {
+        return {ErrorCode::NoCurrentRow, state.name};
+    }
+    return {};
+}
+
+Status RunChange(TableState& state, Result<sqlite3_stmt*> statement,
+                 std::span<const FieldValue> values, std::span<const int64_t> key,
+                 std::string_view doing) {
+    if (!statement) {
+        return statement.GetStatus();
+    }
+    StatementRun run(statement.Value());
+    run.BindAll(values);
+    run.BindIntegers(key);
+    Result<bool> stepped = run.Step(doing);
+    if (!stepped) {
+        return stepped.GetStatus();
+    }
+    if (sqlite3_changes(state.connection.get()) == 0) {
+        return {ErrorCode::NoCurrentRow, "the current row of " + state.name + " is gone"};
+    }
+    return {};
+}
+
+std::vector<int64_t> ToKey(std::span<const int32_t> values) {
+    return {values.begin(), values.end()};
+}
+
+Result<std::optional<Row>> NextRow(TableState& state, std::span<const int64_t> prefix) {
+    if (!state.position) {
+        return FetchRow(state, SeekStatement(state, prefix.size(), Direction::Forward), prefix);
+    }
+    const std::strong_ordering order = ComparePrefix(state.position->key, prefix);
+    if (order < 0) {
+        return FetchRow(state, SeekStatement(state, prefix.size(), Direction::Forward), prefix);
+    }
+    if (order == 0) {
+        return FetchRow(state, StrictSeekStatement(state, Direction::Forward), state.position->key);
+    }
+    return std::optional<Row>{};
+}
+
+Result<std::optional<Row>> PreviousRow(TableState& state, std::span<const int64_t> prefix) {
+    if (!state.position) {
+        return std::optional<Row>{};
+    }
+    const std::strong_ordering order = ComparePrefix(state.position->key, prefix);
+    if (order > 0) {
+        return FetchRow(state, SeekStatement(state, prefix.size(), Direction::Backward), prefix);
+    }
+    if (order == 0) {
+        return FetchRow(state, StrictSeekStatement(state, Direction::Backward),
+                        state.position->key);
+    }
+    return std::optional<Row>{};
+}
+
+Status Move(TableState& state, std::span<const int32_t> leadingKey, Direction direction) {
+    if (leadingKey.size() > state.KeySize()) {
+        return {ErrorCode::BadFieldNumber, "the key of " + state.name + " is shorter"};
+    }
+    const std::vector<int64_t> prefix = ToKey(leadingKey);
+    Result<std::optional<Row>> row =
+        direction == Direction::Forward ? NextRow(state, prefix) : PreviousRow(state, prefix);
+    if (!row) {
+        return row.GetStatus();
+    }
+    if (!row.Value() || !HasPrefix(state, *row.Value(), prefix)) {
+        return direction == Direction::Forward ? ErrorCode::EndOfTable : ErrorCode::StartOfTable;
+    }
+    MakeCurrent(state, std::move(*row.Value()));
+    return {};
+}
+
+} // namespace
+
+Table::Table(std::unique_ptr<TableState> state) : state_(std::move(state)) {}
+Table::Table(Table&& other) noexcept = default;
+Table& Table::operator=(Table&& other) noexcept = default;
+Table::~Table() = default;
+
+const std::string& Table::Name() const {
+    return state_->name;
+}
+
+RecordBuffer Table::CreateRecordBuffer() const {
+    return RecordBuffer(state_->definition);
+}
+
+Status Table::Search(const RecordBuffer& key, int32_t keyFieldCount, SearchMode mode) {
+    TableState& state = *state_;
+    if (Status fits = CheckBuffer(state, key); !fits) {
+        return fits;
+    }
+    if (keyFieldCount < 1 || static_cast<size_t>(keyFieldCount) > state.KeySize()) {
+        return {ErrorCode::BadFieldNumber,
+                "searching " + std::to_string(keyFieldCount) + " key fields of " + state.name};
+    }
+    Result<std::vector<int64_t>> wanted =
+        LeadingKey(state, key, static_cast<size_t>(keyFieldCount));
+    if (!wanted) {
+        return wanted.GetStatus();
+    }
+    Result<std::optional<Row>> row = FetchRow(
+        state, SeekStatement(state, wanted.Value().size(), Direction::Forward), wanted.Value());
+    if (!row) {
+        return row.GetStatus();
+    }
+    const bool isFound = row.Value() && HasPrefix(state, *row.Value(), wanted.Value());
+    if (isFound || (mode == SearchMode::ExactOrNearestAfter && row.Value())) {
+        MakeCurrent(state, std::move(*row.Value()));
+        return isFound ? Status{} : Status{ErrorCode::NoSuchKey};
+    }
+    if (mode == SearchMode::Exact) {
+        return ErrorCode::NoSuchKey;
+    }
+    std::vector<int64_t> position = wanted.Value();
+    position.resize(state.KeySize(), std::numeric_limits<int64_t>::min());
+    state.position = Position{std::move(position), {}, false};
+    return ErrorCode::EndOfTable;
+}
+
+Status Table::ReadCurrent(RecordBuffer& buffer) const {
+    if (Status fits = CheckBuffer(*state_, buffer); !fits) {
+        return fits;
+    }
+    if (Status current = RequireCurrentRow(*state_); !current) {
+        return current;
+    }
+    buffer.AssignValues(state_->position->row);
+    return {};
+}
+
+Status Table::Next(std::span<const int32_t> leadingKey) {
+    return Move(*state_, leadingKey, Direction::Forward);
+}
+
+Status Table::Previous(std::span<const int32_t> leadingKey) {
+    return Move(*state_, leadingKey, Direction::Backward);
+}
+
+Status Table::Insert(const RecordBuffer& buffer) {
+    TableState& state = *state_;
+    if (Status fits = CheckBuffer(state, buffer); !fits) {
+        return fits;
+    }
+    if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
+        return key.GetStatus();
+    }
+    const std::string sql = "INSERT INTO " + state.quotedTable + " (" + AllColumns(state) +
+                            ") VALUES (" + Placeholders(state.quotedColumns.size()) + ")";
+    Status inserted = RunChange(state, Cached(state, state.statements.insert, sql), buffer.Values(),
+                                {}, "inserting into " + state.name);
+    if (!inserted) {
+        return inserted;
+    }
+    MakeCurrent(state, buffer.Values());
+    return {};
+}
+
+Status Table::RewriteCurrent(const RecordBuffer& buffer) {
+    TableState& state = *state_;
+    if (Status fits = CheckBuffer(state, buffer); !fits) {
+        return fits;
+    }
+    if (Status current = RequireCurrentRow(state); !current) {
+        return current;
+    }
+    if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
+        return key.GetStatus();
+    }
+    std::string assignments;
+    for (const std::string& column : state.quotedColumns) {
+        assignments += (assignments.empty() ? "" : ", ") + column + " = ?";
+    }
+    const std::string sql =
+        "UPDATE " + state.quotedTable + " SET " + assignments + " WHERE " + KeyEquals(state);
+    Status rewritten =
+        RunChange(state, Cached(state, state.statements.rewrite, sql), buffer.Values(),
+                  state.position->key, "rewriting in " + state.name);
+    if (!rewritten) {
+        return rewritten;
+    }
+    MakeCurrent(state, buffer.Values());
+    return {};
+}
+
+Status Table::DeleteCurrent() {
+    TableState& state = *state_;
+    if (Status current = RequireCurrentRow(state); !current) {
+        return current;
+    }
+    const std::string sql = "DELETE FROM " + state.quotedTable + " WHERE " + KeyEquals(state);
+    Status deleted = RunChange(state, Cached(state, state.statements.remove, sql), {},
+                               state.position->key, "deleting from " + state.name);
+    if (!deleted) {
+        return deleted;
+    }
+    state.position->isRowPresent = false;
+    state.position->row.clear();
+    return {};
+}
+
+Result<Transaction> Table::BeginTransaction() {
+    if (state_->isInTransaction) {
+        return Result<Transaction>(ErrorCode::TransactionFailed,
+                                   "a transaction of " + state_->name + " is already open");
+    }
+    // IMMEDIATE takes the write lock now, so a busy file shows here and not at the commit.
+    if (Status begun = Execute(state_->connection.get(), "BEGIN IMMEDIATE",
+                               "starting a transaction of " + state_->name);
+        !begun) {
+        return begun;
+    }
+    state_->isInTransaction = true;
+    return Transaction(*state_);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept : state_(other.state_) {
+    other.state_ = nullptr;
+}
+
+Transaction::~Transaction() {
+    if (state_ != nullptr) {
+        // Nothing to report to: a rollback that fails leaves the transaction open, and the next
+        // BeginTransaction says so.
+        static_cast<void>(Rollback());
+    }
+}
+
+Status Transaction::Commit() {
+    if (state_ == nullptr) {
+        return {ErrorCode::TransactionFailed, "the transaction has ended"};
+    }
+    Status committed =
+        Execute(state_->connection.get(), "COMMIT", "committing changes to " + state_->name);
+    if (!committed) {
+        return committed;
+    }
+    state_->isInTransaction = false;
+    state_ = nullptr;
+    return {};
+}
+
+Status Transaction::Rollback() {
+    if (state_ == nullptr) {
+        return {ErrorCode::TransactionFailed, "the transaction has ended"};
+    }
+    TableState& state = *state_;
+    state_ = nullptr;
+    if (state.position) {
+        state.position->isRowPresent = false;
+        state.position->row.clear();
+    }
+    Status rolledBack =
+        Execute(state.connection.get(), "ROLLBACK", "rolling back changes to " + state.name);
+    state.isInTransaction =
+        !rolledBack.IsOk() && sqlite3_get_autocommit(state.connection.get()) == 0;
+    return rolledBack;
+}
+
+} // namespace engine

@@ -1,0 +1,227 @@
+#include "store/engine/TableEngine.h"
+
+#include "store/engine/LongPathVfs.h"
+#include "store/engine/TableFile.h"
+#include "store/engine/TableState.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+bool isStarted = false;
+int32_t openTables = 0;
+
+Status RequireStarted() {
+    if (!isStarted) {
+        return ErrorCode::EngineNotStarted;
+    }
+    return {};
+}
+
+const char* DeclaredType(FieldType type) {
+    switch (type) {
+    case FieldType::Integer:
+        return "INTEGER";
+    case FieldType::Real:
+        return "REAL";
+    case FieldType::Text:
+        return "TEXT";
+    }
+    return "";
+}
+
+Status Mismatch(const std::string& fileName, const std::string& what) {
+    return {ErrorCode::NotAPaceBookTable, fileName + " " + what};
+}
+
+struct ColumnInfo {
+    std::string name;
+    std::string type;
+    int64_t keyPosition = 0;
+};
+
+Result<std::vector<ColumnInfo>> ReadColumns(sqlite3* db, const std::string& fileName,
+                                            const std::string& sqlName) {
+    Result<Statement> query =
+        Prepare(db, "SELECT name, upper(type), pk FROM pragma_table_info(?1) ORDER BY cid");
+    if (!query) {
+        EngineError error = query.GetStatus().Error();
+        error.detail = fileName + ": " + error.detail;
+        return Status(error);
+    }
+    StatementRun run(query.Value().get());
+    run.Bind(FieldValue{sqlName});
+    std::vector<ColumnInfo> columns;
+    for (;;) {
+        Result<bool> hasRow = run.Step("reading the columns of " + fileName);
+        if (!hasRow) {
+            return hasRow.GetStatus();
+        }
+        if (!hasRow.Value()) {
+            return columns;
+        }
+        const auto text = [&](int column) {
+            return std::string(
+                reinterpret_cast<const char*>(sqlite3_column_text(query.Value().get(), column)));
+        };
+        columns.push_back({text(0), text(1), sqlite3_column_int64(query.Value().get(), 2)});
+    }
+}
+
+Status CompareColumns(const std::vector<ColumnInfo>& columns, const TableDefinition& definition,
+                      const std::string& fileName) {
+    if (columns.size() != definition.fields.size()) {
+        return Mismatch(fileName, "has " + std::to_string(columns.size()) + " columns, not " +
+                                      std::to_string(definition.fields.size()));
+    }
+    for (size_t index = 0; index < columns.size(); ++index) {
+        const FieldDefinition& field = definition.fields[index];
+        const ColumnInfo& column = columns[index];
+        const int64_t keyPosition =
+            static_cast<int32_t>(index) < definition.keyFieldCount ? int64_t(index) + 1 : 0;
+        const std::string place = "column " + std::to_string(index + 1) + " ";
+        if (column.name != field.name) {
+            return Mismatch(fileName,
+                            "has " + place + column.name + " where " + field.name + " belongs");
+        }
+        if (column.type != DeclaredType(field.type)) {
+            return Mismatch(fileName, "has " + place + column.name + " of type " + column.type +
+                                          ", not " + DeclaredType(field.type));
+        }
+        if (column.keyPosition != keyPosition) {
+            return Mismatch(fileName, "does not have the key of a Pace Book table");
+        }
+    }
+    return {};
+}
+
+Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string& sqlName,
+                    const TableDefinition& definition) {
+    Result<std::vector<ColumnInfo>> columns = ReadColumns(db, fileName, sqlName);
+    if (!columns) {
+        return columns.GetStatus();
+    }
+    if (columns.Value().empty()) {
+        return Mismatch(fileName, "holds no table " + sqlName);
+    }
+    return CompareColumns(columns.Value(), definition, fileName);
+}
+
+std::unique_ptr<TableState> MakeState(const std::string& tableName, const std::string& sqlName,
+                                      const TableDefinition& definition, Connection connection) {
+    auto state = std::make_unique<TableState>();
+    state->name = tableName;
+    state->definition = std::make_shared<const TableDefinition>(definition);
+    state->quotedTable = QuoteIdentifier(sqlName);
+    for (const FieldDefinition& field : definition.fields) {
+        state->quotedColumns.push_back(QuoteIdentifier(field.name));
+    }
+    state->connection = std::move(connection);
+    return state;
+}
+
+} // namespace
+
+OpenTableCount::OpenTableCount() {
+    ++openTables;
+}
+OpenTableCount::~OpenTableCount() {
+    --openTables;
+}
+int32_t OpenTableCount::Current() {
+    return openTables;
+}
+
+Status Start() {
+    if (isStarted) {
+        return ErrorCode::EngineAlreadyStarted;
+    }
+    if (const int initialized = sqlite3_initialize(); initialized != SQLITE_OK) {
+        return SqliteError(nullptr, initialized, "starting SQLite");
+    }
+    if (Status registered = RegisterLongPathVfs(); !registered) {
+        return registered;
+    }
+    isStarted = true;
+    return {};
+}
+
+Status Stop() {
+    if (Status started = RequireStarted(); !started) {
+        return started;
+    }
+    if (OpenTableCount::Current() > 0) {
+        return {ErrorCode::TablesStillOpen, std::to_string(OpenTableCount::Current()) + " open"};
+    }
+    isStarted = false;
+    return {};
+}
+
+Result<bool> TableExists(const std::string& tableName) {
+    if (Status started = RequireStarted(); !started) {
+        return started;
+    }
+    const std::string fileName = TableFileName(tableName);
+    struct stat info {};
+    if (stat(fileName.c_str(), &info) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    return Result<bool>(ErrorCode::CannotOpenFile, fileName + ": " + std::strerror(errno));
+}
+
+Status CreateTable(const std::string& tableName, const TableDefinition& definition) {
+    if (Status started = RequireStarted(); !started) {
+        return started;
+    }
+    if (Status valid = ValidateDefinition(definition); !valid) {
+        return valid;
+    }
+    Result<bool> exists = TableExists(tableName);
+    if (!exists) {
+        return exists.GetStatus();
+    }
+    if (exists.Value()) {
+        return {ErrorCode::TableExists, TableFileName(tableName)};
+    }
+    return CreateTableFile(tableName, definition);
+}
+
+Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition) {
+    if (Status started = RequireStarted(); !started) {
+        return started;
+    }
+    if (Status valid = ValidateDefinition(definition); !valid) {
+        return valid;
+    }
+    Result<std::string> sqlName = SqlTableName(tableName);
+    Result<bool> exists = TableExists(tableName);
+    if (!sqlName || !exists) {
+        return !sqlName ? sqlName.GetStatus() : exists.GetStatus();
+    }
+    const std::string fileName = TableFileName(tableName);
+    if (!exists.Value()) {
+        return Result<Table>(ErrorCode::TableNotFound, fileName);
+    }
+    Result<Connection> connection =
+        OpenConnection(fileName, SQLITE_OPEN_READWRITE, "opening " + fileName);
+    if (!connection) {
+        return connection.GetStatus();
+    }
+    sqlite3* db = connection.Value().get();
+    if (Status synced = Execute(db, "PRAGMA synchronous=FULL", "opening " + fileName); !synced) {
+        return synced;
+    }
+    if (Status verified = VerifySchema(db, fileName, sqlName.Value(), definition); !verified) {
+        return verified;
+    }
+    return Table(MakeState(tableName, sqlName.Value(), definition, std::move(connection).Value()));
+}
+
+} // namespace engine

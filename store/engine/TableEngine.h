@@ -1,0 +1,105 @@
+#pragma once
+
+// The table engine: keyed tables of integer, real and text fields, one SQLite file per table.
+//
+// A table name is a path; the table lives in that path with ".db" added ("/home/me/JOGTABLE" is
+// /home/me/JOGTABLE.db holding the table JOGTABLE). Rows are kept in key order. Each open table
+// has one current row, moved by Search, Next and Previous and acted on by ReadCurrent,
+// RewriteCurrent and DeleteCurrent. Every change is written with synchronous=FULL, so a change
+// outside a transaction is on disk when its call returns, and a transaction's changes all are
+// when Commit returns. Values always travel as bound parameters.
+//
+// The engine must be started before tables are made or opened. One thread only.
+
+#include "store/engine/EngineError.h"
+#include "store/engine/RecordBuffer.h"
+#include "store/engine/TableDefinition.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine {
+
+class Table;
+class Transaction;
+struct TableState;
+
+Status Start();
+// Fails while any table is still open.
+Status Stop();
+
+// Whether the table's file exists; fails when that cannot be told (e.g. no permission).
+Result<bool> TableExists(const std::string& tableName);
+// Creates the file of a new, empty table with its key. Never touches an existing file; after a
+// failure or a crash there is either the complete new table or nothing.
+Status CreateTable(const std::string& tableName, const TableDefinition& definition);
+// Opens an existing table. A file that is not a database, or whose table does not have exactly
+// the fields (names and types, in order) and key of the definition, is NotAPaceBookTable and is
+// left as it was.
+Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition);
+
+enum class SearchMode {
+    Exact,               // a row with the key, or NoSuchKey and the current row stays
+    ExactOrNearestAfter, // a row with the key; else NoSuchKey with the first row after the key
+                         // current; else EndOfTable with no current row, positioned at the key
+};
+
+class Table {
+  public:
+    Table(Table&& other) noexcept;
+    Table& operator=(Table&& other) noexcept;
+    ~Table(); // closes the table; an open transaction rolls back
+
+    const std::string& Name() const;
+    RecordBuffer CreateRecordBuffer() const;
+
+    // Searches on the first keyFieldCount key fields of `key` (none of them blank).
+    Status Search(const RecordBuffer& key, int32_t keyFieldCount, SearchMode mode);
+    Status ReadCurrent(RecordBuffer& buffer) const;
+
+    // Moves to the next (previous) row whose leading key fields equal leadingKey; with no
+    // leadingKey, to the next (previous) row. Both seek through the key, never step over rows.
+    // A freshly opened table is positioned before its first row. EndOfTable (StartOfTable) when
+    // there is no such row; the current row then stays.
+    Status Next(std::span<const int32_t> leadingKey = {});
+    Status Previous(std::span<const int32_t> leadingKey = {});
+
+    // Inserting makes the new row current. KeyViolation when a row has its key.
+    Status Insert(const RecordBuffer& buffer);
+    // Writes the buffer over the current row, key fields included.
+    Status RewriteCurrent(const RecordBuffer& buffer);
+    // Afterwards there is no current row; Next and Previous go on from where it was.
+    Status DeleteCurrent();
+
+    // All changes until Commit are written together or, on Rollback, not at all. One at a time.
+    Result<Transaction> BeginTransaction();
+
+  private:
+    friend Result<Table> OpenTable(const std::string&, const TableDefinition&);
+    explicit Table(std::unique_ptr<TableState> state);
+
+    std::unique_ptr<TableState> state_;
+};
+
+// An open transaction of one table; it must not outlive its table. Rolls back when it ends
+// without Commit. After a rollback the table has no current row.
+class [[nodiscard]] Transaction {
+  public:
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&& other) = delete;
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+
+    Status Commit();
+    Status Rollback();
+
+  private:
+    friend class Table;
+    explicit Transaction(TableState& state) : state_(&state) {}
+
+    TableState* state_;
+};
+
+} // namespace engine

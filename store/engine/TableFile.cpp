@@ -1,0 +1,156 @@
+#include "store/engine/TableFile.h"
+
+#include "store/engine/Sqlite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+    int Get() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+std::string SystemReason(std::string_view doing) {
+    return std::string(doing) + ": " + std::strerror(errno);
+}
+
+std::string DirectoryOf(const std::string& fileName) {
+    const size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// The rename is only durable once the directory that records it is on disk.
+Status SyncDirectory(const std::string& fileName) {
+    const std::string directory = DirectoryOf(fileName);
+    const FileDescriptor descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.Get() < 0 || fsync(descriptor.Get()) != 0) {
+        return {ErrorCode::InputOutputError, SystemReason("syncing " + directory)};
+    }
+    return {};
+}
+
+void RemoveScratchFiles(const std::string& scratchName) {
+    std::remove(scratchName.c_str());
+    std::remove((scratchName + "-journal").c_str());
+}
+
+Status AsCannotCreate(const Status& failure) {
+    EngineError error = failure.Error();
+    error.code = ErrorCode::CannotCreateFile;
+    return error;
+}
+
+Status WriteScratchFile(const std::string& scratchName, const std::string& fileName,
+                        const std::string& sql) {
+    const std::string doing = "creating " + fileName;
+    Result<Connection> connection =
+        OpenConnection(scratchName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, doing);
+    if (!connection) {
+        return AsCannotCreate(connection.GetStatus());
+    }
+    sqlite3* db = connection.Value().get();
+    if (Status synced = Execute(db, "PRAGMA synchronous=FULL", doing); !synced) {
+        return synced;
+    }
+    if (Status created = Execute(db, sql, doing); !created) {
+        return AsCannotCreate(created);
+    }
+    return {};
+}
+
+bool IsWithoutHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK;
+}
+
+// Never replaces a file that appeared in the meantime: a hard link fails when the name is taken,
+// and so does a no-replace rename on file systems without hard links.
+Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName) {
+    int moved = link(scratchName.c_str(), fileName.c_str());
+    if (moved != 0 && IsWithoutHardLinks(errno)) {
+        moved =
+            renameat2(AT_FDCWD, scratchName.c_str(), AT_FDCWD, fileName.c_str(), RENAME_NOREPLACE);
+    }
+    if (moved != 0) {
+        const bool isTaken = errno == EEXIST;
+        return {isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                SystemReason("moving the new table to " + fileName)};
+    }
+    std::remove(scratchName.c_str());
+    return SyncDirectory(fileName);
+}
+
+} // namespace
+
+std::string TableFileName(const std::string& tableName) {
+    return tableName + ".db";
+}
+
+Result<std::string> SqlTableName(const std::string& tableName) {
+    const size_t slash = tableName.rfind('/');
+    std::string name = slash == std::string::npos ? tableName : tableName.substr(slash + 1);
+    if (name.empty()) {
+        return {ErrorCode::BadTableName, "\"" + tableName + "\" names no table"};
+    }
+    return name;
+}
+
+std::string CreateTableSql(const std::string& sqlTableName, const TableDefinition& definition) {
+    std::string sql = "CREATE TABLE " + QuoteIdentifier(sqlTableName) + " (";
+    for (size_t index = 0; index < definition.fields.size(); ++index) {
+        const FieldDefinition& field = definition.fields[index];
+        const bool isKey = static_cast<int32_t>(index) < definition.keyFieldCount;
+        sql += QuoteIdentifier(field.name);
+        sql += field.type == FieldType::Integer ? " INTEGER"
+               : field.type == FieldType::Real  ? " REAL"
+                                                : " TEXT";
+        sql += isKey ? " NOT NULL, " : ", ";
+    }
+    sql += "PRIMARY KEY (";
+    for (int32_t index = 0; index < definition.keyFieldCount; ++index) {
+        sql += index == 0 ? "" : ", ";
+        sql += QuoteIdentifier(definition.fields[static_cast<size_t>(index)].name);
+    }
+    return sql + ")) WITHOUT ROWID";
+}
+
+Status CreateTableFile(const std::string& tableName, const TableDefinition& definition) {
+    Result<std::string> sqlName = SqlTableName(tableName);
+    if (!sqlName) {
+        return sqlName.GetStatus();
+    }
+    const std::string fileName = TableFileName(tableName);
+    // A scratch file left by a crash during an earlier creation is ours to replace.
+    const std::string scratchName = fileName + "-new";
+    RemoveScratchFiles(scratchName);
+    Status written =
+        WriteScratchFile(scratchName, fileName, CreateTableSql(sqlName.Value(), definition));
+    if (written) {
+        written = MoveIntoPlace(scratchName, fileName);
+    }
+    RemoveScratchFiles(scratchName);
+    return written;
+}
+
+} // namespace engine
