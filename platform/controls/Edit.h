@@ -9,10 +9,11 @@
 
 // The edit control ("EDIT", registered by RegisterEditClass in platform/controls/Control.h).
 //
-// Styles: ES_LEFT / ES_RIGHT alignment, ES_MULTILINE (the program's one-line fields carry it
-// too: a field as high as one line shows one line), ES_AUTOHSCROLL / ES_AUTOVSCROLL (scroll
-// the text to keep the caret in view instead of refusing input), WS_BORDER (white with the
-// sunken edge), WS_VSCROLL (a vertical scroll bar).
+// Styles: ES_LEFT / ES_CENTER / ES_RIGHT alignment, ES_MULTILINE (the program's one-line fields
+// carry it too: a field lower than two lines keeps the one-line look), WS_BORDER (white with the
+// sunken edge). A one-line field always scrolls sideways to keep the caret in view, so
+// ES_AUTOHSCROLL changes nothing; a multi-line field wraps its words and scrolls its lines to the
+// caret and with the wheel. No scroll bar is drawn.
 //
 // What it must answer:
 // - WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: its own text. Setting the text, by the program
@@ -36,6 +37,7 @@ bool EditSetSelection(WindowId edit, int32_t start, int32_t end);
 struct EditSelection {
     int32_t start = 0;
     int32_t end = 0;
+    int32_t caret = 0; // start or end: where Shift with an arrow goes on from
 };
 std::optional<EditSelection> EditGetSelection(WindowId edit);
 // The most the user may type; 0 restores the default limit.
