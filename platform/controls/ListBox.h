@@ -10,7 +10,8 @@
 
 // The list box ("LISTBOX", registered by RegisterListBoxClass in platform/controls/Control.h).
 //
-// Styles: LBS_SORT (lines kept in byte order of their text, so a blank sorts before a digit),
+// Styles: LBS_SORT (lines kept in order of their text compared without case, as the old desktop
+// did, so a blank sorts before a digit and a digit before a letter),
 // LBS_NOTIFY (LBN_SELCHANGE and LBN_DBLCLK to the parent), LBS_USETABSTOPS (a tab in a line
 // moves to the next tab stop), WS_BORDER (white with the sunken edge), WS_VSCROLL, WS_HSCROLL.
 // One line is selected at most.
