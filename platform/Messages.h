@@ -97,6 +97,11 @@ inline constexpr MessageId WM_SHOWWINDOW = 0x0018;
 // Moves a dialog's focus. With LoWord(lParam) nonzero, wParam is the control to focus; otherwise
 // wParam 0 goes to the next tab stop and 1 to the previous one. May be sent or posted.
 inline constexpr MessageId WM_NEXTDLGCTL = 0x0028;
+// Asked of a window under the pointer: HTCLIENT takes the mouse, HTTRANSPARENT lets it through
+// to the window beneath (group boxes and static texts do).
+inline constexpr MessageId WM_NCHITTEST = 0x0084;
+inline constexpr LResult HTTRANSPARENT = -1;
+inline constexpr LResult HTCLIENT = 1;
 // Asked of a control by the dialog's keyboard handling: which keys it wants (DLGC_ flags).
 inline constexpr MessageId WM_GETDLGCODE = 0x0087;
 

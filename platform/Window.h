@@ -203,6 +203,9 @@ bool SetWindowFont(WindowId window, const Font& font);
 Font GetWindowFont(WindowId window);
 
 // --- Painting ----------------------------------------------------------------------------------
+// A window whose surface has a see-through colour: the frame shows what lies beneath wherever
+// its surface holds exactly that colour (a group box shows the controls inside its frame).
+bool SetWindowSeeThroughColor(WindowId window, Rgb colour);
 // Adds the rectangle (client coordinates) or the whole client area to the invalid area.
 bool InvalidateRect(WindowId window, const Rect& rect);
 bool Invalidate(WindowId window);

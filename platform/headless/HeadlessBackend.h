@@ -49,6 +49,11 @@ class HeadlessBackend final : public Backend {
 
     // Queues an event as the host would report it (time filled in).
     void Inject(HostEvent event);
+    // What the desktop does when the user moves or sizes a host window: the rectangle
+    // changes and the host reports it (kind Moved or Resized).
+    void ChangeByUser(HostWindowId host, HostEventKind kind, const Rect& content);
+    // The user clicked elsewhere: the host loses the keyboard.
+    void DeactivateHostWindow(HostWindowId host);
     bool HasPendingEvents() const { return !events_.empty(); }
     void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
     // The default handler writes the message to standard error and aborts, which ends a test
@@ -57,12 +62,16 @@ class HeadlessBackend final : public Backend {
     // The keyboard's host: the one last activated.
     HostWindowId FocusedHost() const { return focusedHost_; }
     const HostWindow* FindHost(HostWindowId host) const;
+    // Reports a loop that can never end: through the stall handler, else standard error and
+    // abort.
+    void ReportStall(std::string_view message);
     // Advances the clock that stamps events (double-clicks need nothing of it).
     void AdvanceClock(uint32_t milliseconds) { clock_ += milliseconds; }
 
   private:
     HostWindow* Find(HostWindowId host);
-    void ReportRect(HostWindowId host, const HostWindow& window);
+    void Report(HostEventKind kind, HostWindowId host, const HostWindow& window);
+    void MoveKeyboardTo(HostWindowId host);
 
     Size screen_;
     std::map<HostWindowId, HostWindow> hosts_;

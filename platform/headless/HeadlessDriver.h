@@ -111,7 +111,6 @@ class HeadlessDriver {
     void Inject(HostEvent event);
     HostWindowId HostOf(WindowId topLevel) const;
     HostEvent MouseEvent(HostEventKind kind, WindowId topLevel, Point point) const;
-    void InjectRect(WindowId topLevel, HostEventKind kind, Rect content, ShowState state);
     void DefaultPump(Message& message);
 
     HeadlessBackend* backend_;

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the dialog manager keeps per dialog, and the helpers its files and the buttons share.
+// Private to the platform library.
+
+#include "platform/Dialog.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pb::core {
+
+struct DialogData final : WindowData {
+    DialogProcedure procedure;
+    // The default push button's id (DM_SETDEFID); 0 when the dialog has none.
+    int32_t defaultId = 0;
+    bool isModal = false;
+    bool isEnded = false;
+    intptr_t result = 0;
+    // The control that had the focus last, for when the dialog gets it back.
+    WindowId lastFocus = NO_WINDOW;
+};
+
+DialogData* FindDialogData(WindowId dialog);
+// The dialog a control belongs to; 0 when its parent is not a dialog.
+WindowId DialogOf(WindowId control);
+// Focuses a control as the keyboard handling does: an edit gets its text selected.
+void DialogSetFocus(WindowId control);
+// The button kind (BS_ value) of a BUTTON window; empty for other windows.
+std::optional<uint32_t> ButtonKind(WindowId window);
+bool IsPushButton(WindowId window);
+// The siblings of a control in its group (itself included), in creation order.
+std::vector<WindowId> GroupMembers(WindowId control);
+// The id Enter sends in the dialog: the focused push button's, else the default's, else IDOK.
+int32_t EnterCommandId(WindowId dialog);
+
+} // namespace pb::core

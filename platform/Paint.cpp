@@ -1,0 +1,354 @@
+#include "platform/Backend.h"
+#include "platform/PlatformState.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <ranges>
+#include <utility>
+
+namespace pb {
+
+using core::Find;
+using core::FindShared;
+using core::PlatformState;
+using core::RecordPointer;
+using core::State;
+using core::TryState;
+using core::WindowKind;
+using core::WindowRecord;
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+Rect ClientBounds(const WindowRecord& record) {
+    const Size client = record.ClientSize();
+    return {0, 0, client.width, client.height};
+}
+
+bool NeedsPaint(const WindowRecord& record) {
+    return record.invalid.has_value() && record.isRedrawOn && IsWindowVisible(record.id);
+}
+
+void CopyPixels(const Surface& from, Surface& to, Point at, const Rect& clip,
+                std::optional<uint32_t> seeThrough) {
+    const Rect target = Rect::FromSize(at.x, at.y, from.Width(), from.Height())
+                            .Intersect(clip)
+                            .Intersect(to.Bounds());
+    for (int32_t y = target.top; y < target.bottom; ++y) {
+        const auto source = from.Row(y - at.y).subspan(static_cast<size_t>(target.left - at.x),
+                                                       static_cast<size_t>(target.Width()));
+        const auto destination = to.Row(y).subspan(static_cast<size_t>(target.left));
+        if (!seeThrough) {
+            std::ranges::copy(source, destination.begin());
+            continue;
+        }
+        for (size_t x = 0; x < source.size(); ++x) {
+            if (source[x] != *seeThrough) {
+                destination[x] = source[x];
+            }
+        }
+    }
+}
+
+void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& frame) {
+    CopyPixels(*record.surface, frame, at, clip, record.seeThrough);
+    const Rect inside =
+        Rect::FromSize(at.x, at.y, record.surface->Width(), record.surface->Height())
+            .Intersect(clip);
+    for (WindowId child : record.children) {
+        const WindowRecord* childRecord = Find(child);
+        if (childRecord != nullptr && childRecord->isVisible) {
+            BlitTree(*childRecord, {at.x + childRecord->rect.left, at.y + childRecord->rect.top},
+                     inside, frame);
+        }
+    }
+}
+
+void ComposeRoot(WindowRecord& root) {
+    if (root.frame.Width() != root.surface->Width() ||
+        root.frame.Height() != root.surface->Height()) {
+        root.frame = Surface(root.surface->Width(), root.surface->Height());
+    }
+    BlitTree(root, {0, 0}, root.frame.Bounds(), root.frame);
+    for (WindowId popUp : root.popUps) {
+        const WindowRecord* record = Find(popUp);
+        if (record != nullptr && IsWindowVisible(popUp)) {
+            BlitTree(*record, core::OffsetInRoot(*record), root.frame.Bounds(), root.frame);
+        }
+    }
+    root.isFrameDirty = false;
+}
+
+bool IsTransparentToMouse(WindowId window) {
+    return SendMessage(window, WM_NCHITTEST, 0, 0).value_or(HTCLIENT) == HTTRANSPARENT;
+}
+
+WindowId DeepestAt(const WindowRecord& record, Point local) {
+    for (WindowId child : std::views::reverse(record.children)) {
+        const WindowRecord* childRecord = Find(child);
+        if (childRecord != nullptr && childRecord->isVisible && childRecord->rect.Contains(local) &&
+            !IsTransparentToMouse(child)) {
+            return DeepestAt(*childRecord,
+                             {local.x - childRecord->rect.left, local.y - childRecord->rect.top});
+        }
+    }
+    // A disabled control hands the click to its parent; a disabled dialog or owner drops it.
+    for (const WindowRecord* at = &record; at != nullptr; at = Find(at->parent)) {
+        if (at->IsEnabled()) {
+            return at->id;
+        }
+        if (at->kind != WindowKind::Child) {
+            break;
+        }
+    }
+    return NO_WINDOW;
+}
+
+const DrawRecording& EmptyRecording() {
+    static const DrawRecording empty;
+    return empty;
+}
+
+} // namespace
+
+// --- Invalid areas -----------------------------------------------------------------------------
+
+bool InvalidateRect(WindowId window, const Rect& rect) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    const Rect area = rect.Intersect(ClientBounds(*record));
+    if (!area.IsEmpty()) {
+        record->invalid = Union(record->invalid.value_or(Rect{}), area);
+    }
+    return true;
+}
+
+bool Invalidate(WindowId window) {
+    WindowRecord* record = Find(window);
+    return record != nullptr && InvalidateRect(window, ClientBounds(*record));
+}
+
+bool ValidateRect(WindowId window, const Rect& rect) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    // One rectangle keeps the invalid area: validating all of it clears it, part keeps it.
+    if (record->invalid.has_value() && rect.Intersect(*record->invalid) == *record->invalid) {
+        record->invalid.reset();
+    }
+    return true;
+}
+
+bool UpdateWindow(WindowId window) {
+    RecordPointer record = FindShared(window);
+    if (record == nullptr) {
+        return false;
+    }
+    if (NeedsPaint(*record)) {
+        record->isPaintBegun = false;
+        core::CallProcedure(record, WM_PAINT, 0, 0);
+        if (!record->isPaintBegun) {
+            record->invalid.reset();
+        }
+    }
+    return true;
+}
+
+std::optional<Rect> GetUpdateRect(WindowId window) {
+    WindowRecord* record = Find(window);
+    return record == nullptr ? std::nullopt : record->invalid;
+}
+
+bool SetWindowSeeThroughColor(WindowId window, Rgb colour) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->seeThrough = Surface::Pack(colour);
+    core::MarkFrameDirty(*record);
+    return true;
+}
+
+bool IsRedrawEnabled(WindowId window) {
+    WindowRecord* record = Find(window);
+    return record != nullptr && record->isRedrawOn;
+}
+
+// --- Device contexts ---------------------------------------------------------------------------
+
+WindowDC::WindowDC(WindowId window, std::shared_ptr<Surface> surface, Point origin, Rect clip,
+                   bool isRecorded)
+    : window_(window), surface_(std::move(surface)),
+      recording_(isRecorded ? std::make_unique<DrawRecording>() : nullptr),
+      dc_(*surface_, origin, clip, recording_.get()) {}
+
+WindowDC::WindowDC(WindowDC&& other) noexcept
+    : window_(other.window_), surface_(other.surface_), recording_(std::move(other.recording_)),
+      dc_(other.dc_) {
+    other.isReleased_ = true;
+}
+
+WindowDC::~WindowDC() {
+    if (isReleased_ || TryState() == nullptr) {
+        return;
+    }
+    if (WindowRecord* record = Find(window_)) {
+        core::MarkFrameDirty(*record);
+    }
+    if (recording_ != nullptr && recording_->Size() > 0) {
+        core::AppendRecording(window_, *recording_);
+    }
+}
+
+std::optional<WindowDC> GetClientDC(WindowId window) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    return std::optional<WindowDC>(std::in_place, window, record->surface, Point{},
+                                   record->surface->Bounds(), State().isRecording);
+}
+
+std::optional<WindowDC> GetWindowDC(WindowId window) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    const Point offset = record->ClientOffset();
+    return std::optional<WindowDC>(std::in_place, window, record->surface,
+                                   Point{-offset.x, -offset.y}, record->surface->Bounds(),
+                                   State().isRecording);
+}
+
+PaintScope::PaintScope(WindowId window) {
+    WindowRecord* record = Find(window);
+    if (record == nullptr) {
+        return;
+    }
+    paintRect_ = record->invalid.value_or(Rect{});
+    record->invalid.reset();
+    record->isPaintBegun = true;
+    dc_.emplace(window, record->surface, Point{}, record->surface->Bounds(), State().isRecording);
+    dc_->Dc().IntersectClipRect(paintRect_);
+}
+
+// --- Composition -------------------------------------------------------------------------------
+
+void ComposeAndPresentFrames() {
+    PlatformState* state = TryState();
+    if (state == nullptr) {
+        return;
+    }
+    for (auto& [id, record] : state->windows) {
+        if (record->kind == WindowKind::TopLevel && record->isFrameDirty) {
+            ComposeRoot(*record);
+            if (record->host.has_value() && record->isVisible) {
+                state->backend->PresentFrame(*record->host, record->frame);
+            }
+        }
+    }
+}
+
+const Surface* GetComposedFrame(WindowId topLevel) {
+    WindowRecord* record = Find(topLevel);
+    if (record == nullptr || record->kind != WindowKind::TopLevel) {
+        return nullptr;
+    }
+    return &record->frame;
+}
+
+// --- Recording ---------------------------------------------------------------------------------
+
+void SetDrawRecording(bool isOn) {
+    if (PlatformState* state = TryState()) {
+        state->isRecording = isOn;
+    }
+}
+
+const DrawRecording& GetGlobalDrawRecording() {
+    PlatformState* state = TryState();
+    return state == nullptr ? EmptyRecording() : state->globalRecording;
+}
+
+const DrawRecording& GetWindowDrawRecording(WindowId window) {
+    PlatformState* state = TryState();
+    if (state == nullptr) {
+        return EmptyRecording();
+    }
+    auto found = state->windowRecordings.find(window);
+    return found == state->windowRecordings.end() ? EmptyRecording() : found->second;
+}
+
+void ClearDrawRecordings() {
+    if (PlatformState* state = TryState()) {
+        state->globalRecording.Clear();
+        state->windowRecordings.clear();
+    }
+}
+
+namespace core {
+
+void AppendRecording(WindowId window, const DrawRecording& recording) {
+    PlatformState& state = State();
+    DrawRecording& own = state.windowRecordings[window];
+    for (const DrawOperation& operation : recording.Operations()) {
+        own.Append(operation);
+        state.globalRecording.Append(operation);
+    }
+}
+
+void MarkFrameDirty(WindowRecord& record) {
+    if (WindowRecord* root = RootOf(record)) {
+        root->isFrameDirty = true;
+    }
+}
+
+void InvalidateTree(WindowRecord& record) {
+    Invalidate(record.id);
+    for (WindowId child : record.children) {
+        if (WindowRecord* childRecord = Find(child)) {
+            InvalidateTree(*childRecord);
+        }
+    }
+}
+
+WindowId HitTest(WindowRecord& root, Point point) {
+    for (WindowId popUp : std::views::reverse(root.popUps)) {
+        const WindowRecord* record = Find(popUp);
+        if (record == nullptr || !IsWindowVisible(popUp)) {
+            continue;
+        }
+        const Point at = OffsetInRoot(*record);
+        if (Rect::FromSize(at.x, at.y, record->rect.Width(), record->rect.Height())
+                .Contains(point)) {
+            return DeepestAt(*record, {point.x - at.x, point.y - at.y});
+        }
+    }
+    return DeepestAt(root, point);
+}
+
+WindowId FindWindowNeedingPaint() {
+    for (const auto& [id, record] : State().windows) {
+        if (NeedsPaint(*record)) {
+            return id;
+        }
+    }
+    return NO_WINDOW;
+}
+
+} // namespace core
+
+} // namespace pb
