@@ -3,6 +3,9 @@
 
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/Backend.h"
+#include "platform/Window.h"
+#include "platform/controls/Control.h"
 #include "tests/support/XSession.h"
 
 #include <chrono>
@@ -49,23 +52,18 @@ class ScopedEnvironment {
     std::optional<std::string> old_;
 };
 
-// A white picture with a red block at (10, 20)..(30, 40) and a blue pixel at (0, 0).
-Surface ProbeFrame(Size size) {
-    Surface frame(size.width, size.height);
-    for (int32_t y = 20; y < 40; ++y) {
-        for (int32_t x = 10; x < 30; ++x) {
-            frame.SetPixel(x, y, RED);
-        }
-    }
-    frame.SetPixel(0, 0, BLUE);
-    return frame;
-}
-
-// An Xvfb of the test's own, with the backend started on it and one probe window shown.
+// An Xvfb of the test's own with the window system running on the SDL backend, and one
+// top-level window that paints the probe picture and keeps a log of its messages.
 class SdlBackendOnXvfb : public ::testing::Test {
   protected:
     static constexpr Rect CONTENT = Rect::FromSize(100, 80, 200, 150);
     static constexpr const char* TITLE = "Backend Probe";
+
+    struct Received {
+        MessageId message;
+        WParam wParam;
+        LParam lParam;
+    };
 
     void StartWithScale(const char* scale) {
         std::string whyNot;
@@ -77,44 +75,95 @@ class SdlBackendOnXvfb : public ::testing::Test {
         scale_.emplace("PACEBOOK_SCALE", scale);
         auto backend = CreateSdlBackend();
         ASSERT_TRUE(backend.IsOk()) << backend.Error().message;
-        backend_ = std::move(backend).Value();
-        auto host = backend_->CreateHostWindow({TITLE, CONTENT, true, true, true, nullptr});
-        ASSERT_TRUE(host.IsOk()) << host.Error().message;
-        host_ = host.Value();
-        backend_->ShowHostWindow(host_, ShowState::Normal);
-        backend_->PresentFrame(host_, ProbeFrame({CONTENT.Width(), CONTENT.Height()}));
+        backend_ = backend.Value().get();
+        session_.emplace(std::move(backend).Value());
+        ASSERT_TRUE(session_->Status().IsOk()) << session_->Status().Error().message;
+        CreateProbeWindow();
         x_.emplace(server_->Display());
         auto window = x_->WaitForWindow(TITLE, 5s);
         ASSERT_TRUE(window.has_value()) << "no window titled " << TITLE;
         window_ = *window;
+        RunFor(100ms);
+    }
+
+    void CreateProbeWindow() {
+        WindowClass probe;
+        probe.name = "SDLPROBE";
+        probe.procedure = [this](WindowId w, MessageId m, WParam wp, LParam lp) -> LResult {
+            messages_.push_back({m, wp, lp});
+            if (m == WM_PAINT) {
+                PaintScope paint(w);
+                paint.Dc().FillRect({10, 20, 30, 40}, Brush::Solid(RED));
+                paint.Dc().SetPixel(0, 0, BLUE);
+                return 0;
+            }
+            return DefWindowProcedure(w, m, wp, lp);
+        };
+        ASSERT_TRUE(RegisterWindowClass(std::move(probe)).IsOk());
+        WindowCreation creation;
+        creation.className = "SDLPROBE";
+        creation.text = TITLE;
+        creation.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        creation.rect = {CONTENT.left - FRAME_WIDTH, CONTENT.top - CLIENT_OFFSET.y,
+                         CONTENT.right + FRAME_WIDTH, CONTENT.bottom + FRAME_WIDTH};
+        auto made = CreateWindow(creation);
+        ASSERT_TRUE(made.IsOk()) << made.Error().message;
+        probe_ = made.Value();
+        RunFor(0ms);
     }
 
     void TearDown() override {
-        backend_.reset();
+        session_.reset();
         scale_.reset();
         display_.reset();
     }
 
-    // Reads host events until one satisfies the test, for at most the timeout.
-    std::optional<HostEvent> WaitForEvent(const std::function<bool(const HostEvent&)>& wanted,
-                                          std::chrono::milliseconds timeout = 5s) {
+    // The program's loop without its wait: handles what arrives, shows the frames, until the
+    // condition holds or the time is up. Answers whether the condition held.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        HostEvent event;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!backend_->PollEvent(event)) {
-                std::this_thread::sleep_for(2ms);
-            } else if (wanted(event)) {
-                return event;
+        for (;;) {
+            Message message;
+            while (PeekMessage(message)) {
+                TranslateMessage(message);
+                DispatchMessage(message);
             }
+            ComposeAndPresentFrames();
+            if (condition()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(2ms);
         }
-        return std::nullopt;
+    }
+    void RunFor(std::chrono::milliseconds time) {
+        RunUntil([] { return false; }, time);
+    }
+
+    // The first message of the kind that arrived; waits for it.
+    std::optional<Received> WaitForMessage(MessageId kind) {
+        std::optional<Received> found;
+        RunUntil([&] {
+            for (const Received& m : messages_) {
+                if (m.message == kind) {
+                    found = m;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
     }
 
     std::optional<XvfbServer> server_;
     std::optional<ScopedEnvironment> display_;
     std::optional<ScopedEnvironment> scale_;
-    std::unique_ptr<Backend> backend_;
-    HostWindowId host_ = 0;
+    Backend* backend_ = nullptr;
+    std::optional<PlatformSession> session_;
+    WindowId probe_ = NO_WINDOW;
+    std::vector<Received> messages_;
     std::optional<XDriver> x_;
     uint64_t window_ = 0;
 };
@@ -155,7 +204,7 @@ TEST(SdlBackendStart, RefusesTheInvisibleDummyDriver) {
     EXPECT_NE(backend.Error().message.find("dummy"), std::string::npos) << backend.Error().message;
 }
 
-TEST_F(SdlBackendOnXvfb, WindowShowsTheFrameAtItsContentPlace) {
+TEST_F(SdlBackendOnXvfb, WindowShowsItsTitleAndFrameAtItsClientPlace) {
     StartWithScale("1");
     if (IsSkipped()) {
         return;
@@ -181,7 +230,7 @@ TEST_F(SdlBackendOnXvfb, ScaleTwoDoublesEveryPixelAndHalvesThePointer) {
         return;
     }
     EXPECT_EQ(backend_->DisplayScale(), 2);
-    EXPECT_EQ(backend_->ScreenSize(), (Size{512, 384}));
+    EXPECT_EQ(GetScreenSize(), (Size{512, 384}));
     auto shot = x_->Capture(window_);
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->width, 2 * CONTENT.Width());
@@ -193,19 +242,25 @@ TEST_F(SdlBackendOnXvfb, ScaleTwoDoublesEveryPixelAndHalvesThePointer) {
     EXPECT_EQ(shot->At(60, 80), WHITE);
 
     ASSERT_TRUE(x_->Click(window_, 101, 121));
-    auto down = WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::MouseDown; });
+    auto down = WaitForMessage(WM_LBUTTONDOWN);
     ASSERT_TRUE(down.has_value());
-    EXPECT_EQ(down->point, (Point{50, 60}));
+    EXPECT_EQ(PointFromParam(down->lParam), (Point{50, 60}));
 }
 
-TEST_F(SdlBackendOnXvfb, ChangedFramesShowOnlyTheirChangeAndStayRight) {
+TEST_F(SdlBackendOnXvfb, OnlyTheChangedAreaOfAFrameIsShownAgainAndTheRestStays) {
     StartWithScale("1");
     if (IsSkipped()) {
         return;
     }
-    Surface frame = ProbeFrame({CONTENT.Width(), CONTENT.Height()});
+    Surface frame(CONTENT.Width(), CONTENT.Height());
     frame.SetPixel(150, 100, BLUE);
-    backend_->PresentFrame(host_, frame);
+    frame.SetPixel(0, 0, BLUE);
+    for (int32_t y = 20; y < 40; ++y) {
+        for (int32_t x = 10; x < 30; ++x) {
+            frame.SetPixel(x, y, RED);
+        }
+    }
+    backend_->PresentFrame(*GetHostWindow(probe_), frame);
     auto shot = x_->Capture(window_);
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->At(150, 100), BLUE);
@@ -213,55 +268,49 @@ TEST_F(SdlBackendOnXvfb, ChangedFramesShowOnlyTheirChangeAndStayRight) {
     EXPECT_EQ(shot->At(149, 100), WHITE);
 }
 
-TEST_F(SdlBackendOnXvfb, TypedKeyArrivesAsKeyDownAndText) {
+TEST_F(SdlBackendOnXvfb, TypedKeyReachesTheWindowAsKeyDownAndChar) {
     StartWithScale("1");
     if (IsSkipped()) {
         return;
     }
     ASSERT_TRUE(x_->Focus(window_));
     ASSERT_TRUE(x_->Type("q"));
-    auto down = WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::KeyDown; });
+    auto down = WaitForMessage(WM_KEYDOWN);
     ASSERT_TRUE(down.has_value());
-    EXPECT_EQ(down->virtualKey, uint32_t{'Q'});
-    EXPECT_EQ(down->host, host_);
-    auto text = WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::TextInput; });
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(text->text, "q");
+    EXPECT_EQ(down->wParam, WParam{'Q'});
+    auto typed = WaitForMessage(WM_CHAR);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->wParam, WParam{'q'});
 
-    ASSERT_TRUE(x_->Key("shift+Tab"));
-    auto tab = WaitForEvent([](const HostEvent& e) {
-        return e.kind == HostEventKind::KeyDown && e.virtualKey == VK_TAB;
-    });
-    ASSERT_TRUE(tab.has_value());
-    EXPECT_EQ(tab->modifiers, KEY_SHIFT);
+    messages_.clear();
+    ASSERT_TRUE(x_->Key("F1"));
+    auto f1 = WaitForMessage(WM_KEYDOWN);
+    ASSERT_TRUE(f1.has_value());
+    EXPECT_EQ(f1->wParam, VK_F1);
 }
 
-TEST_F(SdlBackendOnXvfb, ClickArrivesAtItsContentPoint) {
+TEST_F(SdlBackendOnXvfb, ClickReachesTheWindowAtItsClientPoint) {
     StartWithScale("1");
     if (IsSkipped()) {
         return;
     }
     ASSERT_TRUE(x_->Click(window_, 50, 60));
-    auto down = WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::MouseDown; });
+    auto down = WaitForMessage(WM_LBUTTONDOWN);
     ASSERT_TRUE(down.has_value());
-    EXPECT_EQ(down->point, (Point{50, 60}));
-    EXPECT_EQ(down->button, MouseButton::Left);
-    EXPECT_EQ(down->clicks, 1);
-    auto up = WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::MouseUp; });
-    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(PointFromParam(down->lParam), (Point{50, 60}));
+    EXPECT_TRUE(WaitForMessage(WM_LBUTTONUP).has_value());
 }
 
-TEST_F(SdlBackendOnXvfb, AltF4AsksToCloseTheWindow) {
+TEST_F(SdlBackendOnXvfb, AltF4AsksTheWindowToClose) {
     StartWithScale("1");
     if (IsSkipped()) {
         return;
     }
     ASSERT_TRUE(x_->Focus(window_));
     ASSERT_TRUE(x_->Key("alt+F4"));
-    auto close =
-        WaitForEvent([](const HostEvent& e) { return e.kind == HostEventKind::CloseRequested; });
-    ASSERT_TRUE(close.has_value());
-    EXPECT_EQ(close->host, host_);
+    EXPECT_TRUE(WaitForMessage(WM_CLOSE).has_value());
+    EXPECT_TRUE(RunUntil([&] { return !IsWindow(probe_); }));
+    EXPECT_TRUE(RunUntil([&] { return x_->FindWindows(TITLE).empty(); }));
 }
 
 } // namespace
