@@ -170,7 +170,8 @@ void DeliverResized(WindowRecord& root, const HostEvent& event) {
     root.rect = outer;
     root.state = event.state;
     const Size client = root.ClientSize();
-    root.surface->Resize(client.width, client.height, root.windowClass->windowClass.background);
+    core::SurfaceOf(root)->Resize(client.width, client.height,
+                                  root.windowClass->windowClass.background);
     Queue(root.id, WM_SIZE, root.state == ShowState::Maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
           SizeParam(client), event);
     if (moved) {

@@ -60,11 +60,23 @@ void CopyPixels(const Surface& from, Surface& to, Point at, const Rect& clip,
     }
 }
 
+void FillPixels(Surface& to, const Rect& area, Rgb colour) {
+    const Rect target = area.Intersect(to.Bounds());
+    for (int32_t y = target.top; y < target.bottom; ++y) {
+        const auto row = to.Row(y).subspan(static_cast<size_t>(target.left),
+                                           static_cast<size_t>(target.Width()));
+        std::ranges::fill(row, Surface::Pack(colour));
+    }
+}
+
 void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& frame) {
-    CopyPixels(*record.surface, frame, at, clip, record.seeThrough);
-    const Rect inside =
-        Rect::FromSize(at.x, at.y, record.surface->Width(), record.surface->Height())
-            .Intersect(clip);
+    const Size client = record.ClientSize();
+    const Rect inside = Rect::FromSize(at.x, at.y, client.width, client.height).Intersect(clip);
+    if (record.surface != nullptr) {
+        CopyPixels(*record.surface, frame, at, clip, record.seeThrough);
+    } else if (!record.seeThrough) {
+        FillPixels(frame, inside, record.windowClass->windowClass.background);
+    }
     for (WindowId child : record.children) {
         const WindowRecord* childRecord = Find(child);
         if (childRecord != nullptr && childRecord->isVisible) {
@@ -75,9 +87,9 @@ void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& f
 }
 
 void ComposeRoot(WindowRecord& root) {
-    if (root.frame.Width() != root.surface->Width() ||
-        root.frame.Height() != root.surface->Height()) {
-        root.frame = Surface(root.surface->Width(), root.surface->Height());
+    const Size client = root.ClientSize();
+    if (root.frame.Width() != client.width || root.frame.Height() != client.height) {
+        root.frame = Surface(client.width, client.height);
     }
     BlitTree(root, {0, 0}, root.frame.Bounds(), root.frame);
     for (WindowId popUp : root.popUps) {
@@ -218,8 +230,9 @@ std::optional<WindowDC> GetClientDC(WindowId window) {
     if (record == nullptr) {
         return std::nullopt;
     }
-    return std::optional<WindowDC>(std::in_place, window, record->surface, Point{},
-                                   record->surface->Bounds(), State().isRecording);
+    const std::shared_ptr<Surface>& surface = core::SurfaceOf(*record);
+    return std::optional<WindowDC>(std::in_place, window, surface, Point{}, surface->Bounds(),
+                                   State().isRecording);
 }
 
 std::optional<WindowDC> GetWindowDC(WindowId window) {
@@ -228,9 +241,9 @@ std::optional<WindowDC> GetWindowDC(WindowId window) {
         return std::nullopt;
     }
     const Point offset = record->ClientOffset();
-    return std::optional<WindowDC>(std::in_place, window, record->surface,
-                                   Point{-offset.x, -offset.y}, record->surface->Bounds(),
-                                   State().isRecording);
+    const std::shared_ptr<Surface>& surface = core::SurfaceOf(*record);
+    return std::optional<WindowDC>(std::in_place, window, surface, Point{-offset.x, -offset.y},
+                                   surface->Bounds(), State().isRecording);
 }
 
 PaintScope::PaintScope(WindowId window) {
@@ -241,7 +254,8 @@ PaintScope::PaintScope(WindowId window) {
     paintRect_ = record->invalid.value_or(Rect{});
     record->invalid.reset();
     record->isPaintBegun = true;
-    dc_.emplace(window, record->surface, Point{}, record->surface->Bounds(), State().isRecording);
+    const std::shared_ptr<Surface>& surface = core::SurfaceOf(*record);
+    dc_.emplace(window, surface, Point{}, surface->Bounds(), State().isRecording);
     dc_->Dc().IntersectClipRect(paintRect_);
 }
 
@@ -300,6 +314,15 @@ void ClearDrawRecordings() {
 }
 
 namespace core {
+
+const std::shared_ptr<Surface>& SurfaceOf(WindowRecord& record) {
+    if (record.surface == nullptr) {
+        const Size client = record.ClientSize();
+        record.surface = std::make_shared<Surface>(client.width, client.height,
+                                                   record.windowClass->windowClass.background);
+    }
+    return record.surface;
+}
 
 void AppendRecording(WindowId window, const DrawRecording& recording) {
     PlatformState& state = State();

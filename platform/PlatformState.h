@@ -108,6 +108,9 @@ PlatformError MakeError(PlatformErrorCode code, std::string message);
 // Calls the record's procedure, keeping the record alive for the length of the call.
 LResult CallProcedure(const RecordPointer& record, MessageId message, WParam wParam, LParam lParam);
 
+// The record's surface, made in the background colour when it has none yet.
+const std::shared_ptr<Surface>& SurfaceOf(WindowRecord& record);
+
 // Geometry helpers in the coordinates of the root's client area.
 WindowRecord* RootOf(WindowRecord& record);
 Point OffsetInRoot(const WindowRecord& record);

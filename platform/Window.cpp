@@ -108,9 +108,9 @@ RecordPointer MakeRecord(const WindowCreation& creation, std::shared_ptr<core::C
     record->owner = kind == WindowKind::Child ? NO_WINDOW : creation.owner;
     record->rect = creation.rect;
     record->font = creation.font;
-    const Size client = record->ClientSize();
-    record->surface =
-        std::make_shared<Surface>(client.width, client.height, cls->windowClass.background);
+    if (kind == WindowKind::TopLevel) {
+        core::SurfaceOf(*record);
+    }
     return record;
 }
 
@@ -490,7 +490,7 @@ bool MoveWindow(WindowId window, Rect rect, Redraw redraw) {
     record->rect = rect;
     const Size client = record->ClientSize();
     const bool sized = old.Width() != rect.Width() || old.Height() != rect.Height();
-    if (sized) {
+    if (sized && record->surface != nullptr) {
         record->surface->Resize(client.width, client.height,
                                 record->windowClass->windowClass.background);
     }
