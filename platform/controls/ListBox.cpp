@@ -389,6 +389,9 @@ LResult OnButtonDown(WindowId window, ListBoxState& state, Point point) {
 }
 
 LResult OnMouseMove(WindowId window, ListBoxState& state, Point point) {
+    if (state.tracking == Tracking::None) {
+        return 0;
+    }
     const ListLayout layout = MakeLayout(window, state);
     if (state.tracking == Tracking::Thumb) {
         const bool isVertical = state.thumbDrag.orientation == ScrollOrientation::Vertical;

@@ -241,6 +241,15 @@ TEST_F(EditTest, TabbingInSelectsAllAndClickingPlacesTheCaret) {
     const EditSelection caret = SelectionOf(minutes_);
     EXPECT_EQ(caret.start, 3);
     EXPECT_EQ(caret.end, 3);
+
+    // A screen keeps the caret in a wrong field by posting the field a focus request.
+    Focus(Item(SECONDS));
+    ASSERT_TRUE(PostMessage(minutes_, WM_SETFOCUS, minutes_, 0));
+    ASSERT_TRUE(PostMessage(minutes_, WM_SETREDRAW, 1, 0));
+    driver_.RunUntilIdle();
+    EXPECT_EQ(GetFocus(), minutes_);
+    EXPECT_EQ(SelectionOf(minutes_).start, 3) << "the caret stays where it was";
+    EXPECT_EQ(SelectionOf(minutes_).end, 3);
 }
 
 TEST_F(EditTest, DraggingSelectsAndDoubleClickSelectsAWord) {

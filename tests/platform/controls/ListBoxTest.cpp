@@ -117,6 +117,10 @@ TEST_F(ListBoxTest, UnsortedLinesStayWhereTheyWerePut) {
     EXPECT_EQ(ListBoxDeleteString(quiet, 1), 3);
     EXPECT_FALSE(ListBoxGetCurrentSelection(quiet).has_value()) << "its line went";
 
+    ASSERT_TRUE(ListBoxSetCurrentSelection(quiet, 0));
+    EXPECT_TRUE(ListBoxSetCurrentSelection(quiet, -1));
+    EXPECT_FALSE(ListBoxGetCurrentSelection(quiet).has_value()) << "-1 clears";
+
     EXPECT_FALSE(ListBoxGetText(quiet, 3).has_value());
     EXPECT_FALSE(ListBoxDeleteString(quiet, -1).has_value());
     EXPECT_FALSE(ListBoxInsertString(quiet, 9, "far").has_value());
