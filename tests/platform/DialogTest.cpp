@@ -2,6 +2,7 @@
 #include "WindowTestSupport.h"
 #include "platform/Backend.h"
 #include "platform/controls/Control.h"
+#include "platform/controls/Edit.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -45,6 +46,17 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
     }
     EXPECT_EQ(backward, (std::vector<int32_t>{IDCANCEL, HELP, IDOK}));
     EXPECT_TRUE(log.commands.empty());
+}
+
+TEST_F(DialogTest, TabbingIntoAnEditSelectsItsText) {
+    const WindowId dialog = Open(EntryTemplate());
+    ASSERT_TRUE(SetDialogItemText(dialog, SECONDS, "125"));
+    Press(VK_TAB);
+    ASSERT_EQ(FocusedId(), SECONDS);
+    const std::optional<EditSelection> selection = EditGetSelection(GetDialogItem(dialog, SECONDS));
+    ASSERT_TRUE(selection.has_value());
+    EXPECT_EQ(selection->start, 0);
+    EXPECT_EQ(selection->end, 3);
 }
 
 TEST_F(DialogTest, TabSkipsDisabledAndHiddenControls) {

@@ -217,6 +217,40 @@ TEST_F(MessageQueueTest, HostEventsBecomeMoveSizeActivatePaintAndClose) {
     EXPECT_FALSE(IsWindow(mainWindow)) << "the default procedure destroys on WM_CLOSE";
 }
 
+TEST_F(MessageQueueTest, MaximisingMinimisingAndMovingFromTheProgramReachTheHostAndBack) {
+    driver.MaximiseHost(mainWindow);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetShowState(mainWindow), ShowState::Maximised);
+    EXPECT_EQ(GetWindowRect(mainWindow), (Rect{-4, -4, 1024 + 4, 768 + 4}));
+    ASSERT_FALSE(mainLog.empty());
+    EXPECT_EQ(CountMain(WM_SIZE), 1);
+    driver.RestoreHost(mainWindow);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetShowState(mainWindow), ShowState::Normal);
+    EXPECT_EQ(GetWindowRect(mainWindow), MAIN_RECT);
+
+    mainLog.clear();
+    driver.MinimiseHost(mainWindow);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetShowState(mainWindow), ShowState::Minimised);
+    ASSERT_EQ(CountMain(WM_SIZE), 1);
+    EXPECT_EQ(std::find_if(mainLog.begin(), mainLog.end(),
+                           [](const Received& r) { return r.message == WM_SIZE; })
+                  ->wParam,
+              SIZE_MINIMIZED);
+    ShowWindow(mainWindow, ShowCommand::Normal);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetShowState(mainWindow), ShowState::Normal);
+
+    // The program's own move: the messages come at once, and the host follows.
+    mainLog.clear();
+    ASSERT_TRUE(MoveWindow(mainWindow, Rect::FromSize(50, 60, 640, 480)));
+    EXPECT_EQ(MainMessagesOf({WM_MOVE, WM_SIZE}), (std::vector<MessageId>{WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(driver.Host(mainWindow)->content, Rect::FromSize(54, 83, 632, 453));
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetWindowRect(mainWindow), Rect::FromSize(50, 60, 640, 480));
+}
+
 TEST_F(MessageQueueTest, AQuitEndsTheLoopWithItsCodeAfterThePostsBeforeIt) {
     int32_t handled = 0;
     const WindowId child =
