@@ -184,7 +184,7 @@ std::optional<Point> ScreenToClient(WindowId window, Point point);
 bool EnableWindow(WindowId window, bool enable);
 bool IsWindowEnabled(WindowId window);
 // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new; answers the old focus.
-// Refused (answers 0, focus unchanged) for a hidden or disabled window.
+// Refused (answers 0, focus unchanged) for a disabled window; a hidden one may take it.
 WindowId SetFocus(WindowId window);
 WindowId GetFocus();
 // The mouse goes to the capturing window until it is released, wherever the pointer is.
