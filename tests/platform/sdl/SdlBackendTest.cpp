@@ -9,10 +9,15 @@
 #include "tests/support/XSession.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +316,69 @@ TEST_F(SdlBackendOnXvfb, AltF4AsksTheWindowToClose) {
     EXPECT_TRUE(WaitForMessage(WM_CLOSE).has_value());
     EXPECT_TRUE(RunUntil([&] { return !IsWindow(probe_); }));
     EXPECT_TRUE(RunUntil([&] { return x_->FindWindows(TITLE).empty(); }));
+}
+
+// CPU time (user + system, in clock ticks) a process has used so far.
+std::optional<long> CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text.substr(afterName + 2));
+    std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+    // After the name: state is field 3 of the line, utime 14 and stime 15.
+    if (values.size() < 13) {
+        return std::nullopt;
+    }
+    return std::stol(values[11]) + std::stol(values[12]);
+}
+
+class SdlProgramOnXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string whyNot;
+        server_ = XvfbServer::Start(whyNot);
+        if (!server_) {
+            GTEST_SKIP() << whyNot;
+        }
+    }
+    std::optional<XvfbServer> server_;
+};
+
+TEST_F(SdlProgramOnXvfb, FirstFrameIsShownAndItsTimeReported) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t spawnedAt = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    auto result = testing::RunCommand(
+        {PB_FIRST_FRAME_PROBE},
+        {server_->DisplayVariable(), "PB_SPAWNED_AT_NS=" + std::to_string(spawnedAt)}, 20s);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.output.rfind("first frame ", 0), 0u) << result.output;
+    RecordProperty("first_frame", result.output);
+    std::printf("%s", result.output.c_str());
+}
+
+TEST_F(SdlProgramOnXvfb, WaitingForInputUsesNoProcessorAndCloseEndsTheLoop) {
+    std::string whyNot;
+    auto program = testing::ChildProcess::Start(
+        {{PB_FIRST_FRAME_PROBE, "--wait"}, {server_->DisplayVariable()}, ""}, whyNot);
+    ASSERT_TRUE(program.has_value()) << whyNot;
+    XDriver x(server_->Display());
+    auto window = x.WaitForWindow("First Frame", 10s);
+    ASSERT_TRUE(window.has_value());
+    std::this_thread::sleep_for(200ms);
+    auto before = CpuTicks(program->Pid());
+    std::this_thread::sleep_for(1s);
+    auto after = CpuTicks(program->Pid());
+    ASSERT_TRUE(before && after);
+    // A loop that polled instead of waiting would take the whole second (about 100 ticks).
+    EXPECT_LE(*after - *before, 10);
+
+    ASSERT_TRUE(x.Focus(*window));
+    ASSERT_TRUE(x.Key("alt+F4"));
+    EXPECT_EQ(program->Wait(10s), 0);
 }
 
 } // namespace
