@@ -130,8 +130,8 @@ PlatformResult<WindowId> CreateDialogFromTemplate(const DialogTemplate& dialogTe
 // and keyboard handling for the dialog; every other window's messages, the owner's moves,
 // sizes, paints and activations included, are dispatched as usual) until EndDialog. Answers
 // EndDialog's value. A quit message ends the dialog with IDCANCEL and is posted again for the
-// loop outside. Fails as CreateDialogFromTemplate, and with Stalled when the backend says no
-// input can ever arrive.
+// loop outside. Fails as CreateDialogFromTemplate, with Stalled when the backend says no input
+// can ever arrive, and with NoSuchWindow when the dialog was destroyed without EndDialog.
 PlatformResult<intptr_t> DialogBoxFromTemplate(const DialogTemplate& dialogTemplate, WindowId owner,
                                                DialogProcedure procedure, LParam initParam = 0);
 // Ends a modal dialog with the value: the loop ends once the current message is handled and

@@ -116,7 +116,8 @@ struct WindowCreation {
     Font font;                   // the font its controls draw in; empty: the system font
 };
 
-// Creates the window, sends WM_CREATE (and, for a visible window, shows it). Fails with
+// Creates the window, sends WM_CREATE, WM_SIZE and WM_MOVE, and shows it when the style says
+// WS_VISIBLE. Fails with
 // NoSuchClass, NoSuchWindow (parent or owner gone), CreationRefused (WM_CREATE answered -1) or
 // BackendFailed (no host window could be made).
 PlatformResult<WindowId> CreateWindow(const WindowCreation& creation);

@@ -102,6 +102,21 @@ void BM_BuildPaintComposeAndDestroyDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPaintComposeAndDestroyDialog)->Unit(benchmark::kMicrosecond);
 
+// What a keystroke in a field costs the window system: one control painted, the frame composed.
+void BM_RepaintOneControlAndCompose(benchmark::State& state) {
+    Fixture& fixture = Shared();
+    const WindowId made =
+        CreateDialogFromTemplate(TwentyControls(), fixture.mainWindow, Procedure).ValueOr(0);
+    fixture.driver.RunUntilIdle();
+    const WindowId field = GetDialogItem(made, 200);
+    for (auto _ : state) {
+        Invalidate(field);
+        fixture.driver.RunUntilIdle();
+    }
+    DestroyWindow(made);
+}
+BENCHMARK(BM_RepaintOneControlAndCompose)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
