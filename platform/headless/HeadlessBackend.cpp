@@ -33,9 +33,23 @@ PlatformResult<HostWindowId> HeadlessBackend::CreateHostWindow(const HostWindowS
 void HeadlessBackend::DestroyHostWindow(HostWindowId host) {
     hosts_.erase(host);
     std::erase_if(events_, [&](const HostEvent& event) { return event.host == host; });
+    std::erase(focusHistory_, host);
     if (focusedHost_ == host) {
         focusedHost_ = 0;
+        MoveKeyboardTo(PreviousFocus(host));
     }
+}
+
+// As a desktop does when the active window goes: the one active before it gets the keyboard.
+HostWindowId HeadlessBackend::PreviousFocus(HostWindowId leaving) const {
+    for (auto at = focusHistory_.rbegin(); at != focusHistory_.rend(); ++at) {
+        const HostWindow* window = FindHost(*at);
+        if (*at != leaving && window != nullptr &&
+            (window->state == ShowState::Normal || window->state == ShowState::Maximised)) {
+            return *at;
+        }
+    }
+    return 0;
 }
 
 void HeadlessBackend::SetHostWindowTitle(HostWindowId host, std::string_view title) {
@@ -82,6 +96,8 @@ void HeadlessBackend::MoveKeyboardTo(HostWindowId host) {
     }
     focusedHost_ = host;
     if (host != 0) {
+        std::erase(focusHistory_, host);
+        focusHistory_.push_back(host);
         Inject(Event(HostEventKind::FocusGained, host));
     }
 }
@@ -100,7 +116,7 @@ void HeadlessBackend::ShowHostWindow(HostWindowId host, ShowState state) {
             Report(HostEventKind::Resized, host, *window);
         }
         if (focusedHost_ == host) {
-            MoveKeyboardTo(0);
+            MoveKeyboardTo(PreviousFocus(host));
         }
         return;
     case ShowState::Maximised:

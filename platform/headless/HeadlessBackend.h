@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pb::headless {
 
@@ -72,11 +73,13 @@ class HeadlessBackend final : public Backend {
     HostWindow* Find(HostWindowId host);
     void Report(HostEventKind kind, HostWindowId host, const HostWindow& window);
     void MoveKeyboardTo(HostWindowId host);
+    HostWindowId PreviousFocus(HostWindowId leaving) const;
 
     Size screen_;
     std::map<HostWindowId, HostWindow> hosts_;
     HostWindowId nextHost_ = 1;
     HostWindowId focusedHost_ = 0;
+    std::vector<HostWindowId> focusHistory_; // least recent first
     std::deque<HostEvent> events_;
     std::string clipboard_;
     IdleHook idleHook_;

@@ -267,6 +267,34 @@ TEST_F(DialogTest, TheCloseRequestBecomesCancelAndOwnerDestructionTakesTheDialog
     EXPECT_FALSE(IsWindow(accept));
 }
 
+TEST_F(DialogTest, ClosingAnotherTopLevelWindowBringsBackTheKeyboardWithAnActivationAndAPaint) {
+    const WindowId dialog = Open(NoticeTemplate());
+    Press(VK_TAB);
+    ASSERT_EQ(FocusedId(), 1201);
+    WindowCreation viewer;
+    viewer.className = "TESTMAIN";
+    viewer.text = "Pace Book Help";
+    viewer.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    viewer.rect = Rect::FromSize(300, 100, 400, 300);
+    const WindowId help = CreateWindow(viewer).ValueOr(NO_WINDOW);
+    ASSERT_NE(GetHostWindow(help), std::nullopt);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetFocus(), NO_WINDOW) << "the keyboard went to the other window";
+    mainLog.clear();
+    DestroyWindow(help);
+    driver.RunUntilIdle();
+    EXPECT_EQ(GetFocus(), GetDialogItem(dialog, 1201));
+    std::vector<std::pair<MessageId, WParam>> seen;
+    for (const Received& received : mainLog) {
+        if (received.window == mainWindow &&
+            (received.message == WM_ACTIVATE || received.message == WM_PAINT)) {
+            seen.emplace_back(received.message, received.wParam);
+        }
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<MessageId, WParam>>{{WM_ACTIVATE, WA_ACTIVE}, {WM_PAINT, 0}}));
+}
+
 TEST_F(DialogTest, BadTemplatesAndOwnersAreRefused) {
     DialogTemplate empty = MenuTemplate();
     empty.cx = 0;
