@@ -1,0 +1,79 @@
+#include "shell/MainMenuScreen.h"
+
+#include "limits/Limits.h"
+#include "resources/PBKDLG01.h"
+#include "shell/ScreenState.h"
+
+namespace {
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    RepaintState = REPAINT_NOTHING;
+    ActiveScreen = dialog;
+    // A store failure shows at the screens that need the limits; the menu opens regardless.
+    LoadLimits();
+}
+
+// Posts nothing to the main window: the buttons that lead on post their code themselves.
+void Close(pb::WindowId dialog) {
+    RepaintState = REPAINT_NOTHING;
+    ActiveScreen = pb::NO_WINDOW;
+    ClearScreenArea(dialog);
+    pb::DestroyWindow(dialog);
+}
+
+// Both posted, in this order, so the menu is gone before the main window opens what is next.
+void CloseAndPost(pb::WindowId dialog, pb::MessageId message, pb::WParam code) {
+    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+    pb::PostMessage(MainWindow, message, code, 0);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command) {
+    switch (command) {
+    case COMMAND_CLOSE:
+        Close(dialog);
+        break;
+    case PBKDLG01_ADD_EVENT:
+        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_DATE_SELECTION);
+        break;
+    case PBKDLG01_GRAPH:
+        GraphWanted = GRAPH_WANTED;
+        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
+        break;
+    case PBKDLG01_REPORT:
+        GraphWanted = REPORT_WANTED;
+        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
+        break;
+    case PBKDLG01_MAINTENANCE:
+        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_MAINTENANCE_MENU);
+        break;
+    case PBKDLG01_EXIT:
+        CloseAndPost(dialog, pb::WM_CLOSE, 0);
+        break;
+    case PBKDLG01_HELP:
+    case COMMAND_HELP:
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_MAIN_MENU, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+pb::LResult PBKDLG01MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam /*lParam*/) {
+    switch (message) {
+    case pb::WM_INITDIALOG:
+        Open(dialog);
+        return 1;
+    case pb::WM_CLOSE:
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        return 1;
+    case pb::WM_COMMAND:
+        HandleCommand(dialog, static_cast<int32_t>(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}

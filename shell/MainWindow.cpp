@@ -1,0 +1,201 @@
+#include "shell/MainWindow.h"
+
+#include "platform/Dialog.h"
+#include "platform/Help.h"
+#include "resources/PBKDLG01.h"
+#include "resources/PBKDLG12.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/NoticeScreen.h"
+#include "shell/ScreenState.h"
+
+#include <array>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+enum class ScreenKind { Modeless, Modal };
+
+using ScreenProcedure = pb::LResult (*)(pb::WindowId, pb::MessageId, pb::WParam, pb::LParam);
+
+struct ScreenEntry {
+    int32_t code;
+    const pb::DialogTemplate& (*dialogTemplate)();
+    ScreenProcedure procedure;
+    ScreenKind kind;
+};
+
+// One row per screen that exists. A code without a row opens nothing.
+constexpr std::array SCREENS = {
+    ScreenEntry{SCREEN_MAIN_MENU, PBKDLG01_DIALOG, PBKDLG01MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_NOTICE, PBKDLG12_DIALOG, PBKDLG12MSGPROC, ScreenKind::Modeless},
+};
+
+struct HelpEntry {
+    int32_t code;
+    int32_t context;
+};
+
+constexpr std::array<HelpEntry, 11> HELP_TOPICS = {{
+    {HELP_MAIN_MENU, HELP_CONTEXT_MAIN_MENU},
+    {HELP_DATE_SELECTION, HELP_CONTEXT_DATE_SELECTION},
+    {HELP_EVENT_ENTRY, HELP_CONTEXT_EVENT_ENTRY},
+    {HELP_SUMMARY, HELP_CONTEXT_SUMMARY},
+    {HELP_STATISTICS_TYPE, HELP_CONTEXT_STATISTICS_TYPE},
+    {HELP_GRAPH, HELP_CONTEXT_GRAPH},
+    {HELP_REPORT, HELP_CONTEXT_REPORT},
+    {HELP_MAINTENANCE_MENU, HELP_CONTEXT_MAINTENANCE_MENU},
+    {HELP_EVENT_SELECTION, HELP_CONTEXT_EVENT_SELECTION},
+    {HELP_UPDATE_DELETE, HELP_CONTEXT_UPDATE_DELETE},
+    {HELP_LIMITS, HELP_CONTEXT_LIMITS},
+}};
+
+template <typename Entry, size_t N>
+const Entry* FindByCode(const std::array<Entry, N>& table, int32_t code) {
+    for (const Entry& entry : table) {
+        if (entry.code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The screens report nothing of a failed opening; the reason goes to standard error, and the
+// main window simply has no screen.
+void ReportScreenFailure(int32_t code, const pb::PlatformError& error) {
+    std::cerr << "pacebook: screen " << code << " cannot be opened: " << error.message << '\n';
+}
+
+// The help engine says a missing or unreadable file in its own viewer; only a viewer that cannot
+// be shown at all comes back here.
+void CallHelp(pb::WindowId owner, pb::HelpCommand command, int32_t context) {
+    if (pb::PlatformStatus shown =
+            pb::WinHelp(owner, HelpPath, command, static_cast<uint32_t>(context));
+        !shown) {
+        std::cerr << "pacebook: help cannot be shown: " << shown.Error().message << '\n';
+    }
+}
+
+void OpenScreen(pb::WindowId window, const ScreenEntry& screen) {
+    if (screen.kind == ScreenKind::Modeless) {
+        pb::PlatformResult<pb::WindowId> made =
+            pb::CreateDialogFromTemplate(screen.dialogTemplate(), window, screen.procedure);
+        if (!made) {
+            ReportScreenFailure(screen.code, made.Error());
+        }
+        return;
+    }
+    pb::PlatformResult<intptr_t> ended =
+        pb::DialogBoxFromTemplate(screen.dialogTemplate(), window, screen.procedure);
+    if (!ended) {
+        ReportScreenFailure(screen.code, ended.Error());
+    }
+}
+
+pb::LResult HandleCommand(pb::WindowId window, pb::MessageId message, pb::WParam wParam,
+                          pb::LParam lParam) {
+    const int32_t code = static_cast<int32_t>(wParam);
+    if (const ScreenEntry* screen = FindByCode(SCREENS, code); screen != nullptr) {
+        OpenScreen(window, *screen);
+        return 0;
+    }
+    if (code == HELP_INDEX) {
+        CallHelp(window, pb::HelpCommand::Index, 0);
+        return 0;
+    }
+    if (const HelpEntry* help = FindByCode(HELP_TOPICS, code); help != nullptr) {
+        CallHelp(window, pb::HelpCommand::Context, help->context);
+        return 0;
+    }
+    return pb::DefWindowProcedure(window, message, wParam, lParam);
+}
+
+void SnapBackHome(pb::WindowId window) {
+    pb::ShowWindow(window, pb::ShowCommand::Hide);
+    pb::MoveWindow(window, pb::Rect::FromSize(HomeLeft, HomeTop, HomeWidth, HomeHeight));
+    pb::ShowWindow(window, pb::ShowCommand::Normal);
+}
+
+// The snap-back's own move and size pass the test, so this never runs twice in a row.
+void KeepHomePosition(pb::WindowId window) {
+    const std::optional<pb::Rect> outer = pb::GetWindowRect(window);
+    if (!outer || ActiveScreen == pb::NO_WINDOW ||
+        pb::GetShowState(window) == pb::ShowState::Minimised) {
+        return;
+    }
+    if (IsAwayFromHome(*outer)) {
+        SnapBackHome(window);
+    }
+}
+
+// What the screens drew stays on the window's surface; the paint only has to tell the active
+// screen when its drawing is to be done again.
+void RepaintStep() {
+    if (ActiveScreen == pb::NO_WINDOW) {
+        return;
+    }
+    if (RepaintState == REPAINT_AT_NEXT) {
+        pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_REPAINT, 0);
+        RepaintState = REPAINT_NOTHING;
+    } else if (RepaintState == REPAINT_AFTER_NEXT) {
+        RepaintState = REPAINT_AT_NEXT;
+    }
+}
+
+void Close(pb::WindowId window) {
+    ActiveScreen = pb::NO_WINDOW;
+    const bool isMainWindow = window == MainWindow;
+    pb::DestroyWindow(window);
+    if (isMainWindow) {
+        MainWindow = pb::NO_WINDOW;
+        CallHelp(pb::NO_WINDOW, pb::HelpCommand::Quit, 0);
+        pb::PostQuitMessage(0);
+    }
+}
+
+} // namespace
+
+bool IsAwayFromHome(const pb::Rect& outer) {
+    const auto left = static_cast<int16_t>(outer.left);
+    const auto top = static_cast<int16_t>(outer.top);
+    const int16_t shownLeft = left >= 0 ? left : ShownLeft;
+    const int16_t shownTop = top >= 0 ? top : ShownTop;
+    const auto width = static_cast<int16_t>(outer.right - outer.left);
+    const auto height = static_cast<int16_t>(outer.bottom - outer.top);
+    return shownLeft > ShownLeft || shownTop > ShownTop || width < ShownWidth ||
+           height < ShownHeight;
+}
+
+pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wParam,
+                    pb::LParam lParam) {
+    switch (message) {
+    case pb::WM_CREATE:
+        return 0;
+    case pb::WM_MOVE:
+        KeepHomePosition(window);
+        return 0;
+    case pb::WM_SIZE:
+        KeepHomePosition(window);
+        if (ActiveScreen != pb::NO_WINDOW) {
+            RepaintState = REPAINT_AT_NEXT;
+        }
+        return 0;
+    case pb::WM_ACTIVATE:
+        if (wParam != pb::WA_INACTIVE && ActiveScreen != pb::NO_WINDOW) {
+            RepaintState = REPAINT_AT_NEXT;
+        }
+        return 0;
+    case pb::WM_PAINT:
+        // Begins and ends the paint, which makes the window valid and draws nothing.
+        pb::PaintScope{window};
+        RepaintStep();
+        return 0;
+    case pb::WM_CLOSE:
+        Close(window);
+        return 0;
+    case pb::WM_COMMAND:
+        return HandleCommand(window, message, wParam, lParam);
+    default:
+        return pb::DefWindowProcedure(window, message, wParam, lParam);
+    }
+}

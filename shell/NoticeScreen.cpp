@@ -1,0 +1,218 @@
+#include "shell/NoticeScreen.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "resources/PBKDLG12.h"
+#include "shell/ScreenState.h"
+
+#include <array>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace {
+
+constexpr pb::Rgb NAVY{0, 0, 128};
+constexpr pb::Rgb DARK_NAVY{0, 0, 96};
+
+// Whole-window coordinates of the main window.
+constexpr pb::Rect FRAME_AREA{32, 40, 569, 185};
+constexpr pb::Rect PANEL_AREA{40, 49, 561, 176};
+constexpr pb::Rect PAGE_TEXT_AREA{10, 208, 600, 300};
+constexpr int32_t CENTRE_X = 300;
+constexpr int32_t BANNER_Y = 76;
+constexpr int32_t ENGINE_LINE_Y = 144;
+constexpr pb::TextAlign CENTRED_TOP{pb::HorizontalAlign::Centre, pb::VerticalAlign::Top};
+
+struct PageLine {
+    std::string_view text;
+    int32_t y;
+};
+
+constexpr std::array<PageLine, 2> DESCRIPTION_PAGE = {{
+    {"Pace Book is designed for people to record and review their", 210},
+    {"jogging statistics.", 228},
+}};
+// The five lines under the heading are empty in the program as it has always been; they are
+// drawn all the same, so the page's drawing keeps its shape.
+constexpr std::array<PageLine, 6> LIABILITY_PAGE = {{
+    {"Limitation of Liability", 192},
+    {"", 210},
+    {"", 228},
+    {"", 246},
+    {"", 264},
+    {"", 282},
+}};
+
+// Roman family, any roman face: the font mapper picks one.
+pb::FontRequest RomanFont(int32_t height, int32_t width, int32_t weight) {
+    return {.height = height,
+            .width = width,
+            .weight = weight,
+            .italic = false,
+            .family = pb::FontFamily::Roman,
+            .faceName = ""};
+}
+const pb::FontRequest BANNER_FONT = RomanFont(30, 18, 700);
+const pb::FontRequest SMALL_FONT = RomanFont(14, 6, 550);
+const pb::FontRequest TEXT_FONT = RomanFont(16, 8, 600);
+
+void ReportDrawingFailure(const pb::GraphicsError& error) {
+    std::cerr << "pacebook: the notice cannot be drawn in full: " << error.message << '\n';
+}
+
+// Without any font installed the texts fall back to the system font, which fails the same way:
+// the notice still shows its frame and panel.
+pb::Font MakeFont(const pb::FontRequest& request) {
+    pb::GraphicsResult<pb::Font> font = pb::Font::Create(request);
+    if (!font) {
+        ReportDrawingFailure(font.Error());
+        return {};
+    }
+    return font.Value();
+}
+
+void DrawText(pb::DeviceContext& dc, int32_t x, int32_t y, std::string_view text) {
+    if (pb::GraphicsStatus drawn = dc.TextOut(x, y, text); !drawn) {
+        ReportDrawingFailure(drawn.Error());
+    }
+}
+
+void DrawLines(pb::DeviceContext& dc, std::span<const PageLine> lines) {
+    for (const PageLine& line : lines) {
+        DrawText(dc, CENTRE_X, line.y, line.text);
+    }
+}
+
+void DrawPageText(pb::DeviceContext& dc) {
+    if (NoticePage == 1) {
+        DrawLines(dc, LIABILITY_PAGE);
+    } else {
+        DrawLines(dc, DESCRIPTION_PAGE);
+    }
+}
+
+// The size-box picture in black on light grey, as a border around the navy panel.
+void DrawFrameAndPanel(pb::DeviceContext& dc) {
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::LIGHT_GREY);
+    if (pb::GraphicsResult<pb::Bitmap> grip = pb::LoadSystemBitmap(pb::SIZE_BOX_BITMAP); grip) {
+        dc.FillRect(FRAME_AREA, pb::Brush::Pattern(grip.Value()));
+    } else {
+        ReportDrawingFailure(grip.Error());
+    }
+    dc.FillRect(PANEL_AREA, pb::Brush::Solid(NAVY));
+}
+
+void DrawPage() {
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+    if (!window) {
+        return;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    DrawFrameAndPanel(dc);
+    const pb::Font banner = MakeFont(BANNER_FONT);
+    const pb::Font engineLine = MakeFont(SMALL_FONT);
+    const pb::Font text = MakeFont(TEXT_FONT);
+
+    dc.SelectFont(banner);
+    dc.SetTextColor(pb::WHITE);
+    dc.SetBackgroundColor(DARK_NAVY);
+    dc.SetTextAlign(CENTRED_TOP);
+    DrawText(dc, CENTRE_X, BANNER_Y, " Pace Book for Windows ");
+    dc.SelectFont(engineLine);
+    DrawText(dc, CENTRE_X, ENGINE_LINE_Y, "Created using PARADOX ENGINE");
+
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::WHITE);
+    dc.SelectFont(text);
+    DrawPageText(dc);
+}
+
+// The banner, the engine line and the panel stay; only the page's lines change.
+void TurnPage() {
+    NoticePage = 1;
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+    if (!window) {
+        return;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    dc.FillRect(PAGE_TEXT_AREA, pb::Brush::Solid(pb::WHITE));
+    dc.SetTextAlign(CENTRED_TOP);
+    const pb::Font text = MakeFont(TEXT_FONT);
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::WHITE);
+    dc.SelectFont(text);
+    DrawPageText(dc);
+}
+
+void Open(pb::WindowId dialog) {
+    RepaintState = REPAINT_AFTER_NEXT;
+    ActiveScreen = dialog;
+    DrawPage();
+}
+
+void Accept(pb::WindowId dialog) {
+    RepaintState = REPAINT_AT_NEXT;
+    if (NoticePage == 0) {
+        TurnPage();
+        return;
+    }
+    ActiveScreen = pb::NO_WINDOW;
+    pb::DestroyWindow(dialog);
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_MAIN_MENU, 0);
+}
+
+// Cancel on either page ends the program.
+void Cancel(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    pb::DestroyWindow(dialog);
+    pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command) {
+    switch (command) {
+    case PBKDLG12_ACCEPT:
+        Accept(dialog);
+        break;
+    case PBKDLG12_CANCEL:
+        Cancel(dialog);
+        break;
+    case COMMAND_REPAINT:
+        // Posted, so the redraw runs as the opening's drawing does, from the queue.
+        RepaintState = REPAINT_AFTER_NEXT;
+        pb::PostMessage(dialog, pb::WM_INITDIALOG, 0, 0);
+        break;
+    case PBKDLG12_HELP:
+    case COMMAND_HELP:
+        RepaintState = REPAINT_AT_NEXT;
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_INDEX, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+pb::LResult PBKDLG12MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam /*lParam*/) {
+    switch (message) {
+    case pb::WM_INITDIALOG:
+        Open(dialog);
+        return 1;
+    case pb::WM_CLOSE:
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        return 1;
+    case pb::WM_COMMAND:
+        HandleCommand(dialog, static_cast<int32_t>(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}

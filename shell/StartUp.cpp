@@ -1,0 +1,268 @@
+#include "shell/StartUp.h"
+
+#include "platform/Dialog.h"
+#include "platform/MessageBox.h"
+#include "platform/System.h"
+#include "resources/Icon.h"
+#include "resources/Strings.h"
+#include "shell/MainWindow.h"
+#include "shell/ScreenState.h"
+#include "store/StoreCommand.h"
+
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The engine keeps a table in its path with this added.
+constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
+
+std::string ClassName;
+pb::MessageFilter PreviousFilter;
+pb::InstanceLock InstanceLock;
+bool IsLater = false;
+
+struct TableFailure {
+    std::string file;
+    std::string reason;
+};
+
+bool FitsInPath(size_t length) {
+    return length < PATH_MAX;
+}
+
+// No owner and no caption of its own, so the window system's default caption shows.
+void ShowStartUpMessage(std::string_view text) {
+    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(pb::NO_WINDOW, text, ""); !shown) {
+        std::cerr << "pacebook: " << text << " (" << shown.Error().message << ")\n";
+    }
+}
+
+void ShowStartUpError(uint32_t stringId) {
+    ShowStartUpMessage(LoadString(stringId).value_or(""));
+}
+
+// A path that would not fit is not opened at all: on this system "?" is an ordinary file name, so
+// opening it would make a table of that name.
+void OpenTable(int32_t table, const std::string& directory, std::string_view name,
+               std::vector<TableFailure>& failures) {
+    const std::optional<std::string> path = TablePathIn(directory, name);
+    if (!path || !SetTablePath(Store, *path)) {
+        if (!SetTablePath(Store, directory + std::string(NAME_THAT_DOES_NOT_FIT))) {
+            Store.TablePath.fill('\0');
+        }
+        failures.push_back({directory + std::string(name) + std::string(TABLE_FILE_SUFFIX),
+                            "the path is longer than the system allows"});
+        return;
+    }
+    if (StoreCommand(table, STORE_OPEN, Store) != 0) {
+        failures.push_back({*path + std::string(TABLE_FILE_SUFFIX), Store.messageText});
+    }
+}
+
+// Said once, before the notice: without the tables nothing the runner enters is kept.
+void ReportTableFailures(const std::vector<TableFailure>& failures) {
+    if (failures.empty()) {
+        return;
+    }
+    std::string text;
+    for (const TableFailure& failure : failures) {
+        text += "The table " + failure.file + " cannot be used.\n" + failure.reason + "\n\n";
+    }
+    text += "Pace Book runs on, but nothing you enter can be kept.";
+    std::cerr << "pacebook: " << text << '\n';
+    ShowStartUpMessage(text);
+}
+
+bool RegisterMainWindowClass() {
+    pb::PlatformStatus registered = pb::RegisterWindowClass({
+        .name = ClassName,
+        .procedure = WNDPROC,
+        .style = MAIN_WINDOW_CLASS_STYLE,
+        .background = pb::WHITE,
+        .icon = std::make_shared<const pb::Surface>(PaceBookIcon()),
+    });
+    if (!registered) {
+        std::cerr << "pacebook: " << registered.Error().message << '\n';
+    }
+    return registered.IsOk();
+}
+
+void FirstInstanceSetUp(const std::string& directory) {
+    StoreCommand(0, STORE_START, Store);
+    std::vector<TableFailure> failures;
+    OpenTable(EVENT_TABLE, directory, EVENT_TABLE_NAME, failures);
+    OpenTable(LIMITS_TABLE, directory, LIMITS_TABLE_NAME, failures);
+    HelpPath = HelpPathIn(directory);
+    ReportTableFailures(failures);
+}
+
+// The system font's base units give the window's place and size: 2 x 8 and 314 x 215 dialog
+// units, in the 16-bit arithmetic the rule that keeps it there also uses.
+void ComputeHomePosition() {
+    const pb::Size units = pb::GetDialogBaseUnits();
+    const auto bx = static_cast<int16_t>(units.width);
+    const auto by = static_cast<int16_t>(units.height);
+    HomeLeft = static_cast<int16_t>(bx * 2 / 4);
+    HomeTop = static_cast<int16_t>(by * 8 / 8);
+    HomeWidth = static_cast<int16_t>(bx * 314 / 4);
+    HomeHeight = static_cast<int16_t>(by * 215 / 8);
+}
+
+bool CreateMainWindow() {
+    pb::WindowCreation creation;
+    creation.className = ClassName;
+    creation.text = MAIN_WINDOW_CAPTION;
+    creation.style = MAIN_WINDOW_STYLE;
+    creation.rect = pb::Rect::FromSize(HomeLeft, HomeTop, HomeWidth, HomeHeight);
+    pb::PlatformResult<pb::WindowId> made = pb::CreateWindow(creation);
+    if (!made) {
+        std::cerr << "pacebook: " << made.Error().message << '\n';
+        return false;
+    }
+    MainWindow = made.Value();
+    return true;
+}
+
+void RememberShownRectangle() {
+    const pb::Rect outer = pb::GetWindowRect(MainWindow).value_or(pb::Rect{});
+    ShownLeft = static_cast<int16_t>(outer.left);
+    ShownTop = static_cast<int16_t>(outer.top);
+    ShownWidth = static_cast<int16_t>(outer.right - outer.left);
+    ShownHeight = static_cast<int16_t>(outer.bottom - outer.top);
+}
+
+// A lock that cannot be taken for another reason than a running copy counts as no copy.
+bool FindPreviousInstance(const std::string& directory) {
+    pb::InstanceCheck check = pb::CheckPreviousInstance(directory);
+    if (check.lockError) {
+        std::cerr << "pacebook: cannot tell whether another copy runs here: "
+                  << check.lockError->message << '\n';
+    }
+    InstanceLock = std::move(check.lock);
+    return check.isPreviousInstance;
+}
+
+} // namespace
+
+std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name) {
+    std::string path = std::string(directory) + std::string(name);
+    if (!FitsInPath(path.size() + TABLE_FILE_SUFFIX.size())) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::string HelpPathIn(std::string_view directory) {
+    const bool fits = FitsInPath(directory.size() + HELP_FILE_NAME.size());
+    return std::string(directory) + std::string(fits ? HELP_FILE_NAME : NAME_THAT_DOES_NOT_FIT);
+}
+
+bool HelpKeyFilter(int32_t code, pb::Message& message) {
+    if (code < 0 || code != pb::MSGF_DIALOGBOX || message.message != pb::WM_KEYDOWN ||
+        message.wParam != pb::VK_F1) {
+        return pb::CallNextMessageFilter(PreviousFilter, code, message);
+    }
+    if (ActiveScreen != pb::NO_WINDOW) {
+        pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_HELP, 0);
+    }
+    return true;
+}
+
+bool IsLaterInstance() {
+    return IsLater;
+}
+
+std::optional<int32_t> StartUp(std::string_view executablePath) {
+    ClassName = MAIN_WINDOW_CLASS;
+    const std::string directory = pb::DirectoryOfPath(executablePath);
+    IsLater = FindPreviousInstance(directory);
+    // Each copy has a window system of its own, so a later copy registers the class too.
+    if (!RegisterMainWindowClass()) {
+        ShowStartUpError(STRING_CLASS_REGISTRATION_FAILED);
+        InstanceLock = {};
+        return EXIT_CLASS_REGISTRATION_FAILED;
+    }
+    if (!IsLater) {
+        FirstInstanceSetUp(directory);
+    }
+    ComputeHomePosition();
+    const bool isCreated = CreateMainWindow();
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    if (!isCreated) {
+        ShowStartUpError(STRING_WINDOW_CREATION_FAILED);
+        ShutDown();
+        return EXIT_WINDOW_CREATION_FAILED;
+    }
+    PreviousFilter = pb::SetMessageFilter(HelpKeyFilter);
+    pb::ShowWindow(MainWindow, pb::ShowCommand::Normal);
+    // The host reports the showing (activation, first paint) as events; taken into the queue
+    // now, they are handled before the notice is asked for, so the notice's first paint is the
+    // one that passes without a redraw.
+    pb::PumpHostEvents();
+    SetWorkDateToToday();
+    if (!IsLater) {
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_NOTICE, 0);
+    }
+    RememberShownRectangle();
+    return std::nullopt;
+}
+
+void HandleLoopMessage(pb::Message& message) {
+    // Looked up for every message, so the keys always go to the screen shown now.
+    if (ActiveScreen != pb::NO_WINDOW && pb::IsDialogMessage(ActiveScreen, message)) {
+        return;
+    }
+    pb::TranslateMessage(message);
+    pb::DispatchMessage(message);
+}
+
+int32_t RunMessageLoop() {
+    pb::Message message;
+    while (pb::GetMessage(message)) {
+        HandleLoopMessage(message);
+    }
+    if (message.message == pb::WM_QUIT) {
+        return static_cast<int32_t>(message.wParam);
+    }
+    std::cerr << "pacebook: the message loop ended: " << pb::PlatformLastError().message << '\n';
+    return EXIT_WINDOW_CREATION_FAILED;
+}
+
+void ShutDown() {
+    if (pb::PlatformStatus gone = pb::UnregisterWindowClass(ClassName); !gone) {
+        std::cerr << "pacebook: " << gone.Error().message << '\n';
+    }
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, Store);
+    StoreCommand(LIMITS_TABLE, STORE_CLOSE, Store);
+    StoreCommand(0, STORE_STOP, Store);
+    InstanceLock = {};
+}
+
+int32_t PaceBookMain(std::string_view executablePath) {
+    if (std::optional<int32_t> ended = StartUp(executablePath)) {
+        return *ended;
+    }
+    const int32_t exitCode = RunMessageLoop();
+    ShutDown();
+    return exitCode;
+}
+
+int32_t RunPaceBook(std::unique_ptr<pb::Backend> backend) {
+    const pb::PlatformSession session(std::move(backend));
+    if (!session.Status()) {
+        std::cerr << "pacebook: the window system cannot start: "
+                  << session.Status().Error().message << '\n';
+        return EXIT_WINDOW_CREATION_FAILED;
+    }
+    pb::SystemResult<std::string> executable = pb::GetExecutablePath();
+    if (!executable) {
+        std::cerr << "pacebook: cannot find where the program lies: " << executable.Error().message
+                  << '\n';
+        return EXIT_WINDOW_CREATION_FAILED;
+    }
+    return PaceBookMain(executable.Value());
+}

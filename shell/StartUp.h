@@ -1,0 +1,58 @@
+#pragma once
+
+// The program's entry and exit: start-up, the message loop and shutdown.
+//
+// A first copy (no other copy runs from the same directory) starts the store, opens or creates
+// JOGTABLE and JOGUSER beside the executable, finds the help file there, shows the main window
+// and asks for the start-up notice. A later copy sets none of that up: it shows an empty main
+// window until it is closed.
+
+#include "platform/Backend.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr int32_t EXIT_NORMAL = 0;
+inline constexpr int32_t EXIT_CLASS_REGISTRATION_FAILED = -1;
+inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
+
+inline constexpr std::string_view EVENT_TABLE_NAME = "JOGTABLE";
+inline constexpr std::string_view LIMITS_TABLE_NAME = "JOGUSER";
+inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
+// What a path gets instead of a name that would not fit: it opens nothing.
+inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";
+
+// A table's path beside the executable (the engine adds ".db" for its file); empty when that file's
+// path would be longer than the system allows.
+std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name);
+// The help file's path beside the executable, or the directory followed by "?" when that would be
+// longer than the system allows.
+std::string HelpPathIn(std::string_view directory);
+
+// The whole program on a backend: starts the window system on it, runs, and answers the exit
+// code.
+int32_t RunPaceBook(std::unique_ptr<pb::Backend> backend);
+
+// The whole program on a started window system, as if its executable were executablePath.
+int32_t PaceBookMain(std::string_view executablePath);
+
+// Everything before the message loop. Empty when the program runs on; else the exit code it must
+// end with (its reason already shown).
+std::optional<int32_t> StartUp(std::string_view executablePath);
+// One message of the loop: the active screen's dialog keys first, else translated and dispatched.
+void HandleLoopMessage(pb::Message& message);
+// Runs until the quit message; answers its exit code.
+int32_t RunMessageLoop();
+// Closes both tables, stops the store, forgets the window class and lets another copy start.
+void ShutDown();
+
+// Turns F1 in a screen into COMMAND_HELP for the active screen; everything else goes on to the
+// filter that was installed before.
+bool HelpKeyFilter(int32_t code, pb::Message& message);
+
+// Whether this copy found another one running from its directory at start-up.
+bool IsLaterInstance();

@@ -1,0 +1,17 @@
+#include "platform/graphics/FontEngine.h"
+#include "platform/sdl/SdlBackend.h"
+#include "shell/StartUp.h"
+
+#include <iostream>
+
+int main() {
+    // fontconfig reads its set-up while SDL connects to the display and makes the window.
+    pb::FontEngine::PrepareInBackground();
+    pb::PlatformResult<std::unique_ptr<pb::Backend>> backend = pb::CreateSdlBackend();
+    if (!backend) {
+        std::cerr << "pacebook: no display to show the window on: " << backend.Error().message
+                  << '\n';
+        return EXIT_WINDOW_CREATION_FAILED;
+    }
+    return RunPaceBook(std::move(backend).Value());
+}

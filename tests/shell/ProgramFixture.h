@@ -1,0 +1,144 @@
+#pragma once
+
+// Runs the program's start-up on the headless backend in a fresh directory of its own, with the
+// program's own message handling, and counts the repaint requests the screens receive.
+
+#include "limits/Limits.h"
+#include "platform/Dialog.h"
+#include "platform/Messages.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "shell/ScreenState.h"
+#include "shell/StartUp.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+// A directory under the system's temporary one, removed with everything in it.
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "pacebook-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    // As the system reports a directory: ending in '/'.
+    std::string Directory() const { return path_.string() + "/"; }
+
+  private:
+    fs::path path_;
+};
+
+// Puts the program-wide state back as a fresh process has it.
+inline void ResetProgramState() {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    GraphWanted = 0;
+    StatisticsType = 0;
+    MainWindow = pb::NO_WINDOW;
+    HelpPath.clear();
+    NoticePage = 0;
+    Store = StoreStatus{};
+    TimeScale = {};
+    TimeScale[LimitPeriod::Daily] = DEFAULT_DAILY_TIMES;
+    DistanceScale = {};
+    DistanceScale[LimitPeriod::Daily] = DEFAULT_DAILY_DISTANCES;
+    PaceScale = DEFAULT_PACES;
+    LastRunSeconds = 0.0;
+    LastRunMiles = 0.0;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(driver.Status().IsOk()) << driver.Status().Error().message;
+        ASSERT_FALSE(directory.Path().empty());
+        ResetProgramState();
+        driver.SetMessagePump([this](pb::Message& message) {
+            if (message.message == pb::WM_COMMAND && message.wParam == COMMAND_REPAINT) {
+                ++repaintRequests;
+            }
+            if (onMessage) {
+                onMessage(message);
+            }
+            HandleLoopMessage(message);
+        });
+    }
+
+    void TearDown() override {
+        if (isStarted) {
+            pb::DestroyWindow(MainWindow);
+            ShutDown();
+        }
+    }
+
+    std::string ExecutablePath() const { return directory.Directory() + "pacebook"; }
+
+    // Start-up and every message it leads to.
+    void Start() {
+        const std::optional<int32_t> ended = StartUp(ExecutablePath());
+        ASSERT_FALSE(ended.has_value()) << "start-up ended with " << *ended;
+        isStarted = true;
+        driver.RunUntilIdle();
+    }
+
+    // Accept twice: through the notice's two pages to the main menu.
+    void StartIntoMainMenu() {
+        Start();
+        Press(pb::VK_RETURN);
+        Press(pb::VK_RETURN);
+    }
+
+    void Press(uint32_t key, uint32_t modifiers = 0) {
+        driver.PressKey(key, modifiers);
+        driver.RunUntilIdle();
+    }
+
+    void PostToMain(pb::MessageId message, pb::WParam wParam) {
+        ASSERT_TRUE(pb::PostMessage(MainWindow, message, wParam, 0));
+        driver.RunUntilIdle();
+    }
+
+    // A paint of the main window, as the host asks for one when the window is uncovered.
+    void Expose() {
+        driver.ExposeHost(MainWindow);
+        driver.RunUntilIdle();
+    }
+
+    // The screen shown now is the one made from this template, judged by a control only it has.
+    bool IsShown(int32_t controlId, std::string_view text) const {
+        return ActiveScreen != pb::NO_WINDOW &&
+               pb::GetDialogItemText(ActiveScreen, controlId).value_or("") == text;
+    }
+
+    size_t TimesDrawn(std::string_view text) const {
+        return driver.RecordingOf(MainWindow).FindText(text).size();
+    }
+
+    std::optional<pb::Rgb> WholePixel(int32_t x, int32_t y) const {
+        return driver.WholeWindowPixelAt(MainWindow, {x, y});
+    }
+
+    TemporaryDirectory directory;
+    pb::headless::HeadlessDriver driver;
+    std::function<void(const pb::Message&)> onMessage;
+    int32_t repaintRequests = 0;
+    bool isStarted = false;
+};
+
+} // namespace shelltest

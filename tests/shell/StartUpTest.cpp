@@ -1,0 +1,214 @@
+#include "platform/Dialog.h"
+#include "platform/System.h"
+#include "resources/PBKDLG12.h"
+#include "shell/MainWindow.h"
+#include "tests/shell/ProgramFixture.h"
+
+#include <climits>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+namespace {
+
+constexpr pb::Rect HOME{4, 16, 632, 446};
+
+class StartUpTest : public ProgramTest {
+  protected:
+    // Plays the user of every message box start-up shows: reads its lines, then presses OK.
+    void AnswerMessageBoxes() {
+        driver.SetIdleHook([this] {
+            const pb::WindowId box = pb::GetParent(pb::GetFocus());
+            std::string text;
+            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
+                 child = pb::GetNextSibling(child)) {
+                text += pb::GetWindowText(child).value_or("") + " ";
+            }
+            messageBoxes.push_back(text);
+            driver.PressKey(pb::VK_RETURN);
+        });
+    }
+
+    bool TableFileExists(std::string_view name) const {
+        return fs::exists(directory.Path() / (std::string(name) + ".db"));
+    }
+
+    std::vector<std::string> messageBoxes;
+};
+
+TEST_F(StartUpTest, MainWindowOpensAtHomeInTheNormalState) {
+    Start();
+    EXPECT_EQ(HomeLeft, 4);
+    EXPECT_EQ(HomeTop, 16);
+    EXPECT_EQ(HomeWidth, 628);
+    EXPECT_EQ(HomeHeight, 430);
+    EXPECT_EQ(pb::GetWindowRect(MainWindow), HOME);
+    EXPECT_EQ((pb::Rect{ShownLeft, ShownTop, ShownLeft + ShownWidth, ShownTop + ShownHeight}),
+              HOME);
+    EXPECT_EQ(pb::GetShowState(MainWindow), pb::ShowState::Normal);
+    ASSERT_NE(driver.Host(MainWindow), nullptr);
+    EXPECT_EQ(driver.Host(MainWindow)->title, "Pace Book for Windows");
+    EXPECT_EQ(pb::GetWindowStyle(MainWindow).value_or(0) & MAIN_WINDOW_STYLE, MAIN_WINDOW_STYLE);
+}
+
+TEST_F(StartUpTest, FirstRunCreatesBothTablesBesideTheProgramAndOpensTheNotice) {
+    Start();
+    EXPECT_FALSE(IsLaterInstance());
+    EXPECT_TRUE(TableFileExists("JOGTABLE"));
+    EXPECT_TRUE(TableFileExists("JOGUSER"));
+    EXPECT_EQ(HelpPath, directory.Directory() + "pacebook.hlp");
+    EXPECT_TRUE(IsShown(PBKDLG12_HELP, "Help"));
+    EXPECT_EQ(Store.result, 0) << Store.messageText;
+}
+
+TEST_F(StartUpTest, ShutDownClosesTheTablesAndLetsAnotherCopyStart) {
+    Start();
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
+    ShutDown();
+    isStarted = false;
+    EXPECT_FALSE(Store.eventTable.has_value());
+    EXPECT_FALSE(Store.limitsTable.has_value());
+    EXPECT_FALSE(pb::IsWindowClassRegistered(MAIN_WINDOW_CLASS));
+    pb::InstanceCheck again = pb::CheckPreviousInstance(directory.Directory());
+    EXPECT_FALSE(again.isPreviousInstance);
+}
+
+TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
+    pb::InstanceCheck firstCopy = pb::CheckPreviousInstance(directory.Directory());
+    ASSERT_TRUE(firstCopy.lock.IsHeld());
+    Start();
+    EXPECT_TRUE(IsLaterInstance());
+    EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
+    EXPECT_TRUE(HelpPath.empty());
+    EXPECT_FALSE(TableFileExists("JOGTABLE"));
+    EXPECT_FALSE(TableFileExists("JOGUSER"));
+    EXPECT_EQ(driver.Host(MainWindow)->title, "Pace Book for Windows");
+    EXPECT_EQ(WholePixel(100, 60), pb::WHITE);
+    // With no screen the window goes where it is put.
+    driver.MoveHost(MainWindow, {40, 50});
+    driver.RunUntilIdle();
+    EXPECT_EQ(pb::GetWindowRect(MainWindow)->left, 36);
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
+    EXPECT_EQ(driver.QuitCode(), 0);
+}
+
+TEST_F(StartUpTest, TablesThatCannotBeMadeAreReportedOnceBeforeTheNotice) {
+    // A directory path that runs through a regular file: nothing can be made under it.
+    const fs::path file = directory.Path() / "file";
+    std::ofstream(file) << "not a directory";
+    AnswerMessageBoxes();
+    const std::string directoryUnderFile = file.string() + "/";
+    ASSERT_FALSE(StartUp(directoryUnderFile + "pacebook").has_value());
+    isStarted = true;
+    driver.RunUntilIdle();
+
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find(directoryUnderFile + "JOGTABLE.db"), std::string::npos)
+        << messageBoxes[0];
+    EXPECT_NE(messageBoxes[0].find(directoryUnderFile + "JOGUSER.db"), std::string::npos)
+        << messageBoxes[0];
+    // The program then runs on as usual.
+    EXPECT_TRUE(IsShown(PBKDLG12_HELP, "Help"));
+}
+
+TEST_F(StartUpTest, ClassThatCannotBeRegisteredEndsTheProgramBeforeAnythingStarts) {
+    pb::WindowClass taken;
+    taken.name = MAIN_WINDOW_CLASS;
+    taken.procedure = pb::DefWindowProcedure;
+    ASSERT_TRUE(pb::RegisterWindowClass(taken).IsOk());
+    AnswerMessageBoxes();
+    EXPECT_EQ(StartUp(ExecutablePath()), EXIT_CLASS_REGISTRATION_FAILED);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("Error registering window class"), std::string::npos);
+    EXPECT_FALSE(TableFileExists("JOGTABLE"));
+    EXPECT_EQ(MainWindow, pb::NO_WINDOW);
+}
+
+TEST_F(StartUpTest, PathsUseQuestionMarkOnlyWhenTheyWouldNotFit) {
+    // "JOGTABLE" and ".db": 11 characters; "pacebook.hlp": 12; one more for the terminator.
+    const std::string tableFits(PATH_MAX - 12, 'd');
+    const std::string tableTooLong(PATH_MAX - 11, 'd');
+    EXPECT_EQ(TablePathIn(tableFits, "JOGTABLE"), tableFits + "JOGTABLE");
+    EXPECT_EQ(TablePathIn(tableTooLong, "JOGTABLE"), std::nullopt);
+    EXPECT_EQ(TablePathIn(tableTooLong, "JOGUSER"), tableTooLong + "JOGUSER");
+
+    const std::string helpFits(PATH_MAX - 13, 'd');
+    const std::string helpTooLong(PATH_MAX - 12, 'd');
+    EXPECT_EQ(HelpPathIn(helpFits), helpFits + "pacebook.hlp");
+    EXPECT_EQ(HelpPathIn(helpTooLong), helpTooLong + "?");
+    EXPECT_EQ(HelpPathIn("/apps/"), "/apps/pacebook.hlp");
+}
+
+struct FilterCase {
+    const char* name;
+    int32_t code;
+    pb::MessageId message;
+    pb::WParam key;
+    bool withScreen;
+    bool isConsumed;
+    bool postsHelp;
+};
+
+class HelpKeyFilterTest : public ProgramTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(HelpKeyFilterTest, TurnsOnlyF1KeyDownsInADialogIntoHelpForTheActiveScreen) {
+    int32_t passedOn = 0;
+    (void)pb::SetMessageFilter([&](int32_t, pb::Message&) {
+        ++passedOn;
+        return false;
+    });
+    Start();
+    const pb::WindowId notice = ActiveScreen;
+    ASSERT_NE(notice, pb::NO_WINDOW);
+    if (!GetParam().withScreen) {
+        ActiveScreen = pb::NO_WINDOW;
+    }
+    int32_t helpRequests = 0;
+    onMessage = [&](const pb::Message& message) {
+        helpRequests += message.window == notice && message.message == pb::WM_COMMAND &&
+                        message.wParam == COMMAND_HELP;
+    };
+    pb::Message message;
+    message.window = notice;
+    message.message = GetParam().message;
+    message.wParam = GetParam().key;
+    passedOn = 0;
+    EXPECT_EQ(HelpKeyFilter(GetParam().code, message), GetParam().isConsumed);
+    EXPECT_EQ(passedOn, GetParam().isConsumed ? 0 : 1);
+    driver.RunUntilIdle();
+    EXPECT_EQ(helpRequests, GetParam().postsHelp ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpKeyFilterTest,
+    ::testing::Values(
+        FilterCase{"F1InAScreen", pb::MSGF_DIALOGBOX, pb::WM_KEYDOWN, pb::VK_F1, true, true, true},
+        FilterCase{"F1WithoutAScreen", pb::MSGF_DIALOGBOX, pb::WM_KEYDOWN, pb::VK_F1, false, true,
+                   false},
+        FilterCase{"F1KeyUp", pb::MSGF_DIALOGBOX, pb::WM_KEYUP, pb::VK_F1, true, false, false},
+        FilterCase{"OtherKey", pb::MSGF_DIALOGBOX, pb::WM_KEYDOWN, pb::VK_F2, true, false, false},
+        FilterCase{"F1InAMessageBox", pb::MSGF_MESSAGEBOX, pb::WM_KEYDOWN, pb::VK_F1, true, false,
+                   false},
+        FilterCase{"NegativeCode", -1, pb::WM_KEYDOWN, pb::VK_F1, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkDateTest, FollowsTheLocalCalendarAcrossMidnightIntoTheYear2000) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const pb::SystemResult<pb::LocalDateTime> before = pb::LocalDateTimeAt(946684740); // 23:59
+    const pb::SystemResult<pb::LocalDateTime> after = pb::LocalDateTimeAt(946684860);  // 00:01
+    ASSERT_TRUE(before.IsOk() && after.IsOk());
+    SetWorkDateTo(before.Value());
+    EXPECT_EQ((std::array<int16_t, 3>{WorkYear, WorkMonth, WorkDay}),
+              (std::array<int16_t, 3>{99, 11, 31}));
+    SetWorkDateTo(after.Value());
+    EXPECT_EQ((std::array<int16_t, 3>{WorkYear, WorkMonth, WorkDay}),
+              (std::array<int16_t, 3>{100, 0, 1}));
+}
+
+} // namespace
+} // namespace shelltest
