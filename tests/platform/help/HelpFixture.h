@@ -63,9 +63,10 @@ class HeadlessMainWindow : public ::testing::Test {
         return count;
     }
 
+    // Before the driver: the main window still logs its WM_DESTROY when the driver stops.
+    std::vector<Message> messages_;
     headless::HeadlessDriver driver_;
     WindowId main_ = NO_WINDOW;
-    std::vector<Message> messages_;
     std::filesystem::path directory_;
 };
 

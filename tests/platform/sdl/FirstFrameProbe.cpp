@@ -12,6 +12,12 @@
 #include <cstring>
 #include <ctime>
 
+// SDL's D-Bus library keeps a buffer it never frees when no session bus can be reached, as on a
+// bare X server; the leak checker of the sanitizer build is told it is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 int64_t NowNanoseconds() {
