@@ -114,7 +114,7 @@ void StatementRun::BindIntegers(std::span<const int64_t> values) {
     }
 }
 
-Result<bool> StatementRun::Step(std::string_view doing) {
+Result<bool> StatementRun::Step(std::string_view doing, std::string_view tableName) {
     const int stepped = sqlite3_step(statement_);
     if (stepped == SQLITE_ROW) {
         return true;
@@ -122,7 +122,8 @@ Result<bool> StatementRun::Step(std::string_view doing) {
     if (stepped == SQLITE_DONE) {
         return false;
     }
-    return Status(SqliteError(sqlite3_db_handle(statement_), stepped, doing));
+    const std::string what = std::string(doing) + " " + std::string(tableName);
+    return Status(SqliteError(sqlite3_db_handle(statement_), stepped, what));
 }
 
 std::vector<FieldValue> StatementRun::Row(const TableDefinition& definition) const {

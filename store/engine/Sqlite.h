@@ -50,8 +50,9 @@ class StatementRun {
     void BindAll(std::span<const FieldValue> values);
     void BindIntegers(std::span<const int64_t> values);
 
-    // Steps once: a row (true), the end (false) or the failure.
-    Result<bool> Step(std::string_view doing);
+    // Steps once: a row (true), the end (false) or the failure, whose detail names what was
+    // being done to which table ("reading", "JOGTABLE").
+    Result<bool> Step(std::string_view doing, std::string_view tableName);
     // The current result row, read with the field types of the definition.
     std::vector<FieldValue> Row(const TableDefinition& definition) const;
 

@@ -48,6 +48,23 @@ std::string AllColumns(const TableState& state) {
     return list;
 }
 
+std::string InsertSql(const TableState& state) {
+    return "INSERT INTO " + state.quotedTable + " (" + AllColumns(state) + ") VALUES (" +
+           Placeholders(state.quotedColumns.size()) + ")";
+}
+
+std::string RewriteSql(const TableState& state) {
+    std::string assignments;
+    for (const std::string& column : state.quotedColumns) {
+        assignments += (assignments.empty() ? "" : ", ") + column + " = ?";
+    }
+    return "UPDATE " + state.quotedTable + " SET " + assignments + " WHERE " + KeyEquals(state);
+}
+
+std::string DeleteSql(const TableState& state) {
+    return "DELETE FROM " + state.quotedTable + " WHERE " + KeyEquals(state);
+}
+
 // The first row, in the direction of the walk, whose leading key fields compare with the bound
 // values as `comparison` says. A row-value comparison on the leading primary key columns is a
 // seek in SQLite's key index.
@@ -61,9 +78,11 @@ std::string SeekSql(const TableState& state, size_t compared, const char* compar
     return sql + " ORDER BY " + KeyList(state, state.KeySize(), direction) + " LIMIT 1";
 }
 
-Result<sqlite3_stmt*> Cached(TableState& state, Statement& slot, const std::string& sql) {
+// The SQL is only written the first time, when the statement is prepared.
+template <typename MakeSql>
+Result<sqlite3_stmt*> Cached(TableState& state, Statement& slot, MakeSql makeSql) {
     if (!slot) {
-        Result<Statement> prepared = Prepare(state.connection.get(), sql);
+        Result<Statement> prepared = Prepare(state.connection.get(), makeSql());
         if (!prepared) {
             return prepared.GetStatus();
         }
@@ -77,13 +96,15 @@ Result<sqlite3_stmt*> SeekStatement(TableState& state, size_t compared, Directio
         direction == Direction::Forward ? state.statements.atOrAfter : state.statements.atOrBefore;
     slots.resize(state.KeySize() + 1);
     const char* comparison = direction == Direction::Forward ? ">=" : "<=";
-    return Cached(state, slots[compared], SeekSql(state, compared, comparison, direction));
+    return Cached(state, slots[compared],
+                  [&] { return SeekSql(state, compared, comparison, direction); });
 }
 
 Result<sqlite3_stmt*> StrictSeekStatement(TableState& state, Direction direction) {
     const bool isForward = direction == Direction::Forward;
-    return Cached(state, isForward ? state.statements.after : state.statements.before,
-                  SeekSql(state, state.KeySize(), isForward ? ">" : "<", direction));
+    return Cached(state, isForward ? state.statements.after : state.statements.before, [&] {
+        return SeekSql(state, state.KeySize(), isForward ? ">" : "<", direction);
+    });
 }
 
 Result<std::optional<Row>> FetchRow(TableState& state, Result<sqlite3_stmt*> statement,
@@ -93,7 +114,7 @@ Result<std::optional<Row>> FetchRow(TableState& state, Result<sqlite3_stmt*> sta
     }
     StatementRun run(statement.Value());
     run.BindIntegers(bound);
-    Result<bool> hasRow = run.Step("reading " + state.name);
+    Result<bool> hasRow = run.Step("reading", state.name);
     if (!hasRow) {
         return hasRow.GetStatus();
     }
@@ -162,7 +183,7 @@ Status RunChange(TableState& state, Result<sqlite3_stmt*> statement,
     StatementRun run(statement.Value());
     run.BindAll(values);
     run.BindIntegers(key);
-    Result<bool> stepped = run.Step(doing);
+    Result<bool> stepped = run.Step(doing, state.name);
     if (!stepped) {
         return stepped.GetStatus();
     }
@@ -297,10 +318,9 @@ Status Table::Insert(const RecordBuffer& buffer) {
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.GetStatus();
     }
-    const std::string sql = "INSERT INTO " + state.quotedTable + " (" + AllColumns(state) +
-                            ") VALUES (" + Placeholders(state.quotedColumns.size()) + ")";
-    Status inserted = RunChange(state, Cached(state, state.statements.insert, sql), buffer.Values(),
-                                {}, "inserting into " + state.name);
+    Status inserted =
+        RunChange(state, Cached(state, state.statements.insert, [&] { return InsertSql(state); }),
+                  buffer.Values(), {}, "inserting into");
     if (!inserted) {
         return inserted;
     }
@@ -319,15 +339,9 @@ Status Table::RewriteCurrent(const RecordBuffer& buffer) {
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.GetStatus();
     }
-    std::string assignments;
-    for (const std::string& column : state.quotedColumns) {
-        assignments += (assignments.empty() ? "" : ", ") + column + " = ?";
-    }
-    const std::string sql =
-        "UPDATE " + state.quotedTable + " SET " + assignments + " WHERE " + KeyEquals(state);
     Status rewritten =
-        RunChange(state, Cached(state, state.statements.rewrite, sql), buffer.Values(),
-                  state.position->key, "rewriting in " + state.name);
+        RunChange(state, Cached(state, state.statements.rewrite, [&] { return RewriteSql(state); }),
+                  buffer.Values(), state.position->key, "rewriting a row of");
     if (!rewritten) {
         return rewritten;
     }
@@ -340,9 +354,9 @@ Status Table::DeleteCurrent() {
     if (Status current = RequireCurrentRow(state); !current) {
         return current;
     }
-    const std::string sql = "DELETE FROM " + state.quotedTable + " WHERE " + KeyEquals(state);
-    Status deleted = RunChange(state, Cached(state, state.statements.remove, sql), {},
-                               state.position->key, "deleting from " + state.name);
+    Status deleted =
+        RunChange(state, Cached(state, state.statements.remove, [&] { return DeleteSql(state); }),
+                  {}, state.position->key, "deleting from");
     if (!deleted) {
         return deleted;
     }

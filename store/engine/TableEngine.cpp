@@ -57,7 +57,7 @@ Result<std::vector<ColumnInfo>> ReadColumns(sqlite3* db, const std::string& file
     run.Bind(FieldValue{sqlName});
     std::vector<ColumnInfo> columns;
     for (;;) {
-        Result<bool> hasRow = run.Step("reading the columns of " + fileName);
+        Result<bool> hasRow = run.Step("reading the columns of", fileName);
         if (!hasRow) {
             return hasRow.GetStatus();
         }
@@ -109,6 +109,22 @@ Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string&
         return Mismatch(fileName, "holds no table " + sqlName);
     }
     return CompareColumns(columns.Value(), definition, fileName);
+}
+
+// Settings first, then the check; the log is switched on only once the file has proved to be a
+// Pace Book table, since switching it on writes to the file.
+Status PrepareConnection(sqlite3* db, const std::string& fileName, const std::string& sqlName,
+                         const TableDefinition& definition) {
+    const std::string doing = "opening " + fileName;
+    // A page cache of up to 16 MiB holds a lifetime of runs, so searches and walks read memory.
+    if (Status set = Execute(db, "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", doing);
+        !set) {
+        return set;
+    }
+    if (Status verified = VerifySchema(db, fileName, sqlName, definition); !verified) {
+        return verified;
+    }
+    return Execute(db, "PRAGMA journal_mode=WAL", doing);
 }
 
 std::unique_ptr<TableState> MakeState(const std::string& tableName, const std::string& sqlName,
@@ -214,12 +230,10 @@ Result<Table> OpenTable(const std::string& tableName, const TableDefinition& def
     if (!connection) {
         return connection.GetStatus();
     }
-    sqlite3* db = connection.Value().get();
-    if (Status synced = Execute(db, "PRAGMA synchronous=FULL", "opening " + fileName); !synced) {
-        return synced;
-    }
-    if (Status verified = VerifySchema(db, fileName, sqlName.Value(), definition); !verified) {
-        return verified;
+    if (Status prepared =
+            PrepareConnection(connection.Value().get(), fileName, sqlName.Value(), definition);
+        !prepared) {
+        return prepared;
     }
     return Table(MakeState(tableName, sqlName.Value(), definition, std::move(connection).Value()));
 }

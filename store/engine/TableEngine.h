@@ -9,6 +9,10 @@
 // outside a transaction is on disk when its call returns, and a transaction's changes all are
 // when Commit returns. Values always travel as bound parameters.
 //
+// An open table keeps SQLite's write-ahead log beside its file (NAME.db-wal, NAME.db-shm): a read
+// then needs no journal check and fewer file locks, and a commit is one append and one sync.
+// Closing the last connection folds the log back into the file and removes it.
+//
 // The engine must be started before tables are made or opened. One thread only.
 
 #include "store/engine/EngineError.h"

@@ -124,6 +124,7 @@ TEST(StoreOpen, ReplacesTheScratchFileOfAnInterruptedCreation) {
     WriteFileBytes(directory / "JOGTABLE.db-new", "half a table");
     StoreStatus status;
     EXPECT_EQ(OpenEventTable(status, directory / "JOGTABLE"), 0) << status.messageText;
+    EXPECT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
     EXPECT_EQ(DirectoryListing(directory.Path()), std::vector<std::string>{"JOGTABLE.db"});
 }
 
@@ -157,11 +158,13 @@ TEST(StoreOpen, OpensTablesInDeepDirectories) {
     ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_UPDATE, status, event), 0) << status.messageText;
     ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
     ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_OPEN, status), 0) << status.messageText;
-    EXPECT_EQ(DirectoryListing(deep), std::vector<std::string>{"JOGTABLE.db"});
     EventRecord read = MakeEvent(92, 2, 3, 0, 0);
     read.number = 1;
     ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_SEARCH, status, read), 0);
     EXPECT_EQ(read.seconds, 2000);
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
+    EXPECT_EQ(DirectoryListing(deep), std::vector<std::string>{"JOGTABLE.db"})
+        << "closing folds the log back into the table";
 }
 
 TEST(StoreCommands, FailCleanlyOnTablesThatAreNotOpen) {
