@@ -318,6 +318,17 @@ TEST_F(SdlBackendOnXvfb, AltF4AsksTheWindowToClose) {
     EXPECT_TRUE(RunUntil([&] { return x_->FindWindows(TITLE).empty(); }));
 }
 
+TEST_F(SdlBackendOnXvfb, ClipboardKeepsTheTextPutOnIt) {
+    StartWithScale("1");
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_TRUE(SetClipboardText("12:34 Riverside").IsOk());
+    auto text = GetClipboardText();
+    ASSERT_TRUE(text.IsOk()) << text.Error().message;
+    EXPECT_EQ(text.Value(), "12:34 Riverside");
+}
+
 // CPU time (user + system, in clock ticks) a process has used so far.
 std::optional<long> CpuTicks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
