@@ -15,16 +15,24 @@
 // ES_AUTOHSCROLL changes nothing; a multi-line field wraps its words and scrolls its lines to the
 // caret and with the wheel. No scroll bar is drawn.
 //
-// What it must answer:
-// - WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: its own text. Setting the text, by the program
-//   as by typing, sends EN_CHANGE to the parent before the call returns.
+// What it answers:
+// - WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: its own text. Every change, by the program as by
+//   the user, sends EN_CHANGE to the parent once, after the text changed and before the call
+//   that changed it returns. Setting the text puts the caret at the start; the limit does not
+//   apply to it.
 // - EM_SETSEL, EM_GETSEL, EM_LIMITTEXT, EM_REPLACESEL (platform/Messages.h has the parameters).
+//   What the user types or pastes, and EM_REPLACESEL, stop at the limit (default 30000 bytes)
+//   and then notify EN_MAXTEXT.
 // - WM_GETDLGCODE: DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS.
-// - WM_SETFOCUS (shows the caret, notifies EN_SETFOCUS), WM_KILLFOCUS (EN_KILLFOCUS).
-// - Typing (WM_CHAR), Backspace, Delete, Home, End, arrows, Shift+arrows, the mouse (click,
-//   drag, double-click selects a word), Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V through the clipboard
-//   (platform/Backend.h). Enter never inserts a line break in a one-line field (the dialog
-//   takes it).
+// - WM_SETFOCUS (shows the caret and the selection, notifies EN_SETFOCUS), WM_KILLFOCUS
+//   (EN_KILLFOCUS). A WM_SETFOCUS posted to the edit naming itself takes the focus.
+// - Typing (WM_CHAR), Backspace, Delete, Home, End, arrows, Shift+arrows, Ctrl+Left/Right by
+//   word, Up/Down/Page Up/Page Down between lines of a multi-line field, the mouse (click,
+//   Shift+click, drag, double-click selects a word, the wheel), Ctrl+A, and Ctrl+C, Ctrl+X,
+//   Ctrl+V (also Ctrl+Insert, Shift+Delete, Shift+Insert) through the clipboard
+//   (platform/Backend.h). Enter, Tab and Escape insert nothing (the dialog takes them); a
+//   one-line field takes a pasted text up to its first line break. A disabled edit draws its
+//   text grey and takes no input.
 // Texts are UTF-8; positions and limits count bytes of the text, never splitting a character.
 
 namespace pb {
