@@ -36,6 +36,8 @@
 // - WM_KEYDOWN (VK_ keys) and WM_CHAR (code points): only while focused. The dialog keeps Tab,
 //   Enter and Escape; arrows reach the control when WM_GETDLGCODE answers DLGC_WANTARROWS.
 // - WM_GETDLGCODE: answer the DLGC_ flags of what the control wants.
+// - WM_NCHITTEST: HTTRANSPARENT lets clicks through to what lies beneath (group boxes and
+//   static texts answer it); DefWindowProcedure answers HTCLIENT.
 // - WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH: a control that keeps its own text answers them
 //   (TextFromParam, TextBufferFromParam); others leave them to DefWindowProcedure.
 // - WM_ENABLE, WM_SETREDRAW, WM_SIZE: repaint (DefWindowProcedure handles WM_SETREDRAW).
