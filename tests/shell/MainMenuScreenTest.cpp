@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, HelpAndF1OpenTheMainMenuTopicAndLeaveTheMenuOpen) {
         }
         const pb::WindowId viewer = pb::FindHelpViewer();
         ASSERT_NE(viewer, pb::NO_WINDOW);
-        EXPECT_FALSE(driver.RecordingOf(viewer).FindText("Main Menu").empty());
+        EXPECT_EQ(pb::GetWindowText(viewer), "Pace Book Help - Main Menu");
         EXPECT_EQ(ActiveScreen, menu);
         ASSERT_TRUE(pb::CloseHelpViewer());
         driver.RunUntilIdle();

@@ -135,7 +135,7 @@ TEST_F(NavigationTest, HelpCodesOpenTheirTopicsAndTheIndex) {
     StartIntoMainMenu();
     Press(pb::VK_ESCAPE);
     const std::vector<HelpCase> cases = {
-        {HELP_INDEX, "Pace Book Help Index"},
+        {HELP_INDEX, "Index"},
         {HELP_MAIN_MENU, "Main Menu"},
         {HELP_DATE_SELECTION, "Choosing the Day of a Run"},
         {HELP_EVENT_ENTRY, "Entering a Run"},
@@ -154,8 +154,7 @@ TEST_F(NavigationTest, HelpCodesOpenTheirTopicsAndTheIndex) {
         PostToMain(pb::WM_COMMAND, static_cast<pb::WParam>(c.code));
         const pb::WindowId viewer = pb::FindHelpViewer();
         ASSERT_NE(viewer, pb::NO_WINDOW);
-        const std::vector<std::string> texts = driver.RecordingOf(viewer).Texts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.topicTitle), texts.end());
+        EXPECT_EQ(pb::GetWindowText(viewer), "Pace Book Help - " + c.topicTitle);
     }
 }
 

@@ -228,7 +228,7 @@ TEST_F(NoticeTest, HelpShowsTheIndexAndTheCurrentPageIsRedrawnAfterwards) {
     Press(pb::VK_F1);
     const pb::WindowId viewer = pb::FindHelpViewer();
     ASSERT_NE(viewer, pb::NO_WINDOW);
-    EXPECT_FALSE(driver.RecordingOf(viewer).FindText("Pace Book Help Index").empty());
+    EXPECT_EQ(pb::GetWindowText(viewer), "Pace Book Help - Index");
     EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
 
     driver.ClearRecording();

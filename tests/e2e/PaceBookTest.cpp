@@ -1,0 +1,131 @@
+#include "tests/e2e/PaceBookOnXvfb.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// Whole-window places on the main window.
+constexpr int32_t PANEL_X = 100;
+constexpr int32_t PANEL_Y = 60;
+// The notice's Cancel button, and a spot inside the main menu's Add Event button.
+constexpr int32_t NOTICE_CANCEL_X = 395;
+constexpr int32_t NOTICE_CANCEL_Y = 401;
+constexpr int32_t ADD_EVENT_X = 369;
+constexpr int32_t ADD_EVENT_Y = 108;
+
+bool IsDark(pb::Rgb pixel) {
+    return pixel.r < 100 && pixel.g < 100 && pixel.b < 100;
+}
+
+class PaceBookTest : public PaceBookOnXvfb {
+  protected:
+    // Starts the program and waits for the notice's panel.
+    uint64_t StartOnTheNotice() {
+        Launch();
+        const uint64_t window = WaitForMainWindow();
+        EXPECT_NE(window, 0u);
+        EXPECT_TRUE(WaitForPixel(window, PANEL_X, PANEL_Y, NAVY)) << "no notice";
+        return window;
+    }
+
+    bool WaitForLiabilityPage(uint64_t window) {
+        return WaitUntil([&] {
+            return CountPixels(window, 200, 192, 400, 208, IsDark) > 50 &&
+                   CountPixels(window, 50, 210, 550, 246, IsDark) == 0;
+        });
+    }
+
+    bool WaitForMainMenu(uint64_t window) {
+        return WaitUntil([&] {
+            return WholePixel(window, PANEL_X, PANEL_Y) == pb::WHITE &&
+                   WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) == pb::LIGHT_GREY;
+        });
+    }
+};
+
+TEST_F(PaceBookTest, NoticeShowsTheNavyPanelInAPatternedFrameWithTheBanner) {
+    const uint64_t window = StartOnTheNotice();
+    // The frame's top strip, above the panel: the size-box pattern in black and light grey.
+    EXPECT_GT(CountPixels(window, 32, 40, 569, 49, [](pb::Rgb p) { return p == pb::BLACK; }), 500);
+    EXPECT_GT(CountPixels(window, 32, 40, 569, 49, [](pb::Rgb p) { return p == pb::LIGHT_GREY; }),
+              2000);
+    EXPECT_EQ(WholePixel(window, 31, 40), pb::WHITE);
+    EXPECT_GT(CountPixels(window, 150, 76, 450, 106, [](pb::Rgb p) { return p == pb::WHITE; }),
+              200);
+    EXPECT_GT(CountPixels(window, 50, 210, 550, 226, IsDark), 100) << "no description";
+}
+
+TEST_F(PaceBookTest, ReturnTurnsToTheLiabilityPageAndReturnAgainOpensTheMainMenu) {
+    const uint64_t window = StartOnTheNotice();
+    SendKeys(window, "Return");
+    EXPECT_TRUE(WaitForLiabilityPage(window));
+    EXPECT_EQ(WholePixel(window, PANEL_X, PANEL_Y), NAVY);
+    SendKeys(window, "Return");
+    EXPECT_TRUE(WaitForMainMenu(window));
+}
+
+TEST_F(PaceBookTest, F1OpensTheHelpWindowOnTheIndex) {
+    const uint64_t window = StartOnTheNotice();
+    SendKeys(window, "F1");
+    EXPECT_TRUE(x->WaitForWindow("Pace Book Help - Index", 10s).has_value());
+}
+
+TEST_F(PaceBookTest, CancelOnTheNoticeEndsTheProgramWithExitCodeZero) {
+    pb::testing::ChildProcess& program = Launch();
+    const uint64_t window = WaitForMainWindow();
+    ASSERT_TRUE(WaitForPixel(window, PANEL_X, PANEL_Y, NAVY));
+    ClickAt(window, NOTICE_CANCEL_X, NOTICE_CANCEL_Y);
+    EXPECT_EQ(program.Wait(10s), 0);
+}
+
+TEST_F(PaceBookTest, BothTablesAppearBesideTheProgramWithTheSevenDefaultLimitsRows) {
+    const uint64_t window = StartOnTheNotice();
+    EXPECT_TRUE(fs::exists(directory / "JOGTABLE.db"));
+    EXPECT_TRUE(fs::exists(directory / "JOGUSER.db"));
+    SendKeys(window, "Return");
+    ASSERT_TRUE(WaitForLiabilityPage(window));
+    SendKeys(window, "Return");
+    ASSERT_TRUE(WaitForMainMenu(window));
+    EXPECT_EQ(QueryTable("JOGUSER", "select JOGUTYPE, JOGUTIME1, JOGUTIME10, JOGUDIST1, "
+                                    "JOGUDIST10 from JOGUSER order by JOGUTYPE"),
+              "651|600|6000|1.5|10.5\n"
+              "652|600|6000|1.5|10.5\n"
+              "653|4200|42000|10.5|73.5\n"
+              "654|18000|180000|45.0|315.0\n"
+              "655|216000|2160000|540.0|3780.0\n"
+              "656|2160000|21600000|5400.0|37800.0\n"
+              "657|90|630|0.0|0.0\n");
+    EXPECT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE"), "0\n");
+}
+
+TEST_F(PaceBookTest, SecondCopyShowsAnEmptyWindowAndLeavesTheFirstWorking) {
+    const uint64_t first = StartOnTheNotice();
+    pb::testing::ChildProcess& second = Launch();
+    const std::vector<uint64_t> windows = WaitForMainWindows(2);
+    ASSERT_EQ(windows.size(), 2u);
+    const uint64_t other = windows[0] == first ? windows[1] : windows[0];
+    ASSERT_TRUE(WaitUntil([&] { return WholePixel(other, PANEL_X, PANEL_Y).has_value(); }));
+    EXPECT_EQ(WholePixel(other, PANEL_X, PANEL_Y), pb::WHITE);
+    EXPECT_EQ(CountPixels(other, 4, 23, 624, 426, [](pb::Rgb p) { return p != pb::WHITE; }), 0);
+
+    SendKeys(other, "alt+F4");
+    EXPECT_EQ(second.Wait(10s), 0);
+    SendKeys(first, "Return");
+    EXPECT_TRUE(WaitForLiabilityPage(first));
+}
+
+TEST_F(PaceBookTest, MovingTheWindowRightWhileAScreenIsShownSnapsItBack) {
+    const uint64_t window = StartOnTheNotice();
+    const std::optional<pb::testing::WindowGeometry> home = x->Geometry(window);
+    ASSERT_TRUE(home.has_value());
+    ASSERT_TRUE(x->Move(window, home->x + 10, home->y));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::optional<pb::testing::WindowGeometry> now = x->Geometry(window);
+        return now && now->x == home->x && now->y == home->y;
+    })) << "the window stayed at x "
+        << x->Geometry(window).value_or(pb::testing::WindowGeometry{}).x;
+}
+
+} // namespace
+} // namespace e2e
