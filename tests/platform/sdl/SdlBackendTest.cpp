@@ -22,6 +22,12 @@
 #include <thread>
 #include <vector>
 
+// SDL's D-Bus library keeps a buffer it never frees when no session bus can be reached, as on a
+// bare X server; the leak checker of the sanitizer build is told it is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace pb {
 namespace {
 
