@@ -127,8 +127,11 @@ engine::Result<std::vector<EventRecord>> ReadAllRows(engine::Table& table) {
         if (moved.Code() == engine::ErrorCode::EndOfTable) {
             return rows;
         }
+        if (!moved) {
+            return moved;
+        }
         EventRecord row;
-        if (engine::Status read = moved ? ReadRow(table, buffer, row) : moved; !read) {
+        if (engine::Status read = ReadRow(table, buffer, row); !read) {
             return read;
         }
         rows.push_back(std::move(row));

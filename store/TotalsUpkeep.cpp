@@ -76,32 +76,41 @@ StoreOutcome ApplyToAllTotals(StoreStatus& status, int32_t command, const EventR
     return {};
 }
 
-// Numbers stay unique after deletions: one more than the highest number the day still holds.
-engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
+// Leaves the table just after the last event the day could hold.
+engine::Status PlaceAfterTheDay(StoreStatus& status, const EventRecord& event) {
     engine::RecordBuffer& buffer = *status.eventRecordBuffer;
-    engine::Table& table = *status.eventTable;
     EventRecord afterTheDay = event;
     afterTheDay.number = std::numeric_limits<int32_t>::max();
     buffer.Clear();
     if (engine::Status put = PutEventIntegers(buffer, afterTheDay); !put) {
         return put;
     }
-    const engine::Status searched =
-        table.Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
+    const engine::Status searched = status.eventTable->Search(
+        buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
     if (searched) {
         return {engine::ErrorCode::ValueOutOfRange, "the day has no event number left"};
     }
-    if (searched.Code() != engine::ErrorCode::NoSuchKey &&
-        searched.Code() != engine::ErrorCode::EndOfTable) {
-        return searched;
+    const bool isPlaced = searched.Code() == engine::ErrorCode::NoSuchKey ||
+                          searched.Code() == engine::ErrorCode::EndOfTable;
+    return isPlaced ? engine::Status{} : searched;
+}
+
+// Numbers stay unique after deletions: one more than the highest number the day still holds.
+engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
+    if (engine::Status placed = PlaceAfterTheDay(status, event); !placed) {
+        return placed;
     }
     const std::array<int32_t, 5> day = {static_cast<int32_t>(RecordType::Event), event.year,
                                         event.month, event.week, event.day};
-    const engine::Status previous = table.Previous(day);
+    const engine::Status previous = status.eventTable->Previous(day);
     if (previous.Code() == engine::ErrorCode::StartOfTable) {
         return int32_t{1};
     }
-    if (engine::Status read = previous ? table.ReadCurrent(buffer) : previous; !read) {
+    if (!previous) {
+        return previous;
+    }
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    if (engine::Status read = status.eventTable->ReadCurrent(buffer); !read) {
         return read;
     }
     engine::Result<int32_t> highest = buffer.GetInteger(JOGENUM);
