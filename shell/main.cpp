@@ -9,7 +9,7 @@ int main() {
     pb::FontEngine::PrepareInBackground();
     pb::PlatformResult<std::unique_ptr<pb::Backend>> backend = pb::CreateSdlBackend();
     if (!backend) {
-        std::cerr << "pacebook: no display to show the window on: " << backend.Error().message
+        std::cerr << "pacebook: the main window cannot be made: " << backend.Error().message
                   << '\n';
         return EXIT_WINDOW_CREATION_FAILED;
     }
