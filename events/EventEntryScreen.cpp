@@ -1,0 +1,236 @@
+#include "events/EventEntryScreen.h"
+
+#include "events/FieldChecks.h"
+#include "events/ScreenTitle.h"
+#include "limits/Limits.h"
+#include "platform/Dialog.h"
+#include "resources/PBKDLG03.h"
+#include "shell/ScreenState.h"
+#include "shell/calendar/Calendar.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iostream>
+
+namespace {
+
+constexpr int32_t TITLE_X = 305;
+constexpr int32_t TITLE_Y = 36;
+constexpr double MINUTES_PER_HOUR = 60.0;
+constexpr double MINUTES_PER_DAY = 1440.0;
+constexpr double SECONDS_PER_MINUTE = 60.0;
+
+void DrawTitle() {
+    DrawScreenTitle(EventEntryTitle(WorkYear, WorkMonth, WorkDay), TITLE_X, TITLE_Y);
+}
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    RepaintState = REPAINT_AT_NEXT;
+    ActiveScreen = dialog;
+    DrawTitle();
+    SetAllFieldsValid();
+    pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETERS,
+                         DistanceUnit == DISTANCE_IN_MILES ? PBKDLG03_MILES : PBKDLG03_KILOMETERS);
+    const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
+    pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
+}
+
+void Leave(pb::WindowId dialog, int32_t nextScreen) {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    pb::DestroyWindow(dialog);
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
+}
+
+EventEntryTexts ReadTexts(pb::WindowId dialog) {
+    const auto text = [dialog](int32_t id) {
+        return pb::GetDialogItemText(dialog, id).value_or("");
+    };
+    const bool isKilometres =
+        pb::IsDialogButtonChecked(dialog, PBKDLG03_KILOMETERS).value_or(false);
+    return {.minutes = text(PBKDLG03_MINUTES),
+            .seconds = text(PBKDLG03_SECONDS),
+            .distance = text(PBKDLG03_DISTANCE),
+            .name = text(PBKDLG03_NAME),
+            .description = text(PBKDLG03_DESCRIPTION),
+            .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
+}
+
+// The screens show no store error, but a lost event must not pass unnoticed: the reason goes
+// to standard error, and the summary that follows shows what the table holds.
+void ReportSaveFailure(int32_t result) {
+    std::cerr << "pacebook: the event could not be saved in full (" << result
+              << "): " << Store.messageText << '\n';
+}
+
+void Accept(pb::WindowId dialog) {
+    if (!AreAllFieldsValid()) {
+        ShowInvalidInputBanner(dialog);
+        return;
+    }
+    EventBuffer = EventFromTexts(ReadTexts(dialog));
+    if (const int32_t saved = SaveEvent(EventBuffer); saved != 0) {
+        ReportSaveFailure(saved);
+    }
+    Leave(dialog, SCREEN_SUMMARY);
+}
+
+void CheckField(pb::WindowId dialog, int32_t fieldId) {
+    switch (fieldId) {
+    case PBKDLG03_MINUTES:
+        MinutesValid = ValidateMinutes(dialog, fieldId);
+        break;
+    case PBKDLG03_SECONDS:
+        SecondsValid = ValidateSeconds(dialog, fieldId);
+        break;
+    case PBKDLG03_DISTANCE:
+        DistanceValid = ValidateDistance(dialog, fieldId);
+        break;
+    case PBKDLG03_NAME:
+        NameValid = ValidateName(dialog, fieldId);
+        break;
+    case PBKDLG03_DESCRIPTION:
+        DescriptionValid = ValidateDescription(dialog, fieldId);
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
+    switch (command) {
+    case PBKDLG03_ACCEPT:
+        Accept(dialog);
+        break;
+    case COMMAND_CLOSE:
+        Leave(dialog, SCREEN_MAIN_MENU);
+        break;
+    case COMMAND_REPAINT:
+        DrawTitle();
+        break;
+    case COMMAND_HELP:
+    case PBKDLG03_HELP:
+        RepaintState = REPAINT_AT_NEXT;
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_EVENT_ENTRY, 0);
+        break;
+    case PBKDLG03_MINUTES:
+    case PBKDLG03_SECONDS:
+    case PBKDLG03_DISTANCE:
+    case PBKDLG03_NAME:
+    case PBKDLG03_DESCRIPTION:
+        if (pb::HiWord(lParam) == pb::EN_CHANGE) {
+            CheckField(dialog, command);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+double LeadingNumber(std::string_view text) {
+    const size_t start = std::min(text.find_first_not_of(' '), text.size());
+    size_t end = start;
+    bool hasPoint = false;
+    bool hasDigit = false;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c == '.' && !hasPoint) {
+            hasPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            hasDigit = true;
+        } else {
+            break;
+        }
+    }
+    double value = 0.0;
+    if (hasDigit) {
+        std::from_chars(text.data() + start, text.data() + end, value);
+    }
+    return value;
+}
+
+// Two ':' make the text days:hours:minutes, one hours:minutes, none minutes; each ':' moves on
+// to the next part.
+double DurationSeconds(std::string_view minutesText, std::string_view secondsText) {
+    enum Part { Days, Hours, Minutes };
+    std::array<std::string, 3> parts;
+    const auto colons = std::count(minutesText.begin(), minutesText.end(), ':');
+    int32_t target = Minutes - static_cast<int32_t>(std::min<std::ptrdiff_t>(colons, 2));
+    for (char c : minutesText) {
+        if (c == ':') {
+            target = std::min<int32_t>(target + 1, Minutes);
+        } else {
+            parts[static_cast<size_t>(target)] += c;
+        }
+    }
+    const double totalMinutes =
+        MINUTES_PER_DAY * LeadingNumber(parts[Days]) +
+        (MINUTES_PER_HOUR * LeadingNumber(parts[Hours]) + LeadingNumber(parts[Minutes]));
+    return LeadingNumber(secondsText) + SECONDS_PER_MINUTE * totalMinutes;
+}
+
+std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day) {
+    std::string title = "Add Event Statistics for ";
+    title += MonthNames[static_cast<size_t>(month)];
+    if (day < 10) {
+        title += ' ';
+    }
+    return title + std::to_string(day) + ", " + YearText(yearValue);
+}
+
+EventRecord EventFromTexts(const EventEntryTexts& texts) {
+    EventRecord event;
+    event.type = RecordType::Event;
+    event.seconds = DurationSeconds(texts.minutes, texts.seconds);
+    event.miles = LeadingNumber(texts.distance);
+    if (texts.unit == DistanceEntryUnit::Kilometres) {
+        event.miles *= MilesPerKilometre;
+    }
+    event.year = WorkYear;
+    event.month = WorkMonth;
+    event.day = WorkDay;
+    event.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
+    event.number = 1;
+    event.flag = 0;
+    event.route = texts.name;
+    event.description = texts.description;
+    return event;
+}
+
+int32_t SaveEvent(EventRecord& event) {
+    if (const int32_t inserted = StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event);
+        inserted != 0) {
+        return inserted;
+    }
+    LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
+    if (const int32_t found = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun);
+        found != 0) {
+        return found;
+    }
+    LastRunSeconds = event.seconds;
+    LastRunMiles = event.miles;
+    lastRun.distances[LAST_RUN_SECONDS_STEP] = event.seconds;
+    lastRun.distances[LAST_RUN_MILES_STEP] = event.miles;
+    return StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
+}
+
+pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam) {
+    switch (message) {
+    case pb::WM_INITDIALOG:
+        Open(dialog);
+        return 1;
+    case pb::WM_CLOSE:
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        return 1;
+    case pb::WM_COMMAND:
+        HandleCommand(dialog, static_cast<int32_t>(wParam), lParam);
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The second step of adding an event: the duration (minutes, or hours:minutes, or
+// days:hours:minutes, plus seconds), the distance in miles or kilometres, a route name and a
+// description, each checked while it is typed. Accept stores the event for the working date,
+// keeps it as the last run and opens the summary; Cancel returns to the main menu.
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+#include "store/Records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The store keeps miles only; a distance typed in kilometres is multiplied by this.
+inline constexpr double MilesPerKilometre = 0.6213636363636365;
+
+enum class DistanceEntryUnit { Miles, Kilometres };
+
+// The number a field's text starts with: leading blanks skipped, then the longest run of digits
+// with at most one decimal point; 0 when there is none ('1 5' is 1, 'x' is 0).
+double LeadingNumber(std::string_view text);
+
+// The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
+// '2:03:10' days, hours and minutes, plus the seconds.
+double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
+
+// The title for the working date: "Add Event Statistics for March  5, 1992".
+std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day);
+
+// What the fields say, as Accept reads them.
+struct EventEntryTexts {
+    std::string minutes;
+    std::string seconds;
+    std::string distance;
+    std::string name;
+    std::string description;
+    DistanceEntryUnit unit = DistanceEntryUnit::Miles;
+};
+
+// An event record (type 601, number 1, flag 0) of the working date from the texts.
+EventRecord EventFromTexts(const EventEntryTexts& texts);
+
+// Stores the event with its totals, then writes its seconds and miles into limits row 657 and
+// LastRunSeconds / LastRunMiles. Answers the first failing store result (the later steps are
+// then skipped) or 0; each result is also left in the program's StoreStatus.
+int32_t SaveEvent(EventRecord& event);
+
+pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam);

@@ -1,0 +1,51 @@
+#pragma once
+
+// The checks of the five event fields, shared by the entry and the update screen (only one of
+// them is open at a time, so they share the flags too). Each check runs on the field's
+// text-changed notification, draws its message white on red above the field when the text is
+// not acceptable, clears the message when it is, and answers 1 (valid) or 0. A field whose text
+// never changed keeps the flag its screen set at opening.
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int32_t FIELD_VALID = 1;
+inline constexpr int32_t FIELD_INVALID = 0;
+
+extern int32_t MinutesValid;
+extern int32_t SecondsValid;
+extern int32_t DistanceValid;
+extern int32_t NameValid;
+extern int32_t DescriptionValid;
+
+// Every flag to valid, as each screen does when it opens.
+void SetAllFieldsValid();
+// The acceptance test of Accept and Update: every flag exactly 1.
+bool AreAllFieldsValid();
+
+// The message a field's text earns; empty when the text is acceptable. Lengths count characters,
+// not bytes, and every character counts, blanks, points and ':' included.
+std::string_view MinutesMessage(std::string_view text);
+std::string_view SecondsMessage(std::string_view text);
+std::string_view DistanceMessage(std::string_view text);
+std::string_view NameMessage(std::string_view text);
+std::string_view DescriptionMessage(std::string_view text);
+
+// Each reads the field `fieldId` of the screen, clears the field's message place on the
+// screen's own window, draws the message when there is one, and answers FIELD_VALID or
+// FIELD_INVALID. Minutes, Seconds and Distance also ask for the focus to go back to a field
+// they reject; Name and Description leave the focus alone.
+int32_t ValidateMinutes(pb::WindowId screen, int32_t fieldId);
+int32_t ValidateSeconds(pb::WindowId screen, int32_t fieldId);
+int32_t ValidateDistance(pb::WindowId screen, int32_t fieldId);
+int32_t ValidateName(pb::WindowId screen, int32_t fieldId);
+int32_t ValidateDescription(pb::WindowId screen, int32_t fieldId);
+
+inline constexpr std::string_view INVALID_INPUT_BANNER =
+    "Invalid input must be corrected to continue.";
+
+// Draws the banner white on red under the entry screen's fields and answers 1. It stays until
+// the screen goes; the focus does not move.
+int32_t ShowInvalidInputBanner(pb::WindowId screen);

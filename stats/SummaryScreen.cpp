@@ -1,0 +1,297 @@
+#include "stats/SummaryScreen.h"
+
+#include "limits/Limits.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "resources/PBKDLG04.h"
+#include "shell/ScreenState.h"
+#include "shell/calendar/Calendar.h"
+#include "shell/calendar/DurationText.h"
+#include "shell/calendar/NumberText.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr pb::Rgb RED{255, 0, 0};
+constexpr pb::Rgb NAVY{0, 0, 128};
+constexpr pb::Rgb DARK_NAVY{0, 0, 96};
+constexpr int32_t DISTANCE_DIGITS = 11;
+
+constexpr std::array<std::string_view, SUMMARY_LINE_COUNT> LABELS = {
+    "Last Run:", "Today:", "This Week:", "This Month:", "This Year:", "Lifetime Total:"};
+constexpr std::array<RecordType, SUMMARY_LINE_COUNT> LINE_TYPES = {
+    RecordType::Event,      RecordType::DayTotal,  RecordType::WeekTotal,
+    RecordType::MonthTotal, RecordType::YearTotal, RecordType::LifetimeTotal};
+
+// Whole-window pixels of the main window.
+constexpr pb::Point TITLE_AT{182, 30};
+constexpr pb::Point NOTHING_FOUND_AT{182, 80};
+constexpr int32_t LABEL_RIGHT = 170;
+constexpr int32_t FIRST_LABEL_BOTTOM = 125;
+constexpr int32_t FIRST_FIGURE_BOTTOM = 128;
+constexpr int32_t LINE_STEP = 45;
+constexpr pb::Rect HEADING_BAND{180, 68, 614, 90};
+constexpr int32_t HEADING_BOTTOM = 90;
+
+struct Column {
+    std::string_view heading;
+    int32_t headingLeft;
+    pb::Rect box;
+    int32_t figureRight;
+};
+constexpr Column DISTANCE_COLUMN{"Distance", 210, {180, 90, 325, 370}, 320};
+constexpr Column TIME_COLUMN{"Time", 369, {329, 90, 474, 370}, 472};
+constexpr Column PACE_COLUMN{"Minutes/Mile", 478, {478, 90, 614, 370}, 610};
+constexpr int32_t NONE_RIGHT = 305;
+
+pb::FontRequest SummaryFont(int32_t height, int32_t width, pb::FontFamily family) {
+    return {.height = height,
+            .width = width,
+            .weight = pb::FONT_WEIGHT_BOLD,
+            .italic = false,
+            .family = family,
+            .faceName = ""};
+}
+const pb::FontRequest LABEL_FONT = SummaryFont(22, 10, pb::FontFamily::Roman);
+constexpr int32_t FIGURE_HEIGHT = 24;
+constexpr int32_t FIGURE_WIDTH = 10;
+
+void ReportDrawingFailure(const pb::GraphicsError& error) {
+    std::cerr << "pacebook: the summary cannot be drawn in full: " << error.message << '\n';
+}
+
+void SelectFont(pb::DeviceContext& dc, const pb::FontRequest& request) {
+    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(request); font) {
+        dc.SelectFont(font.Value());
+    } else {
+        ReportDrawingFailure(font.Error());
+    }
+}
+
+void DrawText(pb::DeviceContext& dc, int32_t x, int32_t y, std::string_view text) {
+    if (pb::GraphicsStatus drawn = dc.TextOut(x, y, text); !drawn) {
+        ReportDrawingFailure(drawn.Error());
+    }
+}
+
+bool IsInCurrentPeriod(const EventRecord& row, RecordType type, int32_t week) {
+    switch (type) {
+    case RecordType::DayTotal:
+        return row.year == WorkYear && row.month == WorkMonth && row.day == WorkDay;
+    case RecordType::WeekTotal:
+        return row.year == WorkYear && row.week == week;
+    case RecordType::MonthTotal:
+        return row.year == WorkYear && row.month == WorkMonth;
+    case RecordType::YearTotal:
+        return row.year == WorkYear;
+    default:
+        return true;
+    }
+}
+
+// A missing total makes the search read the closest row after its key, so the row's type and
+// period tell a found total from a neighbour. Answers the search's result.
+int32_t SearchTotal(SummaryLine& line, RecordType type, int32_t week) {
+    EventBuffer = EventRecord{};
+    EventBuffer.type = type;
+    EventBuffer.year = WorkYear;
+    EventBuffer.month = WorkMonth;
+    EventBuffer.week = week;
+    EventBuffer.day = WorkDay;
+    EventBuffer.number = 0;
+    const int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer);
+    if (result == 0 && EventBuffer.type == type && IsInCurrentPeriod(EventBuffer, type, week)) {
+        line.isFound = true;
+        line.seconds = EventBuffer.seconds;
+        line.miles = EventBuffer.miles;
+    }
+    return result;
+}
+
+std::string DurationOf(double seconds) {
+    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = 'N'};
+    FormatDuration(duration);
+    return duration.text;
+}
+
+void FillTexts(SummaryLine& line) {
+    line.timeText = DurationOf(line.seconds);
+    line.distanceText = NumberText(line.miles, DISTANCE_DIGITS);
+    line.pace = line.miles > 0.0 ? line.seconds / line.miles : 0.0;
+    line.paceText = line.miles > 0.0 ? DurationOf(line.pace) : std::string{};
+}
+
+void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
+    dc.SelectPen(pb::BLACK_PEN);
+    dc.SelectBrush(pb::Brush::Solid(inside));
+    dc.Rectangle(box.left, box.top, box.right, box.bottom);
+}
+
+void DrawTitle(pb::DeviceContext& dc) {
+    SelectFont(dc, LABEL_FONT);
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::WHITE);
+    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
+    dc.SetTextAlign({pb::HorizontalAlign::Left, pb::VerticalAlign::Top});
+    DrawText(dc, TITLE_AT.x, TITLE_AT.y, "Jogging Summary Statistics");
+}
+
+void DrawNothingFound(pb::DeviceContext& dc) {
+    dc.SetBackgroundColor(RED);
+    dc.SetTextColor(pb::BLACK);
+    DrawText(dc, NOTHING_FOUND_AT.x, NOTHING_FOUND_AT.y, "No Event information found.");
+}
+
+void DrawLabels(pb::DeviceContext& dc) {
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::WHITE);
+    dc.SetTextAlign({pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom});
+    for (size_t i = 0; i < LABELS.size(); ++i) {
+        DrawText(dc, LABEL_RIGHT, FIRST_LABEL_BOTTOM + LINE_STEP * static_cast<int32_t>(i),
+                 LABELS[i]);
+    }
+}
+
+void DrawHeadingAndBoxes(pb::DeviceContext& dc) {
+    DrawBox(dc, HEADING_BAND, NAVY);
+    dc.SetTextAlign({pb::HorizontalAlign::Left, pb::VerticalAlign::Bottom});
+    dc.SetTextColor(pb::WHITE);
+    dc.SetBackgroundColor(DARK_NAVY);
+    for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
+        DrawText(dc, column.headingLeft, HEADING_BOTTOM, column.heading);
+    }
+    for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
+        DrawBox(dc, column.box, pb::LIGHT_GREY);
+    }
+}
+
+// The figure font is monospaced; a text too long for its box at the usual width is drawn
+// narrower, so it stays whole and inside its column.
+void DrawFigure(pb::DeviceContext& dc, const Column& column, int32_t right, int32_t bottom,
+                std::string_view text) {
+    const int32_t room = right - column.box.left - 2;
+    const int32_t characters = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
+    const int32_t width = std::clamp(room / characters, 1, FIGURE_WIDTH);
+    SelectFont(dc, SummaryFont(FIGURE_HEIGHT, width, pb::FontFamily::Modern));
+    DrawText(dc, right, bottom, text);
+}
+
+void DrawFigures(pb::DeviceContext& dc, const SummaryLines& summary) {
+    dc.SetTextAlign({pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom});
+    dc.SetTextColor(pb::BLACK);
+    dc.SetBackgroundColor(pb::LIGHT_GREY);
+    for (size_t i = 0; i < summary.lines.size(); ++i) {
+        const SummaryLine& line = summary.lines[i];
+        const int32_t bottom = FIRST_FIGURE_BOTTOM + LINE_STEP * static_cast<int32_t>(i);
+        if (line.isFound) {
+            DrawFigure(dc, DISTANCE_COLUMN, DISTANCE_COLUMN.figureRight, bottom, line.distanceText);
+        } else {
+            DrawFigure(dc, DISTANCE_COLUMN, NONE_RIGHT, bottom, "None");
+        }
+        if (line.pace != 0.0) {
+            DrawFigure(dc, TIME_COLUMN, TIME_COLUMN.figureRight, bottom, line.timeText);
+            DrawFigure(dc, PACE_COLUMN, PACE_COLUMN.figureRight, bottom, line.paceText);
+        }
+    }
+}
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    RepaintState = REPAINT_NOTHING;
+    ActiveScreen = dialog;
+    DrawSummaryStatistics(dialog);
+}
+
+void Leave(pb::WindowId dialog, int32_t nextScreen) {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    pb::DestroyWindow(dialog);
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command) {
+    switch (command) {
+    case COMMAND_CLOSE:
+        Leave(dialog, SCREEN_MAIN_MENU);
+        break;
+    case COMMAND_REPAINT:
+        DrawSummaryStatistics(dialog);
+        break;
+    case COMMAND_HELP:
+    case PBKDLG04_HELP:
+        RepaintState = REPAINT_AT_NEXT;
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_SUMMARY, 0);
+        break;
+    case PBKDLG04_RETURN:
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        break;
+    case PBKDLG04_GRAPH:
+        GraphWanted = GRAPH_WANTED;
+        Leave(dialog, SCREEN_STATISTICS_TYPE);
+        break;
+    case PBKDLG04_REPORT:
+        GraphWanted = REPORT_WANTED;
+        Leave(dialog, SCREEN_STATISTICS_TYPE);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+SummaryLines GatherSummaryLines() {
+    SummaryLines summary;
+    summary.lines[0].isFound = true;
+    summary.lines[0].seconds = LastRunSeconds;
+    summary.lines[0].miles = LastRunMiles;
+    const int32_t week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
+    for (size_t i = 1; i < summary.lines.size(); ++i) {
+        summary.lifetimeResult = SearchTotal(summary.lines[i], LINE_TYPES[i], week);
+    }
+    for (SummaryLine& line : summary.lines) {
+        FillTexts(line);
+    }
+    return summary;
+}
+
+int32_t DrawSummaryStatistics(pb::WindowId /*screen*/) {
+    SetWorkDateToToday();
+    const SummaryLines summary = GatherSummaryLines();
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+    if (!window) {
+        return summary.lifetimeResult != 0 ? summary.lifetimeResult : 1;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    pb::DeviceContextSaver saver(dc);
+    DrawTitle(dc);
+    if (summary.lifetimeResult != 0) {
+        DrawNothingFound(dc);
+        return summary.lifetimeResult;
+    }
+    DrawLabels(dc);
+    DrawHeadingAndBoxes(dc);
+    DrawFigures(dc, summary);
+    return 1;
+}
+
+pb::LResult PBKDLG04MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam /*lParam*/) {
+    switch (message) {
+    case pb::WM_INITDIALOG:
+        Open(dialog);
+        return 1;
+    case pb::WM_CLOSE:
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        return 1;
+    case pb::WM_COMMAND:
+        HandleCommand(dialog, static_cast<int32_t>(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
