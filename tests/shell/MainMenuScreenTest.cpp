@@ -49,9 +49,7 @@ TEST_P(MainMenuLeaveTest, ClosesTheMenuBeforeTheNextScreenIsAskedFor) {
     EXPECT_EQ(asked, std::vector<int32_t>{GetParam().nextScreen});
     EXPECT_EQ(wasMenuThere, std::vector<bool>{false});
     EXPECT_EQ(GraphWanted, GetParam().graphWanted);
-    // The screens that follow are not built yet: nothing opens in the menu's place.
-    EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
-    EXPECT_EQ(RepaintState, REPAINT_NOTHING);
+    EXPECT_NE(ActiveScreen, menu);
     EXPECT_TRUE(pb::IsWindow(MainWindow));
 }
 

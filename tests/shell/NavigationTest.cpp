@@ -158,13 +158,10 @@ TEST_F(NavigationTest, HelpCodesOpenTheirTopicsAndTheIndex) {
     }
 }
 
-TEST_F(NavigationTest, CodesOfScreensNotBuiltAndUnknownCodesOpenNothing) {
+TEST_F(NavigationTest, CodesInNeitherTableOpenNothing) {
     StartIntoMainMenu();
     Press(pb::VK_ESCAPE);
-    for (int32_t code :
-         {SCREEN_DATE_SELECTION, SCREEN_EVENT_ENTRY, SCREEN_SUMMARY, SCREEN_STATISTICS_TYPE,
-          SCREEN_GRAPH, SCREEN_REPORT, SCREEN_MAINTENANCE_MENU, SCREEN_EVENT_SELECTION,
-          SCREEN_UPDATE_DELETE, SCREEN_LIMITS, 1234, 2175, 2700}) {
+    for (int32_t code : {1000, 1075, 1234, 2125, 2175, 2700, 2701}) {
         SCOPED_TRACE("code " + std::to_string(code));
         PostToMain(pb::WM_COMMAND, static_cast<pb::WParam>(code));
         EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
