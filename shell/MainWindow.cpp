@@ -1,12 +1,18 @@
 #include "shell/MainWindow.h"
 
+#include "events/DateSelectionScreen.h"
+#include "events/EventEntryScreen.h"
 #include "platform/Dialog.h"
 #include "platform/Help.h"
 #include "resources/PBKDLG01.h"
+#include "resources/PBKDLG02.h"
+#include "resources/PBKDLG03.h"
+#include "resources/PBKDLG04.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
 #include "shell/ScreenState.h"
+#include "stats/SummaryScreen.h"
 
 #include <array>
 #include <iostream>
@@ -28,6 +34,9 @@ struct ScreenEntry {
 // One row per screen that exists. A code without a row opens nothing.
 constexpr std::array SCREENS = {
     ScreenEntry{SCREEN_MAIN_MENU, PBKDLG01_DIALOG, PBKDLG01MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_DATE_SELECTION, PBKDLG2B_DIALOG, PBKDLG02MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_EVENT_ENTRY, PBKDLG03_DIALOG, PBKDLG03MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_SUMMARY, PBKDLG04_DIALOG, PBKDLG04MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_NOTICE, PBKDLG12_DIALOG, PBKDLG12MSGPROC, ScreenKind::Modeless},
 };
 

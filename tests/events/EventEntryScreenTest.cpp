@@ -1,0 +1,164 @@
+#include "events/EventEntryScreen.h"
+
+#include "limits/Limits.h"
+#include "resources/PBKDLG01.h"
+#include "resources/PBKDLG04.h"
+#include "tests/events/EventFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace eventtest {
+namespace {
+
+using EventEntryTest = EventScreenTest;
+
+TEST(EventEntryTitleTest, DaysBelowTenCarryASecondBlank) {
+    EXPECT_EQ(EventEntryTitle(92, 2, 5), "Add Event Statistics for March  5, 1992");
+    EXPECT_EQ(EventEntryTitle(100, 1, 29), "Add Event Statistics for Febuary 29, 2000");
+}
+
+TEST(LeadingNumberTest, TakesTheDigitsAndOnePointAfterLeadingBlanks) {
+    EXPECT_EQ(LeadingNumber(""), 0.0);
+    EXPECT_EQ(LeadingNumber("  45"), 45.0);
+    EXPECT_EQ(LeadingNumber("1 5"), 1.0);
+    EXPECT_EQ(LeadingNumber("1.2.3"), 1.2);
+    EXPECT_EQ(LeadingNumber(".5"), 0.5);
+    EXPECT_EQ(LeadingNumber("."), 0.0);
+    EXPECT_EQ(LeadingNumber("x1"), 0.0);
+}
+
+struct SaveCase {
+    const char* name;
+    std::string minutes;
+    std::string seconds;
+    std::string distance;
+    bool isKilometres;
+    double expectedSeconds;
+    double expectedMiles;
+};
+
+class EventSaveTest : public EventScreenTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(EventSaveTest, AcceptStoresTheConvertedEventAndItsLastRun) {
+    OpenEventEntry();
+    const SaveCase& c = GetParam();
+    SetField(PBKDLG03_MINUTES, c.minutes);
+    SetField(PBKDLG03_SECONDS, c.seconds);
+    SetField(PBKDLG03_DISTANCE, c.distance);
+    if (c.isKilometres) {
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETERS));
+        driver.RunUntilIdle();
+    }
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->seconds, c.expectedSeconds);
+    EXPECT_EQ(event->miles, c.expectedMiles);
+    EXPECT_EQ(event->flag, 0);
+    LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun), 0);
+    EXPECT_EQ(lastRun.distances[LAST_RUN_SECONDS_STEP], c.expectedSeconds);
+    EXPECT_EQ(lastRun.distances[LAST_RUN_MILES_STEP], c.expectedMiles);
+    EXPECT_EQ(lastRun.times, DEFAULT_PACES);
+    EXPECT_EQ(LastRunSeconds, c.expectedSeconds);
+    EXPECT_EQ(LastRunMiles, c.expectedMiles);
+    // The summary follows.
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, EventSaveTest,
+    ::testing::Values(SaveCase{"AllEmpty", "", "", "", false, 0.0, 0.0},
+                      SaveCase{"HoursMinutesAndSeconds", "1:30", "15", "3", false, 5415.0, 3.0},
+                      SaveCase{"DaysHoursMinutes", "1:00:05", "7", "", false, 86707.0, 0.0},
+                      SaveCase{"FractionOfMinutes", "90.5", "", "26.2", false, 5430.0, 26.2},
+                      SaveCase{"StopsAtTheBlank", "1 5", "", "", false, 60.0, 0.0},
+                      SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365},
+                      SaveCase{"TenDigitsOfMinutes", "9999999999", "59", "", false, 599999999999.0,
+                               0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
+    OpenEventEntry();
+    EXPECT_EQ(TimesDrawn(EventEntryTitle(WorkYear, WorkMonth, WorkDay)), 1u);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_MILES), true);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETERS), false);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES));
+    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+}
+
+TEST_F(EventEntryTest, TabWalksTheFieldsInEntryOrder) {
+    OpenEventEntry();
+    std::vector<pb::WindowId> visited{pb::GetFocus()};
+    for (int i = 0; i < 7; ++i) {
+        Press(pb::VK_TAB);
+        visited.push_back(pb::GetFocus());
+    }
+    const std::vector<pb::WindowId> expected = {Item(PBKDLG03_MINUTES),     Item(PBKDLG03_SECONDS),
+                                                Item(PBKDLG03_NAME),        Item(PBKDLG03_DISTANCE),
+                                                Item(PBKDLG03_DESCRIPTION), Item(PBKDLG03_ACCEPT),
+                                                Item(PBKDLG03_HELP),        Item(PBKDLG03_CANCEL)};
+    EXPECT_EQ(visited, expected);
+}
+
+// Typed as a user would, Enter pressed in the Description field.
+TEST_F(EventEntryTest, TypedRunWithEnterInTheDescriptionIsStoredWhole) {
+    OpenEventEntry();
+    const std::string description(250, 'w');
+    for (const char* text : {"1:15", "30", "Park loop"}) {
+        driver.TypeText(text);
+        Press(pb::VK_TAB);
+    }
+    driver.TypeText("5");
+    Press(pb::VK_TAB);
+    driver.TypeText(description);
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->seconds, 4530.0);
+    EXPECT_EQ(event->miles, 5.0);
+    EXPECT_EQ(event->route, "Park loop");
+    EXPECT_EQ(event->description, description);
+}
+
+TEST_F(EventEntryTest, AcceptWithAnInvalidFieldStoresNothingUntilItIsCorrected) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "4x");
+    driver.ClearRecording();
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+    EXPECT_FALSE(HasAnyEvent());
+    const auto banner = driver.RecordingOf(ActiveScreen).FindText(INVALID_INPUT_BANNER);
+    ASSERT_EQ(banner.size(), 1u);
+    EXPECT_EQ(banner[0]->points.at(0), (pb::Point{8, 300}));
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), "4x");
+
+    SetField(PBKDLG03_MINUTES, "45");
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->seconds, 2700.0);
+}
+
+TEST_F(EventEntryTest, CancelStoresNothingAndReturnsToTheMainMenu) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45");
+    Press(pb::VK_ESCAPE);
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_FALSE(HasAnyEvent());
+}
+
+TEST_F(EventEntryTest, AFailedInsertStillOpensTheSummaryAndLeavesTheLastRun) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45");
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
+    Press(pb::VK_RETURN);
+    EXPECT_NE(Store.result, 0);
+    EXPECT_EQ(LastRunSeconds, 0.0);
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+}
+
+} // namespace
+} // namespace eventtest
