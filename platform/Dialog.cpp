@@ -396,6 +396,15 @@ DialogData* FindDialogData(WindowId dialog) {
     return GetWindowDataAs<DialogData>(dialog);
 }
 
+bool SetDialogFilterCode(WindowId dialog, int32_t code) {
+    DialogData* data = FindDialogData(dialog);
+    if (data == nullptr) {
+        return false;
+    }
+    data->filterCode = code;
+    return true;
+}
+
 WindowId DialogOf(WindowId control) {
     const WindowId parent = GetParent(control);
     return parent != NO_WINDOW && FindDialogData(parent) != nullptr ? parent : NO_WINDOW;

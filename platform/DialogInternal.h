@@ -16,6 +16,9 @@ struct DialogData final : WindowData {
     // The default push button's id (DM_SETDEFID); 0 when the dialog has none.
     int32_t defaultId = 0;
     bool isModal = false;
+    // What the message filter is told about this dialog's messages: MSGF_DIALOGBOX, or
+    // MSGF_MESSAGEBOX for a message box, so a filter can leave those alone.
+    int32_t filterCode = MSGF_DIALOGBOX;
     bool isEnded = false;
     intptr_t result = 0;
     // The control that had the focus last, for when the dialog gets it back.
@@ -23,6 +26,8 @@ struct DialogData final : WindowData {
 };
 
 DialogData* FindDialogData(WindowId dialog);
+// Sets the filter code of a dialog's messages; false when the window is not a dialog.
+bool SetDialogFilterCode(WindowId dialog, int32_t code);
 // The dialog a control belongs to; 0 when its parent is not a dialog.
 WindowId DialogOf(WindowId control);
 // Focuses a control as the keyboard handling does: an edit gets its text selected.

@@ -159,7 +159,8 @@ bool IsDialogMessage(WindowId dialog, Message& message) {
     if (!IsWindow(dialog) || !BelongsTo(dialog, message.window)) {
         return false;
     }
-    if (CallMessageFilter(MSGF_DIALOGBOX, message)) {
+    const core::DialogData* data = core::FindDialogData(dialog);
+    if (CallMessageFilter(data != nullptr ? data->filterCode : MSGF_DIALOGBOX, message)) {
         return true;
     }
     if (message.message == WM_KEYDOWN && HandleDialogKey(dialog, message)) {

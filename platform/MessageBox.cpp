@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
+#include "platform/DialogInternal.h"
 #include "platform/graphics/DeviceContext.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ void DrawExclamationIcon(WindowId box) {
 LResult MessageBoxProcedure(WindowId box, MessageId message, WParam wParam, LParam) {
     switch (message) {
     case WM_INITDIALOG:
+        core::SetDialogFilterCode(box, MSGF_MESSAGEBOX);
         DrawExclamationIcon(box);
         return 1;
     case WM_COMMAND:

@@ -72,6 +72,20 @@ TEST_F(MessageBoxTest, EnterAndEscapeEndItToo) {
     }
 }
 
+TEST_F(MessageBoxTest, TheFilterSeesItsKeysAsMessageBoxMessages) {
+    std::vector<int32_t> codes;
+    MessageFilter previous = SetMessageFilter([&](int32_t code, Message& message) {
+        if (message.message == WM_KEYDOWN) {
+            codes.push_back(code);
+        }
+        return false;
+    });
+    auto answer = Run(main_, "Text", "", [&](WindowId) { driver_.PressKey(VK_RETURN); });
+    SetMessageFilter(previous);
+    ASSERT_TRUE(answer.IsOk()) << answer.Error().message;
+    EXPECT_EQ(codes, std::vector<int32_t>{MSGF_MESSAGEBOX});
+}
+
 TEST_F(MessageBoxTest, LongTextWrapsAndLineBreaksAreKept) {
     const std::string longLine =
         "This line is much too long to stand on one line of a message box, so it wraps at a "
