@@ -1,0 +1,227 @@
+#include "shell/calendar/Calendar.h"
+#include "tests/e2e/PaceBookOnXvfb.h"
+
+#include <cfloat>
+#include <cmath>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace e2e {
+namespace {
+
+// Whole-window places on the main window. The event entry's dialog starts at (64, 59), so a
+// place of its own window is 64 to the right and 59 down.
+constexpr int32_t ENTRY_LEFT = 64;
+constexpr int32_t ENTRY_TOP = 59;
+constexpr int32_t ADD_EVENT_X = 369;
+constexpr int32_t ADD_EVENT_Y = 108;
+constexpr int32_t DATE_OK_X = 180;
+constexpr int32_t DATE_OK_Y = 370;
+constexpr int32_t ACCEPT_X = 75;
+constexpr int32_t ACCEPT_Y = 385;
+constexpr int32_t KILOMETERS_X = 400;
+constexpr int32_t KILOMETERS_Y = 257;
+constexpr int32_t DESCRIPTION_X = 400;
+constexpr int32_t DESCRIPTION_Y = 330;
+// The summary's heading band and its three column boxes, left, top, right, bottom.
+constexpr int32_t BAND_LEFT = 180;
+constexpr int32_t BAND_TOP = 68;
+constexpr int32_t BAND_RIGHT = 614;
+constexpr int32_t BAND_BOTTOM = 90;
+constexpr int32_t BOX_BOTTOM = 370;
+struct Column {
+    int32_t left;
+    int32_t right;
+    int32_t figureRight;
+};
+constexpr Column DISTANCE{180, 325, 320};
+constexpr Column TIME{329, 474, 472};
+constexpr Column PACE{478, 614, 610};
+constexpr int32_t FIRST_FIGURE_BOTTOM = 128;
+constexpr int32_t LINE_STEP = 45;
+constexpr int32_t FIGURE_HEIGHT = 24;
+
+constexpr pb::Rgb RED{255, 0, 0};
+
+bool IsDark(pb::Rgb pixel) {
+    return pixel.r < 100 && pixel.g < 100 && pixel.b < 100;
+}
+
+bool IsRed(pb::Rgb pixel) {
+    return pixel == RED;
+}
+
+// The double as an exact SQL expression, ieee754(mantissa, exponent) of sqlite3, so a stored
+// real compares to the last bit (sqlite3 prints only 15 or 16 digits of it).
+std::string ExactReal(double value) {
+    int exponent = 0;
+    const int64_t mantissa = std::llround(std::ldexp(std::frexp(value, &exponent), DBL_MANT_DIG));
+    return "ieee754(" + std::to_string(mantissa) + "," + std::to_string(exponent - DBL_MANT_DIG) +
+           ")";
+}
+
+// One row of JOGTABLE as the query below prints it: the key, the flag (0 in an event, the
+// count in a total), and 1 for each sum that is exactly the run's.
+std::string EventTableRow(int32_t type, int32_t year, int32_t month, int32_t week, int32_t day,
+                          int32_t number, int32_t flag) {
+    std::string row;
+    for (int32_t value : {type, year, month, week, day, number, flag}) {
+        row += std::to_string(value) + "|";
+    }
+    return row + "1|1\n";
+}
+
+// Today as the program keys it: years since 1900, month from 0, the day and its week.
+struct Today {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t week = 0;
+};
+
+Today LocalToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_year, parts.tm_mon, parts.tm_mday,
+            WeekOfYear(parts.tm_year, parts.tm_mon, parts.tm_mday)};
+}
+
+// A week total is filed under the month of the week's last day; week 53 ends with the year.
+int32_t MonthOfWeekEnd(int32_t yearValue, int32_t week) {
+    int32_t dayOfYear = 7 * week;
+    for (int32_t month = 0; month < 12; ++month) {
+        dayOfYear -= MonthLength(yearValue, month);
+        if (dayOfYear <= 0) {
+            return month;
+        }
+    }
+    return 11;
+}
+
+class AddEventTest : public PaceBookOnXvfb {
+  protected:
+    // Starts the program and walks the notice's two pages with Return to the main menu.
+    uint64_t StartIntoMainMenu() {
+        Launch();
+        const uint64_t window = WaitForMainWindow();
+        EXPECT_NE(window, 0u);
+        EXPECT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice";
+        SendKeys(window, "Return");
+        SendKeys(window, "Return");
+        EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY))
+            << "no main menu";
+        return window;
+    }
+
+    // Return presses Add Event, then OK on today's line.
+    void OpenEventEntry(uint64_t window) {
+        SendKeys(window, "Return");
+        ASSERT_TRUE(WaitUntil([&] {
+            return WholePixel(window, DATE_OK_X, DATE_OK_Y) == pb::LIGHT_GREY &&
+                   WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) != pb::LIGHT_GREY;
+        })) << "no date selection";
+        SendKeys(window, "Return");
+        ASSERT_TRUE(WaitForPixel(window, ACCEPT_X, ACCEPT_Y, pb::LIGHT_GREY)) << "no event entry";
+    }
+
+    void TypeText(uint64_t window, const std::string& text) {
+        ASSERT_TRUE(x->Focus(window));
+        ASSERT_TRUE(x->Type(text));
+    }
+
+    bool IsSummaryDrawn(uint64_t window) {
+        return WholePixel(window, BAND_LEFT + 5, BAND_TOP + 5) == NAVY &&
+               WholePixel(window, PACE.left + 5, BOX_BOTTOM - 5) == pb::LIGHT_GREY;
+    }
+
+    int32_t CountDark(uint64_t window, int32_t left, int32_t right, int32_t bottom) {
+        return CountPixels(window, left, bottom - FIGURE_HEIGHT, right, bottom, IsDark);
+    }
+};
+
+TEST_F(AddEventTest, RunTypedOnTheKeyboardIsStoredAsTheLastRunAndSummarised) {
+    const uint64_t window = StartIntoMainMenu();
+    OpenEventEntry(window);
+    const Today today = LocalToday();
+    for (const char* text : {"45", "30", "River"}) {
+        TypeText(window, text);
+        SendKeys(window, "Tab");
+    }
+    TypeText(window, "6.2");
+    ClickAt(window, KILOMETERS_X, KILOMETERS_Y);
+    ClickAt(window, DESCRIPTION_X, DESCRIPTION_Y);
+    TypeText(window, "Easy run along the river");
+    SendKeys(window, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return IsSummaryDrawn(window); })) << "no summary";
+
+    const std::string seconds = ExactReal(45 * 60 + 30);
+    const std::string miles = ExactReal(6.2 * 0.6213636363636365);
+    const auto [year, month, day, week] = today;
+    EXPECT_EQ(QueryTable("JOGTABLE", "select JOGETYPE, JOGEYEAR, JOGEMON, JOGEWEEK, JOGEDAY, "
+                                     "JOGENUM, JOGEFLAG, JOGESEC = " +
+                                         seconds + ", JOGEMILE = " + miles +
+                                         " from JOGTABLE order by JOGETYPE"),
+              EventTableRow(601, year, month, week, day, 1, 0) +
+                  EventTableRow(602, year, month, week, day, 0, 1) +
+                  EventTableRow(603, year, MonthOfWeekEnd(year, week), week, 0, 0, 1) +
+                  EventTableRow(604, year, month, 0, 0, 0, 1) +
+                  EventTableRow(605, year, 0, 0, 0, 0, 1) + EventTableRow(606, 0, 0, 0, 0, 0, 1));
+    EXPECT_EQ(
+        QueryTable("JOGTABLE", "select JOGEROUT, JOGEDESC from JOGTABLE where JOGETYPE = 601"),
+        "River|Easy run along the river\n");
+    EXPECT_EQ(QueryTable("JOGUSER", "select JOGUDIST1 = " + seconds + ", JOGUDIST2 = " + miles +
+                                        ", JOGUDIST3, JOGUTIME1 from JOGUSER where JOGUTYPE = 657"),
+              "1|1|0.0|90\n");
+
+    // The band: a black frame round navy; the boxes: black frames round grey, apart.
+    EXPECT_EQ(WholePixel(window, BAND_LEFT, BAND_TOP), pb::BLACK);
+    EXPECT_EQ(WholePixel(window, BAND_RIGHT - 1, BAND_BOTTOM - 1), pb::BLACK);
+    EXPECT_EQ(WholePixel(window, BAND_RIGHT - 5, BAND_TOP + 3), NAVY);
+    for (const Column& column : {DISTANCE, TIME, PACE}) {
+        EXPECT_EQ(WholePixel(window, column.left, BOX_BOTTOM - 1), pb::BLACK) << column.left;
+        EXPECT_EQ(WholePixel(window, column.right - 1, BOX_BOTTOM - 1), pb::BLACK) << column.left;
+        EXPECT_EQ(WholePixel(window, column.left + 3, BOX_BOTTOM - 3), pb::LIGHT_GREY)
+            << column.left;
+    }
+    EXPECT_EQ(WholePixel(window, DISTANCE.right + 1, 200), pb::WHITE);
+    EXPECT_EQ(WholePixel(window, TIME.right + 1, 200), pb::WHITE);
+    // A time and a pace are drawn only for a line that found its run, so all six lines, today's
+    // included, hold the run; nothing is drawn right of the figures.
+    for (int32_t line = 0; line < 6; ++line) {
+        const int32_t bottom = FIRST_FIGURE_BOTTOM + LINE_STEP * line;
+        for (const Column& column : {DISTANCE, TIME, PACE}) {
+            EXPECT_GT(CountDark(window, column.left + 2, column.figureRight, bottom), 40)
+                << "line " << line << " column " << column.left;
+            EXPECT_EQ(CountDark(window, column.figureRight + 1, column.right - 1, bottom), 0)
+                << "line " << line << " column " << column.left;
+        }
+    }
+}
+
+TEST_F(AddEventTest, InvalidMinutesShowsItsMessageAndAcceptStoresNothing) {
+    const uint64_t window = StartIntoMainMenu();
+    OpenEventEntry(window);
+    // "Minutes is not numeric." at (135, 25) of the entry's window; the banner at (8, 300).
+    const auto redIn = [&](int32_t x0, int32_t y0, int32_t width) {
+        return CountPixels(window, ENTRY_LEFT + x0, ENTRY_TOP + y0, ENTRY_LEFT + x0 + width,
+                           ENTRY_TOP + y0 + 16, IsRed);
+    };
+    ASSERT_EQ(redIn(135, 25, 23 * 8), 0);
+    TypeText(window, "4x");
+    EXPECT_TRUE(WaitUntil([&] { return redIn(135, 25, 23 * 8) > 23 * 8 * 8; }))
+        << "no Minutes message";
+    EXPECT_EQ(redIn(8, 300, 44 * 8), 0);
+
+    SendKeys(window, "Return");
+    EXPECT_TRUE(WaitUntil([&] { return redIn(8, 300, 44 * 8) > 44 * 8 * 4; })) << "no banner";
+    EXPECT_EQ(WholePixel(window, ACCEPT_X, ACCEPT_Y), pb::LIGHT_GREY) << "the entry closed";
+    EXPECT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE"), "0\n");
+    EXPECT_EQ(
+        QueryTable("JOGUSER", "select JOGUDIST1, JOGUDIST2 from JOGUSER where JOGUTYPE = 657"),
+        "0.0|0.0\n");
+}
+
+} // namespace
+} // namespace e2e
