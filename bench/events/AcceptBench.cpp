@@ -1,7 +1,16 @@
-// From Accept on the event entry to the summary fully drawn, on the headless program with a
-// table of 10,000 events and their totals. The path does two durable commits (the event with its
-// totals, then the last run in row 657); TwoDurableCommits times two bare limits-row saves on the
-// same tables, so the difference between the two figures is the path's own work.
+// From Accept on the event entry to the summary fully drawn (the frame composed), on the headless
+// program with a table of 10,000 events and their totals. The path does its own work and two
+// durable commits: the event with its five totals, then the last run in limits row 657.
+//
+// AcceptToSummary runs the path twice: with the tables on the disk, where each commit waits for
+// fsync, and on a tmpfs (/dev/shm), where fsync costs next to nothing, so that figure is the work
+// alone (the goal: under 5 ms). TwoBareDurableCommits times two bare SQLite commits of the same
+// shape on the same disk with the tables' durability settings: one transaction that inserts an
+// event row and rewrites five total rows, and one rewrite of a limits row. At the end the program
+// prints the split.
+//
+//   pb_events_bench [--benchmark_...]      the disk is /var/tmp unless PACEBOOK_BENCH_DISK names
+//                                          another directory
 
 #include "events/EventEntryScreen.h"
 #include "platform/Dialog.h"
@@ -12,24 +21,69 @@
 #include "shell/calendar/Calendar.h"
 #include "store/TotalsCheck.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <random>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <sys/vfs.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int32_t EVENT_COUNT = 10000;
+constexpr int64_t TMPFS_MAGIC_NUMBER = 0x01021994;
+constexpr const char* TMPFS_DIRECTORY = "/dev/shm";
+constexpr const char* DISK_DIRECTORY = "/var/tmp";
+
+enum class Place { Disk, Tmpfs };
 
 void Require(bool condition, const std::string& what) {
     if (!condition) {
         throw std::runtime_error(what);
     }
+}
+
+fs::path DirectoryOf(Place place) {
+    if (place == Place::Tmpfs) {
+        return TMPFS_DIRECTORY;
+    }
+    const char* chosen = std::getenv("PACEBOOK_BENCH_DISK");
+    return chosen != nullptr && *chosen != '\0' ? chosen : DISK_DIRECTORY;
+}
+
+bool IsTmpfs(const fs::path& directory) {
+    struct statfs about {};
+    return statfs(directory.c_str(), &about) == 0 &&
+           static_cast<int64_t>(about.f_type) == TMPFS_MAGIC_NUMBER;
+}
+
+// A figure is only what it says when the disk is a disk and the tmpfs a tmpfs.
+void CheckPlace(benchmark::State& state, Place place) {
+    const fs::path directory = DirectoryOf(place);
+    if (IsTmpfs(directory) != (place == Place::Tmpfs)) {
+        state.SkipWithError(
+            (directory.string() +
+             (place == Place::Tmpfs ? " is not a tmpfs" : " is a tmpfs: set PACEBOOK_BENCH_DISK"))
+                .c_str());
+    }
+}
+
+fs::path MakeDirectoryIn(const fs::path& parent) {
+    std::string pattern = (parent / "pacebook-bench-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr, "no temporary directory in " + parent.string());
+    return pattern;
 }
 
 // Events on the first 28 days of each month of ten years before today, a few a day.
@@ -66,12 +120,22 @@ void FillTable() {
     Require(transaction.Value().Commit().IsOk(), "cannot commit the fill");
 }
 
+// The program-wide state a fresh process starts with, so a second program can start after the
+// first has shut down.
+void ResetProgramState() {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    MainWindow = pb::NO_WINDOW;
+    NoticePage = 0;
+    Store = StoreStatus{};
+}
+
+// The headless program with its tables in a directory of its own, led to the main menu and left
+// with no screen open.
 class Program {
   public:
-    Program() {
-        std::string pattern = (fs::temp_directory_path() / "pacebook-bench-XXXXXX").string();
-        Require(mkdtemp(pattern.data()) != nullptr, "no temporary directory");
-        directory_ = pattern;
+    explicit Program(Place place) : place_(place), directory_(MakeDirectoryIn(DirectoryOf(place))) {
+        ResetProgramState();
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
         Require(!StartUp((directory_ / "pacebook").string()).has_value(), "start-up failed");
         driver_.RunUntilIdle();
@@ -88,6 +152,8 @@ class Program {
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    Place Where() const { return place_; }
 
     void Press(uint32_t key) {
         driver_.PressKey(key);
@@ -111,44 +177,236 @@ class Program {
     }
 
   private:
+    Place place_;
     fs::path directory_;
     pb::headless::HeadlessDriver driver_;
 };
 
-Program& TheProgram() {
-    static Program program;
-    return program;
+// One program at a time: the program's state is global. Ended before main returns, while the
+// window system it was made with still stands.
+std::unique_ptr<Program> CurrentProgram;
+
+Program& ProgramIn(Place place) {
+    if (!CurrentProgram || CurrentProgram->Where() != place) {
+        CurrentProgram.reset();
+        CurrentProgram = std::make_unique<Program>(place);
+    }
+    return *CurrentProgram;
 }
 
-void AcceptToSummary(benchmark::State& state) {
-    Program& program = TheProgram();
+double Milliseconds(Clock::duration elapsed) {
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+// The mean of the last run of each benchmark, for the split printed at the end.
+struct Figures {
+    std::optional<double> acceptOnDisk;
+    std::optional<double> acceptOnTmpfs;
+    std::optional<double> eventCommit;
+    std::optional<double> rowCommit;
+};
+Figures Measured;
+
+void AcceptToSummary(benchmark::State& state, Place place) {
+    CheckPlace(state, place);
+    if (state.error_occurred()) {
+        return;
+    }
+    Program& program = ProgramIn(place);
+    Clock::duration total{};
     for (auto _ : state) {
-        state.PauseTiming();
         program.OpenFilledEntry();
-        state.ResumeTiming();
+        const auto start = Clock::now();
         program.Press(pb::VK_RETURN);
-        state.PauseTiming();
-        if (Store.result != 0) {
-            state.SkipWithError("the event was not saved");
+        const auto elapsed = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        total += elapsed;
+        if (Store.result != 0 || ActiveScreen == pb::NO_WINDOW) {
+            state.SkipWithError("the event was not saved or the summary did not open");
+            break;
         }
         program.CloseScreen();
-        state.ResumeTiming();
     }
+    const double mean = Milliseconds(total) / static_cast<double>(state.iterations());
+    (place == Place::Disk ? Measured.acceptOnDisk : Measured.acceptOnTmpfs) = mean;
 }
-BENCHMARK(AcceptToSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AcceptToSummary, Disk, Place::Disk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(AcceptToSummary, Tmpfs, Place::Tmpfs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
-void TwoDurableCommits(benchmark::State& state) {
-    TheProgram();
-    LimitsRecord lastRun{.type = 657};
-    Require(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun) == 0, "no row 657");
-    for (auto _ : state) {
-        lastRun.distances[0] += 1.0;
-        benchmark::DoNotOptimize(StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun));
-        benchmark::DoNotOptimize(StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun));
+struct SqliteCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Tables with the columns and keys of JOGTABLE and JOGUSER in a database of their own, with the
+// tables' journal, durability and cache settings; SQL with bound values, as the engine's.
+class BareTables {
+  public:
+    explicit BareTables(const fs::path& directory) {
+        sqlite3* raw = nullptr;
+        const std::string file = (directory / "bare.db").string();
+        const int opened = sqlite3_open_v2(file.c_str(), &raw,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        connection_.reset(raw);
+        Require(opened == SQLITE_OK, "cannot open " + file);
+        Run("PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA journal_mode=WAL");
+        Run("CREATE TABLE events (type INTEGER, year INTEGER, month INTEGER, week INTEGER, "
+            "day INTEGER, number INTEGER, flag INTEGER, seconds REAL, miles REAL, route TEXT, "
+            "description TEXT, PRIMARY KEY (type, year, month, week, day, number)) WITHOUT ROWID");
+        Run("CREATE TABLE limits (type INTEGER PRIMARY KEY" + Columns(" INTEGER", "time") +
+            Columns(" REAL", "distance") + ") WITHOUT ROWID");
+        Run("INSERT INTO limits (type) VALUES (657)");
+        Run("INSERT INTO events (type, year, month, week, day, number, flag, seconds, miles) "
+            "VALUES (602, 126, 4, 20, 18, 0, 0, 0, 0), (603, 126, 4, 20, 0, 0, 0, 0, 0), "
+            "(604, 126, 4, 0, 0, 0, 0, 0, 0), (605, 126, 0, 0, 0, 0, 0, 0, 0), "
+            "(606, 0, 0, 0, 0, 0, 0, 0, 0)");
+        insert_ = Prepare("INSERT INTO events VALUES (601, 126, 4, 20, 18, ?1, 0, 3930, 10, "
+                          "'River', '')");
+        addToTotal_ = Prepare("UPDATE events SET flag = flag + 1, seconds = seconds + 3930, "
+                              "miles = miles + 10 WHERE type = ?1 AND year = ?2 AND month = ?3 "
+                              "AND week = ?4 AND day = ?5 AND number = 0");
+        saveLastRun_ = Prepare("UPDATE limits SET distance1 = ?1, distance2 = 10 WHERE type = 657");
     }
+
+    // One transaction: the event row and its five totals.
+    bool CommitEvent() {
+        Run("BEGIN");
+        ++number_;
+        bool isDone = Step(insert_, {number_});
+        for (const std::array<int32_t, 5>& total : TOTAL_KEYS) {
+            isDone =
+                Step(addToTotal_, {total[0], total[1], total[2], total[3], total[4]}) && isDone;
+        }
+        return sqlite3_exec(connection_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               isDone;
+    }
+
+    bool CommitLastRun() { return Step(saveLastRun_, {number_}); }
+
+  private:
+    static constexpr std::array<std::array<int32_t, 5>, 5> TOTAL_KEYS = {{{602, 126, 4, 20, 18},
+                                                                          {603, 126, 4, 20, 0},
+                                                                          {604, 126, 4, 0, 0},
+                                                                          {605, 126, 0, 0, 0},
+                                                                          {606, 0, 0, 0, 0}}};
+
+    static std::string Columns(const std::string& type, const std::string& name) {
+        std::string columns;
+        for (int32_t i = 1; i <= 10; ++i) {
+            columns += ", " + name + std::to_string(i) + type + " DEFAULT 0";
+        }
+        return columns;
+    }
+
+    void Run(const std::string& sql) {
+        Require(sqlite3_exec(connection_.get(), sql.c_str(), nullptr, nullptr, nullptr) ==
+                    SQLITE_OK,
+                sqlite3_errmsg(connection_.get()));
+    }
+
+    Statement Prepare(const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        Require(sqlite3_prepare_v2(connection_.get(), sql, -1, &raw, nullptr) == SQLITE_OK,
+                sqlite3_errmsg(connection_.get()));
+        return Statement(raw);
+    }
+
+    static bool Step(const Statement& statement, std::initializer_list<int32_t> values) {
+        int index = 1;
+        for (int32_t value : values) {
+            sqlite3_bind_int(statement.get(), index++, value);
+        }
+        const bool isDone = sqlite3_step(statement.get()) == SQLITE_DONE;
+        sqlite3_reset(statement.get());
+        return isDone;
+    }
+
+    std::unique_ptr<sqlite3, SqliteCloser> connection_;
+    Statement insert_;
+    Statement addToTotal_;
+    Statement saveLastRun_;
+    int32_t number_ = 0;
+};
+
+// Alternates the two commits, as the path does, and times each.
+void TwoBareDurableCommits(benchmark::State& state) {
+    CheckPlace(state, Place::Disk);
+    if (state.error_occurred()) {
+        return;
+    }
+    const fs::path directory = MakeDirectoryIn(DirectoryOf(Place::Disk));
+    Clock::duration eventTime{};
+    Clock::duration rowTime{};
+    {
+        BareTables bare(directory);
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            const bool isEventDone = bare.CommitEvent();
+            const auto middle = Clock::now();
+            const bool isRowDone = bare.CommitLastRun();
+            const auto end = Clock::now();
+            eventTime += middle - start;
+            rowTime += end - middle;
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            if (!isEventDone || !isRowDone) {
+                state.SkipWithError("a bare commit failed");
+                break;
+            }
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    const auto iterations = static_cast<double>(state.iterations());
+    Measured.eventCommit = Milliseconds(eventTime) / iterations;
+    Measured.rowCommit = Milliseconds(rowTime) / iterations;
+    state.counters["event_commit_ms"] = *Measured.eventCommit;
+    state.counters["row_657_commit_ms"] = *Measured.rowCommit;
 }
-BENCHMARK(TwoDurableCommits)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwoBareDurableCommits)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void PrintLine(const std::string& label, double milliseconds, const std::string& note) {
+    std::printf("  %-40s %7.3f ms  %s\n", label.c_str(), milliseconds, note.c_str());
+}
+
+void PrintSplit() {
+    if (!Measured.acceptOnDisk || !Measured.acceptOnTmpfs || !Measured.eventCommit ||
+        !Measured.rowCommit) {
+        std::printf("\nNo split: a benchmark of the three did not run.\n");
+        return;
+    }
+    char commits[80];
+    std::snprintf(commits, sizeof commits, "event with five totals %.3f, row 657 %.3f",
+                  *Measured.eventCommit, *Measured.rowCommit);
+    std::printf("\nAccept to the summary drawn, %d events (means of the last runs):\n",
+                EVENT_COUNT);
+    PrintLine("tables on the disk (" + DirectoryOf(Place::Disk).string() + ")",
+              *Measured.acceptOnDisk, "work and two durable commits");
+    PrintLine(std::string("tables on a tmpfs (") + TMPFS_DIRECTORY + ")", *Measured.acceptOnTmpfs,
+              "the work alone (goal: under 5 ms)");
+    PrintLine("difference", *Measured.acceptOnDisk - *Measured.acceptOnTmpfs, "what the disk adds");
+    PrintLine("two bare durable commits on the disk", *Measured.eventCommit + *Measured.rowCommit,
+              commits);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return EXIT_FAILURE;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    CurrentProgram.reset();
+    benchmark::Shutdown();
+    PrintSplit();
+    return EXIT_SUCCESS;
+}
