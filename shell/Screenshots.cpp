@@ -38,7 +38,7 @@ bool Save(pb::headless::HeadlessDriver& driver, const fs::path& file) {
     return true;
 }
 
-void Run(pb::headless::HeadlessDriver& driver, uint32_t key) {
+void Press(pb::headless::HeadlessDriver& driver, uint32_t key) {
     driver.PressKey(key);
     driver.RunUntilIdle();
 }
@@ -50,9 +50,9 @@ void TypeField(pb::headless::HeadlessDriver& driver, std::string_view text) {
 
 // Typed as a user types a run, the distance in kilometres. Starts on the main menu.
 bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& output) {
-    // The date selection always opens on today, so the entry is opened for the fixed day
-    // straight from the main window.
-    Run(driver, pb::VK_ESCAPE);
+    // The date selection always opens on today, so the main menu is left and the entry opened
+    // for the fixed day straight from the main window.
+    Press(driver, pb::VK_ESCAPE);
     WorkYear = PICTURE_YEAR;
     WorkMonth = PICTURE_MONTH;
     WorkDay = PICTURE_DAY;
@@ -60,7 +60,7 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
     driver.RunUntilIdle();
     for (const std::string_view text : {"45", "30", "River"}) {
         TypeField(driver, text);
-        Run(driver, pb::VK_TAB);
+        Press(driver, pb::VK_TAB);
     }
     TypeField(driver, "6.2");
     const bool isFilled = driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETERS) &&
@@ -75,13 +75,15 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
     // The summary reads every period from today and shows no date: a run stored for today fills
     // all six lines alike, whatever day the pictures are drawn on.
     SetWorkDateToToday();
-    Run(driver, pb::VK_RETURN);
+    Press(driver, pb::VK_RETURN);
+    // The summary's last search is the lifetime total's.
     if (Store.result != 0) {
-        std::cerr << "pacebook_screenshots: the run was not stored: " << Store.messageText << '\n';
+        std::cerr << "pacebook_screenshots: the summary found no run: " << Store.messageText
+                  << '\n';
         return false;
     }
     isSaved = Save(driver, output / "summary.png") && isSaved;
-    Run(driver, pb::VK_ESCAPE);
+    Press(driver, pb::VK_ESCAPE);
     return isSaved;
 }
 
