@@ -201,15 +201,60 @@ bool IsRedrawEnabled(WindowId window) {
 
 // --- Device contexts ---------------------------------------------------------------------------
 
+namespace {
+
+bool DrawsOverChildren(const WindowRecord& record) {
+    return !record.children.empty() && (record.style & WS_CLIPCHILDREN) == 0;
+}
+
+// Copies onto each visible child the pixels of the parent's surface that differ from before.
+void CopyChangesOntoChildren(const WindowRecord& parent, const Surface& before,
+                             const Surface& after) {
+    if (before.Width() != after.Width() || before.Height() != after.Height()) {
+        return;
+    }
+    for (WindowId child : parent.children) {
+        // A child that has not painted yet will cover the drawing with its first paint anyway.
+        const WindowRecord* childRecord = Find(child);
+        if (childRecord == nullptr || !childRecord->isVisible || childRecord->surface == nullptr) {
+            continue;
+        }
+        const Rect area = childRecord->rect.Intersect(after.Bounds());
+        Surface& childSurface = *childRecord->surface;
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            const auto was = before.Row(y);
+            const auto now = after.Row(y);
+            for (int32_t x = area.left; x < area.right; ++x) {
+                if (was[static_cast<size_t>(x)] == now[static_cast<size_t>(x)]) {
+                    continue;
+                }
+                childSurface.SetPixel(x - childRecord->rect.left, y - childRecord->rect.top,
+                                      Surface::Unpack(now[static_cast<size_t>(x)]));
+            }
+        }
+    }
+}
+
+std::optional<Surface> SnapshotIfDrawingOverChildren(WindowId window, const Surface& surface) {
+    const WindowRecord* record = Find(window);
+    if (record == nullptr || !DrawsOverChildren(*record)) {
+        return std::nullopt;
+    }
+    return surface;
+}
+
+} // namespace
+
 WindowDC::WindowDC(WindowId window, std::shared_ptr<Surface> surface, Point origin, Rect clip,
                    bool isRecorded)
     : window_(window), surface_(std::move(surface)),
       recording_(isRecorded ? std::make_unique<DrawRecording>() : nullptr),
+      before_(SnapshotIfDrawingOverChildren(window, *surface_)),
       dc_(*surface_, origin, clip, recording_.get()) {}
 
 WindowDC::WindowDC(WindowDC&& other) noexcept
     : window_(other.window_), surface_(other.surface_), recording_(std::move(other.recording_)),
-      dc_(other.dc_) {
+      before_(std::move(other.before_)), dc_(other.dc_) {
     other.isReleased_ = true;
 }
 
@@ -218,6 +263,9 @@ WindowDC::~WindowDC() {
         return;
     }
     if (WindowRecord* record = Find(window_)) {
+        if (before_) {
+            CopyChangesOntoChildren(*record, *before_, *surface_);
+        }
         core::MarkFrameDirty(*record);
     }
     if (recording_ != nullptr && recording_->Size() > 0) {

@@ -220,6 +220,9 @@ bool IsRedrawEnabled(WindowId window);
 // GetClientDC and PaintScope). The holder keeps the surface alive, so drawing after the window
 // was destroyed lands on nothing that is shown. When the platform records drawing (the headless
 // driver's recording), the calls are handed to the window's and the global recording at release.
+// A window without WS_CLIPCHILDREN (a dialog) draws over its children as the old desktop did:
+// what its drawing changed where a visible child lies is copied onto that child at release, and
+// stays there until the child paints itself again.
 class WindowDC {
   public:
     WindowDC(WindowId window, std::shared_ptr<Surface> surface, Point origin, Rect clip,
@@ -238,6 +241,9 @@ class WindowDC {
     WindowId window_;
     std::shared_ptr<Surface> surface_;
     std::unique_ptr<DrawRecording> recording_;
+    // The surface as it was when the context was made, kept only for a window that draws over
+    // its children.
+    std::optional<Surface> before_;
     DeviceContext dc_;
     bool isReleased_ = false;
 };

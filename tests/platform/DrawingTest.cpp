@@ -84,6 +84,23 @@ TEST_F(DrawingTest, ADialogCoversTheMainWindowAndItsOwnDrawingStaysUnderItsContr
     EXPECT_EQ(Pixel({138, 354}), BLUE);
 }
 
+TEST_F(DrawingTest, ADialogsDrawingCoversItsControlsUntilTheyPaintAgain) {
+    const WindowId dialog =
+        CreateDialogFromTemplate(NoticeTemplate(), mainWindow, log.Procedure()).ValueOr(0);
+    ASSERT_NE(dialog, NO_WINDOW);
+    driver.RunUntilIdle();
+    // The first button lies at (3, 3) in the dialog, which lies at (138, 354).
+    const Point onButton{138 + 3 + 50, 354 + 3 + 4};
+    ASSERT_EQ(Pixel(onButton), BUTTON_FACE_COLOR);
+    FillWholeWindow(dialog, {40, 0, 60, 20}, RED);
+    driver.RunUntilIdle();
+    EXPECT_EQ(Pixel(onButton), RED) << "the old dialogs drew over their controls";
+    EXPECT_EQ(Pixel({138 + 2, 354 + 2}), WHITE) << "only what changed is copied";
+    Invalidate(GetFirstChild(dialog));
+    driver.RunUntilIdle();
+    EXPECT_EQ(Pixel(onButton), BUTTON_FACE_COLOR) << "until the control painted itself again";
+}
+
 TEST_F(DrawingTest, TheDefaultButtonHasTheHeavierFrameAndTheFocusTheDottedRectangle) {
     const WindowId dialog =
         CreateDialogFromTemplate(EntryTemplate(), mainWindow, log.Procedure()).ValueOr(0);
