@@ -42,12 +42,19 @@ class ModelTest : public StoreTest {
         return highest + 1;
     }
 
+    // Appends rather than concatenates: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+    // plus a std::string.
+    static std::string Labelled(std::string label, uint64_t number) {
+        label += std::to_string(number);
+        return label;
+    }
+
     void InsertRandomEvent() {
         const Date date =
             DATES[std::uniform_int_distribution<size_t>(0, std::size(DATES) - 1)(random)];
         EventRecord event =
             MakeEvent(date.year, date.month, date.day, Uniform(60, 7200), Uniform(0.1, 30),
-                      "R" + std::to_string(random() % 1000), "note " + std::to_string(random()));
+                      Labelled("R", random() % 1000), Labelled("note ", random()));
         const int32_t expectedNumber = NextNumber(event);
         ASSERT_EQ(Insert(event), 0) << status.messageText;
         ASSERT_EQ(event.number, expectedNumber);
@@ -72,7 +79,7 @@ class ModelTest : public StoreTest {
         EventRecord event = ReadRandomEvent();
         event.seconds = Uniform(60, 7200);
         event.miles = Uniform(0.1, 30);
-        event.route = "U" + std::to_string(random() % 100);
+        event.route = Labelled("U", random() % 100);
         event.description = "changed";
         ASSERT_EQ(Command(STORE_UPDATE, event), 0) << status.messageText;
         model[KeyOf(event)] = event;
