@@ -29,7 +29,7 @@ run: install
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The README's pictures of the notice and the main menu, drawn on the headless backend.
+# The README's pictures of the screens, drawn on the headless backend.
 screenshots: setup $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target screenshots
 
