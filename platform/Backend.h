@@ -93,7 +93,7 @@ class Backend {
 
     virtual std::string_view Name() const = 0;
 
-    virtual PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& spec) = 0;
+    virtual PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& wanted) = 0;
     virtual void DestroyHostWindow(HostWindowId host) = 0;
     virtual void SetHostWindowTitle(HostWindowId host, std::string_view title) = 0;
     // Moves and sizes the content rectangle. Any Moved/Resized events this causes may be

@@ -115,19 +115,19 @@ RecordPointer MakeRecord(const WindowCreation& creation, std::shared_ptr<core::C
 }
 
 PlatformStatus AttachHost(WindowRecord& record) {
-    HostWindowSpec spec;
-    spec.title = record.text;
-    spec.content = ContentRect(record);
-    spec.isResizable = (record.style & WS_THICKFRAME) != 0;
-    spec.hasMinimiseBox = (record.style & WS_MINIMIZEBOX) != 0 && record.HasCaption();
-    spec.hasMaximiseBox = (record.style & WS_MAXIMIZEBOX) != 0 && record.HasCaption();
-    spec.icon = record.windowClass->windowClass.icon.get();
-    PlatformResult<HostWindowId> host = State().backend->CreateHostWindow(spec);
+    HostWindowSpec wanted;
+    wanted.title = record.text;
+    wanted.content = ContentRect(record);
+    wanted.isResizable = (record.style & WS_THICKFRAME) != 0;
+    wanted.hasMinimiseBox = (record.style & WS_MINIMIZEBOX) != 0 && record.HasCaption();
+    wanted.hasMaximiseBox = (record.style & WS_MAXIMIZEBOX) != 0 && record.HasCaption();
+    wanted.icon = record.windowClass->windowClass.icon.get();
+    PlatformResult<HostWindowId> host = State().backend->CreateHostWindow(wanted);
     if (!host) {
         return host.Error();
     }
     record.host = host.Value();
-    record.frame = Surface(spec.content.Width(), spec.content.Height());
+    record.frame = Surface(wanted.content.Width(), wanted.content.Height());
     return PlatformStatus::Ok();
 }
 

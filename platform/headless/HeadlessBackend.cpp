@@ -19,12 +19,12 @@ const HeadlessBackend::HostWindow* HeadlessBackend::FindHost(HostWindowId host) 
     return found == hosts_.end() ? nullptr : &found->second;
 }
 
-PlatformResult<HostWindowId> HeadlessBackend::CreateHostWindow(const HostWindowSpec& spec) {
+PlatformResult<HostWindowId> HeadlessBackend::CreateHostWindow(const HostWindowSpec& wanted) {
     HostWindow window;
-    window.title = spec.title;
-    window.content = spec.content;
-    window.normalContent = spec.content;
-    window.frame = Surface(spec.content.Width(), spec.content.Height());
+    window.title = wanted.title;
+    window.content = wanted.content;
+    window.normalContent = wanted.content;
+    window.frame = Surface(wanted.content.Width(), wanted.content.Height());
     const HostWindowId id = nextHost_++;
     hosts_.emplace(id, std::move(window));
     return id;

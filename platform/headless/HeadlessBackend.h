@@ -33,7 +33,7 @@ class HeadlessBackend final : public Backend {
     explicit HeadlessBackend(Size screen = {1024, 768});
 
     std::string_view Name() const override { return "headless"; }
-    PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& spec) override;
+    PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& wanted) override;
     void DestroyHostWindow(HostWindowId host) override;
     void SetHostWindowTitle(HostWindowId host, std::string_view title) override;
     void SetHostWindowRect(HostWindowId host, const Rect& content) override;

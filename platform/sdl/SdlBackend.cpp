@@ -110,7 +110,7 @@ class SdlBackend final : public Backend {
     static inline bool isRunning = false;
 
     std::string_view Name() const override { return "sdl"; }
-    PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& spec) override;
+    PlatformResult<HostWindowId> CreateHostWindow(const HostWindowSpec& wanted) override;
     void DestroyHostWindow(HostWindowId host) override { hosts_.erase(host); }
     void SetHostWindowTitle(HostWindowId host, std::string_view title) override;
     void SetHostWindowRect(HostWindowId host, const Rect& content) override;
@@ -151,20 +151,20 @@ HostWindow* SdlBackend::Find(HostWindowId host) {
     return it == hosts_.end() ? nullptr : &it->second;
 }
 
-PlatformResult<HostWindowId> SdlBackend::CreateHostWindow(const HostWindowSpec& spec) {
+PlatformResult<HostWindowId> SdlBackend::CreateHostWindow(const HostWindowSpec& wanted) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (spec.isResizable) {
+    if (wanted.isResizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    const SDL_Rect place = ToSdl(spec.content, scale_);
-    WindowPointer window(SDL_CreateWindow(std::string(spec.title).c_str(), place.x, place.y,
+    const SDL_Rect place = ToSdl(wanted.content, scale_);
+    WindowPointer window(SDL_CreateWindow(std::string(wanted.title).c_str(), place.x, place.y,
                                           std::max(1, place.w), std::max(1, place.h), flags));
     if (!window) {
         return SdlError("cannot create a window");
     }
-    if (spec.icon != nullptr && spec.icon->Width() > 0) {
+    if (wanted.icon != nullptr && wanted.icon->Width() > 0) {
         SurfacePointer icon =
-            WrapPixels(spec.icon->Pixels().data(), spec.icon->Width(), spec.icon->Height());
+            WrapPixels(wanted.icon->Pixels().data(), wanted.icon->Width(), wanted.icon->Height());
         if (icon) {
             SDL_SetWindowIcon(window.get(), icon.get());
         }
