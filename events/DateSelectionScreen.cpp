@@ -4,6 +4,7 @@
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "resources/PBKDLG02.h"
+#include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/calendar/Calendar.h"
 
@@ -123,17 +124,5 @@ std::string DateListLine(int32_t yearValue, int32_t month, int32_t day) {
 
 pb::LResult PBKDLG02MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    switch (message) {
-    case pb::WM_INITDIALOG:
-        Open(dialog);
-        return 1;
-    case pb::WM_CLOSE:
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-        return 1;
-    case pb::WM_COMMAND:
-        HandleCommand(dialog, static_cast<int32_t>(wParam), lParam);
-        return 1;
-    default:
-        return 0;
-    }
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }

@@ -5,6 +5,7 @@
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
+#include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/calendar/Calendar.h"
 
@@ -220,17 +221,5 @@ int32_t SaveEvent(EventRecord& event) {
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    switch (message) {
-    case pb::WM_INITDIALOG:
-        Open(dialog);
-        return 1;
-    case pb::WM_CLOSE:
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-        return 1;
-    case pb::WM_COMMAND:
-        HandleCommand(dialog, static_cast<int32_t>(wParam), lParam);
-        return 1;
-    default:
-        return 0;
-    }
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }

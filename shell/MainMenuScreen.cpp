@@ -2,6 +2,7 @@
 
 #include "limits/Limits.h"
 #include "resources/PBKDLG01.h"
+#include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 
 namespace {
@@ -28,7 +29,7 @@ void CloseAndPost(pb::WindowId dialog, pb::MessageId message, pb::WParam code) {
     pb::PostMessage(MainWindow, message, code, 0);
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
     switch (command) {
     case COMMAND_CLOSE:
         Close(dialog);
@@ -62,18 +63,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command) {
 } // namespace
 
 pb::LResult PBKDLG01MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
-                            pb::LParam /*lParam*/) {
-    switch (message) {
-    case pb::WM_INITDIALOG:
-        Open(dialog);
-        return 1;
-    case pb::WM_CLOSE:
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-        return 1;
-    case pb::WM_COMMAND:
-        HandleCommand(dialog, static_cast<int32_t>(wParam));
-        return 1;
-    default:
-        return 0;
-    }
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }

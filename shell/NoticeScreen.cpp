@@ -5,6 +5,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG12.h"
+#include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 
 #include <array>
@@ -175,7 +176,7 @@ void Cancel(pb::WindowId dialog) {
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
     switch (command) {
     case PBKDLG12_ACCEPT:
         Accept(dialog);
@@ -201,18 +202,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command) {
 } // namespace
 
 pb::LResult PBKDLG12MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
-                            pb::LParam /*lParam*/) {
-    switch (message) {
-    case pb::WM_INITDIALOG:
-        Open(dialog);
-        return 1;
-    case pb::WM_CLOSE:
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-        return 1;
-    case pb::WM_COMMAND:
-        HandleCommand(dialog, static_cast<int32_t>(wParam));
-        return 1;
-    default:
-        return 0;
-    }
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }

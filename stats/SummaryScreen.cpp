@@ -4,6 +4,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG04.h"
+#include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/calendar/Calendar.h"
 #include "shell/calendar/DurationText.h"
@@ -213,7 +214,7 @@ void Leave(pb::WindowId dialog, int32_t nextScreen) {
     pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
     switch (command) {
     case COMMAND_CLOSE:
         Leave(dialog, SCREEN_MAIN_MENU);
@@ -280,18 +281,6 @@ int32_t DrawSummaryStatistics(pb::WindowId /*screen*/) {
 }
 
 pb::LResult PBKDLG04MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
-                            pb::LParam /*lParam*/) {
-    switch (message) {
-    case pb::WM_INITDIALOG:
-        Open(dialog);
-        return 1;
-    case pb::WM_CLOSE:
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-        return 1;
-    case pb::WM_COMMAND:
-        HandleCommand(dialog, static_cast<int32_t>(wParam));
-        return 1;
-    default:
-        return 0;
-    }
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }
