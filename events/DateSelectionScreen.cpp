@@ -44,13 +44,6 @@ void Open(pb::WindowId dialog) {
     FillList(dialog);
 }
 
-void Leave(pb::WindowId dialog, int32_t nextScreen) {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    pb::DestroyWindow(dialog);
-    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
-}
-
 void NextMonth(pb::WindowId dialog) {
     if (++WorkMonth > 11) {
         WorkMonth = 0;
@@ -78,7 +71,7 @@ void TakeSelectedDay(pb::WindowId dialog) {
         selected) {
         WorkDay = static_cast<int16_t>(*selected + 1);
     }
-    Leave(dialog, SCREEN_EVENT_ENTRY);
+    LeaveScreen(dialog, SCREEN_EVENT_ENTRY);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
@@ -87,7 +80,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         TakeSelectedDay(dialog);
         break;
     case COMMAND_CLOSE:
-        Leave(dialog, SCREEN_MAIN_MENU);
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
         DrawScreenTitle(TITLE, TITLE_X, TITLE_Y);

@@ -38,13 +38,6 @@ void Open(pb::WindowId dialog) {
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
 }
 
-void Leave(pb::WindowId dialog, int32_t nextScreen) {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    pb::DestroyWindow(dialog);
-    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
-}
-
 EventEntryTexts ReadTexts(pb::WindowId dialog) {
     const auto text = [dialog](int32_t id) {
         return pb::GetDialogItemText(dialog, id).value_or("");
@@ -75,7 +68,7 @@ void Accept(pb::WindowId dialog) {
     if (const int32_t saved = SaveEvent(EventBuffer); saved != 0) {
         ReportSaveFailure(saved);
     }
-    Leave(dialog, SCREEN_SUMMARY);
+    LeaveScreen(dialog, SCREEN_SUMMARY);
 }
 
 void CheckField(pb::WindowId dialog, int32_t fieldId) {
@@ -106,7 +99,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         Accept(dialog);
         break;
     case COMMAND_CLOSE:
-        Leave(dialog, SCREEN_MAIN_MENU);
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
         DrawTitle();

@@ -19,3 +19,10 @@ pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::
         return 0;
     }
 }
+
+void LeaveScreen(pb::WindowId screen, int32_t nextScreen) {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    pb::DestroyWindow(screen);
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
+}

@@ -16,3 +16,7 @@ using ScreenCommandHandler = void (*)(pb::WindowId screen, int32_t command, pb::
 pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::WParam wParam,
                                 pb::LParam lParam, ScreenOpening open,
                                 ScreenCommandHandler handleCommand);
+
+// The usual way out: no active screen and nothing to redraw, the screen destroyed, then the code
+// of the next screen posted to the main window, which opens it once this one is gone.
+void LeaveScreen(pb::WindowId screen, int32_t nextScreen);

@@ -207,17 +207,10 @@ void Open(pb::WindowId dialog) {
     DrawSummaryStatistics(dialog);
 }
 
-void Leave(pb::WindowId dialog, int32_t nextScreen) {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    pb::DestroyWindow(dialog);
-    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
-}
-
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
     switch (command) {
     case COMMAND_CLOSE:
-        Leave(dialog, SCREEN_MAIN_MENU);
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
         DrawSummaryStatistics(dialog);
@@ -232,11 +225,11 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case PBKDLG04_GRAPH:
         GraphWanted = GRAPH_WANTED;
-        Leave(dialog, SCREEN_STATISTICS_TYPE);
+        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG04_REPORT:
         GraphWanted = REPORT_WANTED;
-        Leave(dialog, SCREEN_STATISTICS_TYPE);
+        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     default:
         break;
