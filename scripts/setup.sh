@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsqlite3-dev sqlite3 libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick time
 )
 
 missing=()
