@@ -1,6 +1,7 @@
 #include "store/EventCommands.h"
 
 #include "store/TableDefinitions.h"
+#include "store/TotalsUpkeep.h"
 
 namespace {
 
@@ -23,27 +24,6 @@ engine::Status PutEventReals(engine::RecordBuffer& buffer, const EventRecord& re
         return seconds;
     }
     return buffer.PutDouble(JOGEMILE, record.miles);
-}
-
-// A search names a total by its type; the date fields that type does not use are made 0. The
-// month of a week total stays the caller's: only its WeekTotalMonth finds the week exactly.
-void ShapeSearchKey(EventRecord& record) {
-    switch (record.type) {
-    case RecordType::LifetimeTotal:
-        record.year = 0;
-        [[fallthrough]];
-    case RecordType::YearTotal:
-        record.month = 0;
-        [[fallthrough]];
-    case RecordType::MonthTotal:
-        record.week = 0;
-        [[fallthrough]];
-    case RecordType::WeekTotal:
-        record.day = 0;
-        break;
-    default:
-        break;
-    }
 }
 
 StoreOutcome ReadAndRemember(StoreStatus& status, EventRecord& record) {

@@ -172,16 +172,8 @@ int32_t WeekTotalMonth(int32_t yearValue, int32_t week) {
     return month > 0 ? month - 1 : 0;
 }
 
-void MakeTotalKey(EventRecord& record) {
-    if (record.type == RecordType::Event) {
-        return;
-    }
-    record.number = 0;
+void ShapeSearchKey(EventRecord& record) {
     switch (record.type) {
-    case RecordType::WeekTotal:
-        record.day = 0;
-        record.month = WeekTotalMonth(record.year, record.week);
-        break;
     case RecordType::LifetimeTotal:
         record.year = 0;
         [[fallthrough]];
@@ -190,10 +182,23 @@ void MakeTotalKey(EventRecord& record) {
         [[fallthrough]];
     case RecordType::MonthTotal:
         record.week = 0;
+        [[fallthrough]];
+    case RecordType::WeekTotal:
         record.day = 0;
         break;
     default:
         break;
+    }
+}
+
+void MakeTotalKey(EventRecord& record) {
+    if (record.type == RecordType::Event) {
+        return;
+    }
+    record.number = 0;
+    ShapeSearchKey(record);
+    if (record.type == RecordType::WeekTotal) {
+        record.month = WeekTotalMonth(record.year, record.week);
     }
 }
 

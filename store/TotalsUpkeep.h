@@ -11,6 +11,11 @@
 // 1 under January.
 int32_t WeekTotalMonth(int32_t yearValue, int32_t week);
 
+// Makes 0 the date fields that the record's type does not use in its key: a week total's day, a
+// month total's week and day, a year total's month too, the lifetime total's year too. A search
+// names a total this way; the month of a week total stays the caller's.
+void ShapeSearchKey(EventRecord& record);
+
 // Shapes the key of a total row in `record` from its type and the event's date: number 0; a week
 // total takes day 0 and WeekTotalMonth; a month total week and day 0; a year total month 0 too;
 // the lifetime total year 0 too. Event and day keys stay as they are.
