@@ -152,14 +152,17 @@ std::optional<Point> HeadlessDriver::ControlPointInTopLevel(WindowId control, Po
     return ScreenToClient(GetRootWindow(control), *screen);
 }
 
-bool HeadlessDriver::ClickControl(WindowId dialog, int32_t id) {
-    const WindowId control = GetDialogItem(dialog, id);
+std::optional<Point> HeadlessDriver::ControlCentreInTopLevel(WindowId control) {
     const std::optional<Rect> client = GetClientRect(control);
     if (!client) {
-        return false;
+        return std::nullopt;
     }
-    const std::optional<Point> at =
-        ControlPointInTopLevel(control, {client->Width() / 2, client->Height() / 2});
+    return ControlPointInTopLevel(control, {client->Width() / 2, client->Height() / 2});
+}
+
+bool HeadlessDriver::ClickControl(WindowId dialog, int32_t id) {
+    const WindowId control = GetDialogItem(dialog, id);
+    const std::optional<Point> at = ControlCentreInTopLevel(control);
     if (!at) {
         return false;
     }
@@ -169,12 +172,7 @@ bool HeadlessDriver::ClickControl(WindowId dialog, int32_t id) {
 
 bool HeadlessDriver::DoubleClickControl(WindowId dialog, int32_t id) {
     const WindowId control = GetDialogItem(dialog, id);
-    const std::optional<Rect> client = GetClientRect(control);
-    if (!client) {
-        return false;
-    }
-    const std::optional<Point> at =
-        ControlPointInTopLevel(control, {client->Width() / 2, client->Height() / 2});
+    const std::optional<Point> at = ControlCentreInTopLevel(control);
     if (!at) {
         return false;
     }

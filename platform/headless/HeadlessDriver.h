@@ -70,6 +70,8 @@ class HeadlessDriver {
     bool DoubleClickControl(WindowId dialog, int32_t id);
     // A point of a control (its client coordinates) in its top-level window's client area.
     std::optional<Point> ControlPointInTopLevel(WindowId control, Point point);
+    // The centre of a control's client area, in its top-level window's client coordinates.
+    std::optional<Point> ControlCentreInTopLevel(WindowId control);
 
     // --- Keyboard, to the active host window ---
     // modifiers: KEY_SHIFT, KEY_CONTROL, KEY_ALT (platform/Backend.h).
