@@ -1,4 +1,4 @@
 # Our own targets build with every warning as an error; third-party code does not.
 function(pacebook_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow -Wconversion)
 endfunction()

@@ -101,7 +101,7 @@ EventRecord RandomNewEvent(BenchTable& table) {
     const EventRecord& model = table.events[table.random() % table.events.size()];
     EventRecord event = model;
     event.number = 0;
-    event.seconds = 1000.0 + table.random() % 4000;
+    event.seconds = 1000.0 + static_cast<double>(table.random() % 4000);
     return event;
 }
 

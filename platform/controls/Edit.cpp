@@ -26,7 +26,8 @@ constexpr int32_t BORDER_WIDTH = 2;
 
 class EditState final : public WindowData {
   public:
-    EditState(uint32_t style, std::string_view text) : style(style), text(text) {}
+    EditState(uint32_t editStyle, std::string_view initialText)
+        : style(editStyle), text(initialText) {}
 
     size_t SelectionStart() const { return std::min(anchor, caret); }
     size_t SelectionEnd() const { return std::max(anchor, caret); }

@@ -34,7 +34,7 @@ enum class Tracking { None, Lines, Thumb, ScrollButton };
 
 class ListBoxState final : public WindowData {
   public:
-    explicit ListBoxState(uint32_t style) : style(style) {}
+    explicit ListBoxState(uint32_t listStyle) : style(listStyle) {}
 
     int32_t Count() const { return static_cast<int32_t>(lines.size()); }
     bool IsLine(int32_t index) const { return index >= 0 && index < Count(); }

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365},
                       SaveCase{"TenDigitsOfMinutes", "9999999999", "59", "", false, 599999999999.0,
                                0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     OpenEventEntry();

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FullDescription", PBKDLG03_DESCRIPTION, std::string(250, 'd'), ""},
         CheckCase{"LongDescription", PBKDLG03_DESCRIPTION, std::string(251, 'd'),
                   "Description cannot exceed 250 characters."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 using FieldMessageTest = EventScreenTest;
 

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"OtherButtonOfAMenu", MenuTemplate, 1, 102},
                       EnterCase{"NoDefaultFocusedHelp", NoticeTemplate, 1, 1201},
                       EnterCase{"NoDefaultButtonAtAllGivesOk", EditWithoutDefault, 0, IDOK}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EnterCase>& testCase) { return testCase.param.name; });
 
 TEST_F(DialogTest, EnterOnADisabledDefaultButtonDoesNothing) {
     const WindowId dialog = Open(EntryTemplate());

@@ -25,8 +25,9 @@ class ModalDialogTest : public WindowTest {
     }
 
     // The limits screen's way: Cancel ends the dialog with the command's id.
-    DialogProcedure Ending(CommandLog& log) {
-        return [&log, inner = log.Procedure()](WindowId d, MessageId m, WParam wp, LParam lp) {
+    DialogProcedure Ending(CommandLog& commands) {
+        return [&commands, inner = commands.Procedure()](WindowId d, MessageId m, WParam wp,
+                                                         LParam lp) {
             const LResult handled = inner(d, m, wp, lp);
             if (m == WM_COMMAND && (wp == IDCANCEL || wp == IDOK)) {
                 EXPECT_TRUE(EndDialog(d, static_cast<intptr_t>(wp) * 10).IsOk());

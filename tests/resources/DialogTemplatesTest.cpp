@@ -308,8 +308,8 @@ TEST_P(DialogTemplateTest, EveryControlLiesInsideItsDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, DialogTemplateTest, testing::ValuesIn(DialogCases()),
-                         [](const testing::TestParamInfo<DialogCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<DialogCase>& testInfo) {
+                             return testInfo.param.name;
                          });
 
 TEST(DialogTemplates, DateAndEventListsAreTheFirstChildOfTheirScreens) {

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"Graph", PBKDLG01_GRAPH, SCREEN_STATISTICS_TYPE, GRAPH_WANTED},
                       LeaveCase{"Report", PBKDLG01_REPORT, SCREEN_STATISTICS_TYPE, REPORT_WANTED},
                       LeaveCase{"Maintenance", PBKDLG01_MAINTENANCE, SCREEN_MAINTENANCE_MENU, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainMenuTest, EnterAtTheOpeningPressesAddEvent) {
     StartIntoMainMenu();

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HomePositionTest,
                                            HomeCase{"Enlarged", Change::ResizeBy, 30, 20, false},
                                            HomeCase{"Maximised", Change::Maximise, 0, 0, false},
                                            HomeCase{"Minimised", Change::Minimise, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(NavigationTest, WithoutAScreenTheWindowMovesAndSizesFreely) {
     StartIntoMainMenu();

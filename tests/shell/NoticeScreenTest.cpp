@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(EitherPage, NoticeCancelTest,
                                            CancelCase{"CancelOnDescription", false, false},
                                            CancelCase{"CancelOnLiability", true, false},
                                            CancelCase{"EscapeOnLiability", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(NoticeTest, FirstPaintAfterOpeningPassesAndTheSecondRedrawsThePage) {
     Start();

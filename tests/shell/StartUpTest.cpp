@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"F1InAMessageBox", pb::MSGF_MESSAGEBOX, pb::WM_KEYDOWN, pb::VK_F1, true, false,
                    false},
         FilterCase{"NegativeCode", -1, pb::WM_KEYDOWN, pb::VK_F1, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(WorkDateTest, FollowsTheLocalCalendarAcrossMidnightIntoTheYear2000) {
     setenv("TZ", "UTC", 1);

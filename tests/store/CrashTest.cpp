@@ -56,7 +56,8 @@ void Send(int descriptor, const Report& report) {
     for (;;) {
         const EventRecord fresh = MakeEvent(95, static_cast<int32_t>(random() % 2),
                                             static_cast<int32_t>(1 + random() % 5),
-                                            60.0 + random() % 3600, 0.5 + random() % 20, "Crash");
+                                            60.0 + static_cast<double>(random() % 3600),
+                                            0.5 + static_cast<double>(random() % 20), "Crash");
         EventRecord event = fresh;
         Operation operation = Operation::Insert;
         if (random() % 2 == 0 && StoreCommand(EVENT_TABLE, STORE_SEARCH, status, event) == 0 &&

@@ -103,7 +103,7 @@ class ModelTest : public StoreTest {
 
 TEST_F(ModelTest, RandomChangesKeepEventsAndTotalsInStep) {
     for (int32_t step = 0; step < STEPS; ++step) {
-        const uint32_t choice = random() % 10;
+        const auto choice = random() % 10;
         if (model.empty() || choice < 4) {
             InsertRandomEvent();
         } else if (choice < 6) {

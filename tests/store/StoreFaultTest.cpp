@@ -315,8 +315,8 @@ TEST_F(StoreTest, DeleteWithAMissingTotalReturnsNoSuchKeyAndKeepsTheEvent) {
 
 TEST_F(StoreTest, DamagedTableFileGivesErrorsNotCrashes) {
     for (int32_t day = 1; day <= 28; ++day) {
-        EventRecord event =
-            MakeEvent(92, 1, day, 1000 + day, 1, "Route", std::string(250, 'a' + day % 26));
+        EventRecord event = MakeEvent(92, 1, day, 1000 + day, 1, "Route",
+                                      std::string(250, static_cast<char>('a' + day % 26)));
         ASSERT_EQ(Insert(event), 0);
     }
     ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
