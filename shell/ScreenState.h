@@ -75,6 +75,12 @@ inline constexpr char REPAINT_AT_NEXT = 'Y';
 // --- Flags of the statistics path ---------------------------------------------------------------
 inline constexpr char GRAPH_WANTED = 'Y';
 inline constexpr char REPORT_WANTED = 'N';
+// Values of StatisticsType: the kind of rows the graph and the report show.
+inline constexpr char STATISTICS_EACH_EVENT = 'E';
+inline constexpr char STATISTICS_DAILY = 'D';
+inline constexpr char STATISTICS_WEEKLY = 'W';
+inline constexpr char STATISTICS_MONTHLY = 'M';
+inline constexpr char STATISTICS_YEARLY = 'Y';
 
 // --- The shared screen state --------------------------------------------------------------------
 // The screen shown now (the modal limits screen included); 0 between screens.
@@ -82,7 +88,7 @@ extern pb::WindowId ActiveScreen;
 extern char RepaintState;
 // GRAPH_WANTED or REPORT_WANTED; 0 until the main menu or a statistics screen sets it.
 extern char GraphWanted;
-// 'E' each event, 'D' daily, 'W' weekly, 'M' monthly, 'Y' yearly.
+// One of the STATISTICS_ values, set only by the statistics type menu; 0 until then.
 extern char StatisticsType;
 // The working date: the day new events are entered for and the statistics start from.
 extern int16_t WorkYear;  // years since 1900

@@ -2,6 +2,7 @@
 
 #include "limits/Limits.h"
 #include "resources/PBKDLG04.h"
+#include "resources/PBKDLG05.h"
 #include "shell/calendar/Calendar.h"
 #include "shell/calendar/DurationText.h"
 #include "tests/shell/ProgramFixture.h"
@@ -154,6 +155,8 @@ TEST_F(SummaryTest, GraphAndReportLeadToTheStatisticsTypeMenu) {
         if (!isStarted) {
             OpenSummary();
         } else {
+            Press(pb::VK_ESCAPE); // the type menu, back to the main menu
+            Press(pb::VK_ESCAPE); // the main menu, leaving no screen
             PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
         }
         std::vector<int32_t> asked;
@@ -167,7 +170,7 @@ TEST_F(SummaryTest, GraphAndReportLeadToTheStatisticsTypeMenu) {
         onMessage = nullptr;
         EXPECT_EQ(asked, std::vector<int32_t>{SCREEN_STATISTICS_TYPE});
         EXPECT_EQ(GraphWanted, wanted);
-        EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
+        EXPECT_TRUE(IsShown(PBKDLG05_EACH_EVENT, "Each Event"));
     }
 }
 

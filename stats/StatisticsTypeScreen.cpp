@@ -1,0 +1,64 @@
+#include "stats/StatisticsTypeScreen.h"
+
+#include "resources/PBKDLG05.h"
+#include "shell/ScreenProtocol.h"
+#include "shell/ScreenState.h"
+
+#include <array>
+
+namespace {
+
+struct TypeButton {
+    int32_t id;
+    char statisticsType;
+};
+
+constexpr std::array<TypeButton, 5> TYPE_BUTTONS = {{
+    {PBKDLG05_EACH_EVENT, STATISTICS_EACH_EVENT},
+    {PBKDLG05_DAILY, STATISTICS_DAILY},
+    {PBKDLG05_WEEKLY, STATISTICS_WEEKLY},
+    {PBKDLG05_MONTHLY, STATISTICS_MONTHLY},
+    {PBKDLG05_YEARLY, STATISTICS_YEARLY},
+}};
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    RepaintState = REPAINT_NOTHING;
+    ActiveScreen = dialog;
+}
+
+// GraphWanted stays as whoever opened the menu set it.
+void ShowStatistics(pb::WindowId dialog, char statisticsType) {
+    StatisticsType = statisticsType;
+    LeaveScreen(dialog, GraphWanted == GRAPH_WANTED ? SCREEN_GRAPH : SCREEN_REPORT);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+    for (const TypeButton& button : TYPE_BUTTONS) {
+        if (button.id == command) {
+            ShowStatistics(dialog, button.statisticsType);
+            return;
+        }
+    }
+    switch (command) {
+    case PBKDLG05_SUMMARY:
+        LeaveScreen(dialog, SCREEN_SUMMARY);
+        break;
+    case COMMAND_CLOSE:
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
+        break;
+    case COMMAND_HELP:
+    case PBKDLG05_HELP:
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_STATISTICS_TYPE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+pb::LResult PBKDLG05MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+}
