@@ -26,8 +26,7 @@ inline constexpr std::size_t PAGE_CAPACITY = 15;
 inline constexpr char MORE_ROWS = 'Y';
 inline constexpr char NO_MORE_ROWS = 'N';
 
-// --- The page: all entries 0 before every load
-// ----------------------------------------------------
+// --- The page: all entries 0 before every load ------------------------------------------------
 extern int32_t PageRowCount;
 extern std::array<int32_t, PAGE_CAPACITY> PageYears;  // years since 1900
 extern std::array<int32_t, PAGE_CAPACITY> PageMonths; // 0 .. 11; 0 for year totals
@@ -39,9 +38,8 @@ extern std::array<double, PAGE_CAPACITY> PageMiles;
 extern char MoreBackward;
 extern char MoreForward;
 
-// --- The loader's state, kept from one load to the next
-// ------------------------------------------- A position in the walk: the week is never kept, it
-// follows from the date through WeekOfYear.
+// --- The loader's state, kept from one load to the next ----------------------------------------
+// A position in the walk: the week is never kept, it follows from the date through WeekOfYear.
 struct PageKey {
     int32_t year = 0;
     int32_t month = 0;
