@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 // A help file: an index page and one topic per help context, read from plain text (the format is
@@ -43,21 +43,7 @@ struct HelpFileError {
 };
 
 // A help file or the reason there is none.
-class [[nodiscard]] HelpFileResult {
-  public:
-    HelpFileResult(HelpFile file) : content_(std::move(file)) {}
-    HelpFileResult(HelpFileError error) : content_(std::move(error)) {}
-
-    bool IsOk() const { return std::holds_alternative<HelpFile>(content_); }
-    explicit operator bool() const { return IsOk(); }
-    // Callers check IsOk first; asking the wrong side is a programming mistake (throws).
-    const HelpFile& Value() const& { return std::get<HelpFile>(content_); }
-    HelpFile&& Value() && { return std::get<HelpFile>(std::move(content_)); }
-    const HelpFileError& Error() const { return std::get<HelpFileError>(content_); }
-
-  private:
-    std::variant<HelpFile, HelpFileError> content_;
-};
+using HelpFileResult = Result<HelpFile, HelpFileError>;
 
 HelpFileResult ParseHelpFile(std::string_view text);
 HelpFileResult LoadHelpFile(const std::string& path);

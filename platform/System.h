@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 // What the program asks of the operating system: where its executable lies, whether another copy
 // runs from the same directory, and the local date and time.
@@ -18,21 +19,7 @@ struct SystemError {
 };
 
 // A value or the reason there is none.
-template <typename T> class [[nodiscard]] SystemResult {
-  public:
-    SystemResult(T value) : content_(std::move(value)) {}
-    SystemResult(SystemError error) : content_(std::move(error)) {}
-
-    bool IsOk() const { return std::holds_alternative<T>(content_); }
-    explicit operator bool() const { return IsOk(); }
-    // Callers check IsOk first; asking the wrong side is a programming mistake (throws).
-    const T& Value() const& { return std::get<T>(content_); }
-    T&& Value() && { return std::get<T>(std::move(content_)); }
-    const SystemError& Error() const { return std::get<SystemError>(content_); }
-
-  private:
-    std::variant<T, SystemError> content_;
-};
+template <typename T> using SystemResult = Result<T, SystemError>;
 
 // The running executable's full path, as the system knows it (symbolic links resolved). Paths up
 // to the platform's longest path (PATH_MAX) are accepted.
