@@ -20,7 +20,6 @@ constexpr Rect CLOSE_BUTTON = Rect::FromSize(112, 8, 96, 28);
 constexpr int32_t SCROLL_BAR_WIDTH = 16;
 constexpr int32_t SMALLEST_THUMB = 20;
 constexpr int32_t MARGIN = 16;
-constexpr int32_t WHEEL_LINES = 3;
 constexpr Rgb LINK_COLOR{0, 128, 0};
 constexpr Brush TRACK_BRUSH = Brush::Solid(Rgb{224, 224, 224});
 
@@ -290,7 +289,7 @@ void PaintPage(DeviceContext& dc, const ViewerState& state, const Rect& view) {
                         Brush::Solid(LINK_COLOR));
         }
         if (state.selectedBlock == line.block) {
-            dc.DrawFocusRect({box.left - 2, box.top, box.right + 2, box.bottom});
+            StylePainter::DrawTextFocus(dc, box, 2);
         }
     }
 }
@@ -533,7 +532,7 @@ LResult ViewerProcedure(WindowId viewer, MessageId message, WParam wParam, LPara
     case WM_MOUSEWHEEL: {
         const int32_t notches = static_cast<int16_t>(HiWord(static_cast<intptr_t>(wParam)));
         ScrollTo(viewer, *state,
-                 state->scrollTop - notches * WHEEL_LINES * LineStep(*state) / WHEEL_DELTA);
+                 state->scrollTop - notches * WHEEL_SCROLL_LINES * LineStep(*state) / WHEEL_DELTA);
         return 0;
     }
     case WM_DESTROY:

@@ -56,10 +56,11 @@ void PaintRadio(DeviceContext& dc, const Rect& client, const std::string& text,
     const int32_t x = RADIO_BUTTON_SIZE + RADIO_TEXT_GAP;
     const int32_t y = (client.Height() - extent.height) / 2;
     dc.SetBackgroundMode(BackgroundMode::Transparent);
-    dc.SetTextColor(look.isEnabled ? BLACK : DISABLED_TEXT_COLOR);
+    dc.SetTextColor(StylePainter::TextColor(look.isEnabled));
     (void)dc.TextOut(x, y, text);
     if (look.hasFocus && !text.empty()) {
-        dc.DrawFocusRect(Rect{x - 1, y, x + extent.width + 1, y + extent.height}.Intersect(client));
+        StylePainter::DrawTextFocus(dc, Rect::FromSize(x, y, extent.width, extent.height), 1,
+                                    client);
     }
 }
 

@@ -12,4 +12,13 @@ std::optional<LResult> NotifyParent(WindowId control, uint16_t code) {
                        MakeLong(ControlHandleWord(control), code));
 }
 
+Rect InsideOfBorder(const Rect& client, uint32_t style) {
+    return EdgeOfStyle(style) == EdgeChoice::Sunken ? StylePainter::InsideSunkenEdge(client)
+                                                    : client;
+}
+
+EdgeChoice EdgeOfStyle(uint32_t style) {
+    return (style & WS_BORDER) != 0 ? EdgeChoice::Sunken : EdgeChoice::None;
+}
+
 } // namespace pb

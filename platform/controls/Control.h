@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/PlatformResult.h"
 #include "platform/Window.h"
+#include "platform/graphics/StylePainter.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,10 @@ constexpr Point PointFromParam(LParam lParam) {
 constexpr uint16_t ControlHandleWord(WindowId control) {
     return static_cast<uint16_t>(control & 0xFFFF);
 }
+
+// Where an edit's or list box's content goes: inside the sunken edge when WS_BORDER asks for one.
+Rect InsideOfBorder(const Rect& client, uint32_t style);
+EdgeChoice EdgeOfStyle(uint32_t style);
 
 // The classes of the simple controls (platform/controls/Button.cpp, Static.cpp). Button draws
 // push buttons (BS_PUSHBUTTON, BS_DEFPUSHBUTTON), automatic radio buttons (BS_AUTORADIOBUTTON)

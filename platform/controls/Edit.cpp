@@ -19,10 +19,6 @@ constexpr size_t DEFAULT_TEXT_LIMIT = 30000;
 // Pixels between the sunken edge and the text, left and right.
 constexpr int32_t TEXT_MARGIN = 2;
 constexpr int32_t CARET_WIDTH = 1;
-constexpr Rgb SELECTION_COLOR{0, 0, 128};
-constexpr int32_t WHEEL_LINES = 3;
-// The sunken edge is two pixels wide (StylePainter::DrawSunkenEdge).
-constexpr int32_t BORDER_WIDTH = 2;
 
 class EditState final : public WindowData {
   public:
@@ -74,14 +70,6 @@ struct EditView {
         return static_cast<size_t>(std::max(1, area.Height() / lineHeight));
     }
 };
-
-Rect InsideOfBorder(const Rect& client, uint32_t style) {
-    if ((style & WS_BORDER) == 0) {
-        return client;
-    }
-    return {client.left + BORDER_WIDTH, client.top + BORDER_WIDTH, client.right - BORDER_WIDTH,
-            client.bottom - BORDER_WIDTH};
-}
 
 EditView MakeView(WindowId window, const EditState& state) {
     EditView view(GetWindowFont(window));
@@ -494,7 +482,7 @@ LResult OnWheel(WindowId window, EditState& state, WParam wParam) {
     state.wheelAccumulated -= notches * WHEEL_DELTA;
     const int64_t last = static_cast<int64_t>(view.lines.size()) -
                          static_cast<int64_t>(std::min(view.VisibleLines(), view.lines.size()));
-    const int64_t top = static_cast<int64_t>(state.topLine) - int64_t{notches} * WHEEL_LINES;
+    const int64_t top = static_cast<int64_t>(state.topLine) - int64_t{notches} * WHEEL_SCROLL_LINES;
     state.topLine = static_cast<size_t>(std::clamp<int64_t>(top, 0, last));
     Invalidate(window);
     return 0;
@@ -585,7 +573,7 @@ void DrawLine(DeviceContext& dc, const EditView& view, const EditState& state, s
     DeviceContextSaver saver(dc);
     dc.FillRect(Rect::FromSize(x, top, view.measure.Width(selected), view.lineHeight),
                 Brush::Solid(SELECTION_COLOR));
-    dc.SetTextColor(WHITE);
+    dc.SetTextColor(SELECTED_TEXT_COLOR);
     static_cast<void>(dc.TextOut(x, top, selected));
 }
 
@@ -597,19 +585,15 @@ LResult OnPaint(WindowId window, const EditState& state) {
     DeviceContext& dc = paint.Dc();
     DeviceContextSaver saver(dc);
     const Rect client = GetClientRect(window).value_or(Rect{});
-    if ((state.style & WS_BORDER) != 0) {
-        StylePainter::DrawSunkenEdge(dc, client);
-    } else {
-        dc.FillRect(client, WHITE_BRUSH);
-    }
+    const Rect inside = StylePainter::DrawField(dc, client, EdgeOfStyle(state.style));
     const EditView view = MakeView(window, state);
     const bool isEnabled = IsWindowEnabled(window);
     const bool isFocused = isEnabled && GetFocus() == window;
-    dc.IntersectClipRect(InsideOfBorder(client, state.style));
+    dc.IntersectClipRect(inside);
     dc.SelectFont(view.measure.UsedFont());
     dc.SetBackgroundMode(BackgroundMode::Transparent);
     dc.SetTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
-    dc.SetTextColor(isEnabled ? BLACK : DISABLED_TEXT_COLOR);
+    dc.SetTextColor(StylePainter::TextColor(isEnabled));
     const size_t last = std::min(view.lines.size(), state.topLine + view.VisibleLines());
     for (size_t index = state.topLine; index < last; ++index) {
         DrawLine(dc, view, state, index, isFocused);

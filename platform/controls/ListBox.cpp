@@ -15,11 +15,8 @@ namespace pb {
 
 namespace {
 
-constexpr Rgb SELECTION_COLOR{0, 0, 128};
 // Pixels between the left of a line and its text.
 constexpr int32_t LINE_MARGIN = 2;
-constexpr int32_t WHEEL_LINES = 3;
-constexpr int32_t BORDER_WIDTH = 2;
 constexpr int32_t NO_LINE = -1;
 // Width of a line not measured yet.
 constexpr int32_t UNMEASURED = -1;
@@ -181,14 +178,6 @@ struct ListLayout {
                               lineHeight);
     }
 };
-
-Rect InsideOfBorder(const Rect& client, uint32_t style) {
-    if ((style & WS_BORDER) == 0) {
-        return client;
-    }
-    return {client.left + BORDER_WIDTH, client.top + BORDER_WIDTH, client.right - BORDER_WIDTH,
-            client.bottom - BORDER_WIDTH};
-}
 
 void PlaceScrollBars(ListLayout& layout, const ListBoxState& state, int32_t widest) {
     // Each bar takes room from the other's direction, so settle them in turns.
@@ -438,7 +427,7 @@ LResult OnWheel(WindowId window, ListBoxState& state, WParam wParam) {
     const int32_t notches = state.wheelAccumulated / WHEEL_DELTA;
     state.wheelAccumulated -= notches * WHEEL_DELTA;
     SetScrollPosition(window, state, ScrollOrientation::Vertical,
-                      std::clamp(layout.top - notches * WHEEL_LINES, 0, layout.maxTop));
+                      std::clamp(layout.top - notches * WHEEL_SCROLL_LINES, 0, layout.maxTop));
     return 0;
 }
 
@@ -565,7 +554,7 @@ void DrawLine(DeviceContext& dc, const ListBoxState& state, const ListLayout& la
     if (isSelected) {
         dc.FillRect(rect, Brush::Solid(SELECTION_COLOR));
     }
-    dc.SetTextColor(isSelected ? WHITE : isEnabled ? BLACK : DISABLED_TEXT_COLOR);
+    dc.SetTextColor(isSelected ? SELECTED_TEXT_COLOR : StylePainter::TextColor(isEnabled));
     const Point topLeft{rect.left + LINE_MARGIN - layout.scrollX, rect.top};
     const std::string_view text = state.lines[index].text;
     if (state.UsesTabStops()) {
@@ -612,14 +601,10 @@ LResult OnPaint(WindowId window, ListBoxState& state) {
     DeviceContext& dc = paint.Dc();
     DeviceContextSaver saver(dc);
     const Rect client = GetClientRect(window).value_or(Rect{});
-    if ((state.style & WS_BORDER) != 0) {
-        StylePainter::DrawSunkenEdge(dc, client);
-    } else {
-        dc.FillRect(client, WHITE_BRUSH);
-    }
+    const Rect inside = StylePainter::DrawField(dc, client, EdgeOfStyle(state.style));
     const ListLayout layout = MakeLayout(window, state);
     const bool isEnabled = IsWindowEnabled(window);
-    dc.IntersectClipRect(layout.inside);
+    dc.IntersectClipRect(inside);
     DrawLines(dc, state, layout, isEnabled);
     if (isEnabled && GetFocus() == window) {
         DeviceContextSaver clip(dc);

@@ -126,7 +126,7 @@ void ScrollBar::DrawArrow(DeviceContext& dc, ScrollPart part, bool isEnabled) co
         triangle = {Point{cx + tip, cy}, Point{cx - tip, cy - 4}, Point{cx - tip, cy + 4}};
     }
     DeviceContextSaver saver(dc);
-    const Rgb colour = isEnabled ? BLACK : DISABLED_TEXT_COLOR;
+    const Rgb colour = StylePainter::TextColor(isEnabled);
     dc.SelectPen(Pen::Solid(colour));
     dc.SelectBrush(Brush::Solid(colour));
     dc.Polygon(triangle, FillMode::Winding);

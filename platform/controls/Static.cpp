@@ -47,7 +47,7 @@ void Paint(WindowId control) {
     }
     dc.FillRect(client, WHITE_BRUSH);
     dc.SetBackgroundMode(BackgroundMode::Transparent);
-    dc.SetTextColor(IsWindowEnabled(control) ? BLACK : DISABLED_TEXT_COLOR);
+    dc.SetTextColor(StylePainter::TextColor(IsWindowEnabled(control)));
     const int32_t lineHeight = dc.GetTextMetrics().height;
     int32_t y = 0;
     for (const std::string& line : WrapLines(dc, text, client.Width())) {

@@ -23,6 +23,10 @@ Rect Inset(const Rect& r, int32_t by) {
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
+Rect WidenedBy(const Rect& r, int32_t sideGap) {
+    return {r.left - sideGap, r.top, r.right + sideGap, r.bottom};
+}
+
 int32_t FrameWidth(const ButtonLook& look) {
     return look.isDefault ? 2 : 1;
 }
@@ -62,15 +66,14 @@ GraphicsStatus StylePainter::DrawButtonCaption(DeviceContext& dc, const Rect& re
     const Rect content = ButtonContentRect(rect, look);
     dc.IntersectClipRect(content);
     dc.SetBackgroundMode(BackgroundMode::Transparent);
-    dc.SetTextColor(look.isEnabled ? BLACK : DISABLED_TEXT_COLOR);
+    dc.SetTextColor(TextColor(look.isEnabled));
     dc.SetTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
     const Size extent = dc.GetTextExtent(caption);
     const int32_t x = content.left + (content.Width() - extent.width) / 2;
     const int32_t y = content.top + (content.Height() - extent.height) / 2;
     GraphicsStatus status = dc.TextOut(x, y, caption);
     if (look.hasFocus && !caption.empty()) {
-        const Rect around{x - 2, y, x + extent.width + 2, y + extent.height};
-        dc.DrawFocusRect(around.Intersect(content));
+        DrawTextFocus(dc, Rect::FromSize(x, y, extent.width, extent.height), 2, content);
     }
     return status;
 }
@@ -89,9 +92,30 @@ Rect StylePainter::DrawSunkenEdge(DeviceContext& dc, const Rect& rect) {
     FillSolid(dc, {inner.left, inner.top, inner.left + 1, inner.bottom - 1}, BLACK);
     FillSolid(dc, {inner.left, inner.bottom - 1, inner.right, inner.bottom}, BUTTON_FACE_COLOR);
     FillSolid(dc, {inner.right - 1, inner.top, inner.right, inner.bottom}, BUTTON_FACE_COLOR);
-    const Rect inside = Inset(r, 2);
+    const Rect inside = InsideSunkenEdge(r);
     FillSolid(dc, inside, WHITE);
     return inside;
+}
+
+Rect StylePainter::InsideSunkenEdge(const Rect& rect) {
+    return Inset(rect, SUNKEN_EDGE_WIDTH);
+}
+
+Rect StylePainter::DrawField(DeviceContext& dc, const Rect& rect, EdgeChoice edge) {
+    if (edge == EdgeChoice::Sunken) {
+        return DrawSunkenEdge(dc, rect);
+    }
+    FillSolid(dc, rect, WHITE);
+    return rect;
+}
+
+void StylePainter::DrawTextFocus(DeviceContext& dc, const Rect& textBox, int32_t sideGap) {
+    dc.DrawFocusRect(WidenedBy(textBox, sideGap));
+}
+
+void StylePainter::DrawTextFocus(DeviceContext& dc, const Rect& textBox, int32_t sideGap,
+                                 const Rect& bounds) {
+    dc.DrawFocusRect(WidenedBy(textBox, sideGap).Intersect(bounds));
 }
 
 GraphicsStatus StylePainter::DrawGroupBox(DeviceContext& dc, const Rect& rect,

@@ -14,6 +14,15 @@ inline constexpr Rgb BUTTON_FACE_COLOR = LIGHT_GREY;
 inline constexpr Rgb BUTTON_SHADOW_COLOR = DARK_GREY;
 inline constexpr Rgb DISABLED_TEXT_COLOR = DARK_GREY;
 inline constexpr int32_t RADIO_BUTTON_SIZE = 12;
+// Selected text in edits and list boxes: white on navy.
+inline constexpr Rgb SELECTION_COLOR{0, 0, 128};
+inline constexpr Rgb SELECTED_TEXT_COLOR = WHITE;
+// The sunken edge of edits and list boxes, on every side.
+inline constexpr int32_t SUNKEN_EDGE_WIDTH = 2;
+// How far one notch of the mouse wheel scrolls a text view.
+inline constexpr int32_t WHEEL_SCROLL_LINES = 3;
+
+enum class EdgeChoice { None, Sunken };
 
 struct ButtonLook {
     bool pressed = false;
@@ -36,7 +45,19 @@ class StylePainter {
                                             std::string_view caption, const ButtonLook& look);
     // The two-pixel sunken edge of edits and list boxes, filled white; returns the inside.
     static Rect DrawSunkenEdge(DeviceContext& dc, const Rect& rect);
+    // What lies inside the sunken edge of a rectangle, drawn or not.
+    static Rect InsideSunkenEdge(const Rect& rect);
+    // The white ground of an edit or list box, with the sunken edge when it has one; returns
+    // where its content goes.
+    static Rect DrawField(DeviceContext& dc, const Rect& rect, EdgeChoice edge);
     static void DrawFocusRect(DeviceContext& dc, const Rect& rect) { dc.DrawFocusRect(rect); }
+    // The dotted focus rectangle around a line of text, sideGap pixels wider than the text on
+    // the left and right; the second form keeps it inside bounds.
+    static void DrawTextFocus(DeviceContext& dc, const Rect& textBox, int32_t sideGap);
+    static void DrawTextFocus(DeviceContext& dc, const Rect& textBox, int32_t sideGap,
+                              const Rect& bounds);
+    // Black text, or grey when the control is disabled.
+    static Rgb TextColor(bool isEnabled) { return isEnabled ? BLACK : DISABLED_TEXT_COLOR; }
     // A black frame whose top line runs through the middle of the caption's cell; the caption,
     // in the selected font on the context's background colour, interrupts the line.
     static GraphicsStatus DrawGroupBox(DeviceContext& dc, const Rect& rect,
