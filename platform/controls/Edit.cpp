@@ -5,6 +5,7 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/TextLayout.h"
 #include "platform/graphics/StylePainter.h"
+#include "platform/graphics/Utf8.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,26 +7,6 @@
 
 namespace pb {
 
-namespace {
-
-constexpr bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Bytes of the sequence a lead byte starts; 1 for a stray byte, so a bad sequence still moves.
-size_t SequenceLength(char lead) {
-    const auto byte = static_cast<unsigned char>(lead);
-    if (byte >= 0xF0 && byte < 0xF8) {
-        return 4;
-    }
-    if (byte >= 0xE0) {
-        return byte < 0xF0 ? 3 : 1;
-    }
-    return byte >= 0xC0 ? 2 : 1;
-}
-
-} // namespace
-
 size_t NextCharBoundary(std::string_view text, size_t position) {
     if (position >= text.size()) {
         return text.size();
@@ -34,12 +14,7 @@ size_t NextCharBoundary(std::string_view text, size_t position) {
     if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n') {
         return position + 2;
     }
-    size_t next = position + 1;
-    const size_t end = std::min(text.size(), position + SequenceLength(text[position]));
-    while (next < end && IsContinuationByte(text[next])) {
-        ++next;
-    }
-    return next;
+    return position + DecodeUtf8At(text, position).length;
 }
 
 size_t PreviousCharBoundary(std::string_view text, size_t position) {
@@ -51,7 +26,7 @@ size_t PreviousCharBoundary(std::string_view text, size_t position) {
         return position - 2;
     }
     size_t previous = position - 1;
-    while (previous > 0 && position - previous < 4 && IsContinuationByte(text[previous])) {
+    while (previous > 0 && position - previous < 4 && IsUtf8Continuation(text[previous])) {
         --previous;
     }
     // A stray continuation byte is a character of its own.
@@ -66,33 +41,10 @@ size_t SnapToCharBoundary(std::string_view text, size_t position) {
         return position - 1;
     }
     size_t lead = position;
-    while (lead > 0 && position - lead < 3 && IsContinuationByte(text[lead])) {
+    while (lead > 0 && position - lead < 3 && IsUtf8Continuation(text[lead])) {
         --lead;
     }
     return NextCharBoundary(text, lead) > position ? lead : position;
-}
-
-std::string EncodeUtf8(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        if (code >= 0xD800 && code < 0xE000) {
-            return {};
-        }
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 // --- TextMeasure -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,6 @@ size_t NextCharBoundary(std::string_view text, size_t position);
 size_t PreviousCharBoundary(std::string_view text, size_t position);
 // Position, moved back onto a character boundary and into the text.
 size_t SnapToCharBoundary(std::string_view text, size_t position);
-// The code point as UTF-8; empty for a surrogate or a value beyond U+10FFFF.
-std::string EncodeUtf8(char32_t code);
 constexpr bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
 }

@@ -31,13 +31,18 @@ TEST(CharBoundaries, StrayBytesAreCharactersOfTheirOwn) {
     EXPECT_EQ(PreviousCharBoundary(text, 5), 4u) << "a lead byte cut off at the end";
 }
 
-TEST(EncodeUtf8, EncodesEachLengthAndRefusesSurrogates) {
-    EXPECT_EQ(EncodeUtf8(U'A'), "A");
-    EXPECT_EQ(EncodeUtf8(U'\u00E9'), "\xC3\xA9");
-    EXPECT_EQ(EncodeUtf8(U'\u20AC'), "\xE2\x82\xAC");
-    EXPECT_EQ(EncodeUtf8(U'\U0001F3C3'), "\xF0\x9F\x8F\x83");
-    EXPECT_EQ(EncodeUtf8(0xD800), "");
-    EXPECT_EQ(EncodeUtf8(0x110000), "");
+// The caret steps over what the drawing shows as one replacement character: one byte each.
+TEST(CharBoundaries, MalformedSequencesAreStepsOfOneByte) {
+    const std::string overlong = "\xC0\xAF";
+    EXPECT_EQ(NextCharBoundary(overlong, 0), 1u);
+    EXPECT_EQ(PreviousCharBoundary(overlong, 2), 1u);
+    const std::string surrogate = "x\xED\xA0\x80";
+    EXPECT_EQ(NextCharBoundary(surrogate, 1), 2u);
+    EXPECT_EQ(PreviousCharBoundary(surrogate, 4), 3u);
+    EXPECT_EQ(SnapToCharBoundary(surrogate, 3), 3u);
+    const std::string cutShort = "\xE2\x82z";
+    EXPECT_EQ(NextCharBoundary(cutShort, 0), 1u);
+    EXPECT_EQ(SnapToCharBoundary(cutShort, 1), 1u);
 }
 
 TEST(TabStopsTest, DialogUnitsBecomeThreePixelsEachAndRepeatEveryThirtyTwoUnits) {
