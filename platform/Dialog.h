@@ -106,10 +106,26 @@ inline constexpr int32_t SYSTEM_BASE_UNIT_X = 8;
 inline constexpr int32_t SYSTEM_BASE_UNIT_Y = 16;
 // The system font's base units (8 x 16).
 Size GetDialogBaseUnits();
+// A dialog unit is a quarter of the template font's base width and an eighth of its height.
+inline constexpr int32_t DIALOG_UNIT_PIXELS_X = DIALOG_BASE_UNIT_X / 4;
+inline constexpr int32_t DIALOG_UNIT_PIXELS_Y = DIALOG_BASE_UNIT_Y / 8;
+constexpr int32_t DialogUnitsToPixelsX(int32_t units) {
+    return units * DIALOG_UNIT_PIXELS_X;
+}
+constexpr int32_t DialogUnitsToPixelsY(int32_t units) {
+    return units * DIALOG_UNIT_PIXELS_Y;
+}
+// The fewest dialog units that cover so many pixels.
+constexpr int32_t DialogUnitsCoveringX(int32_t pixels) {
+    return (pixels + DIALOG_UNIT_PIXELS_X - 1) / DIALOG_UNIT_PIXELS_X;
+}
+constexpr int32_t DialogUnitsCoveringY(int32_t pixels) {
+    return (pixels + DIALOG_UNIT_PIXELS_Y - 1) / DIALOG_UNIT_PIXELS_Y;
+}
 // A template rectangle in pixels.
 constexpr Rect DialogUnitsToPixels(int32_t x, int32_t y, int32_t cx, int32_t cy) {
-    return Rect::FromSize(x * DIALOG_BASE_UNIT_X / 4, y * DIALOG_BASE_UNIT_Y / 8,
-                          cx * DIALOG_BASE_UNIT_X / 4, cy * DIALOG_BASE_UNIT_Y / 8);
+    return Rect::FromSize(DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y),
+                          DialogUnitsToPixelsX(cx), DialogUnitsToPixelsY(cy));
 }
 // The font a template's name and size stand for ("Helv" 14: the swiss dialog font whose base
 // units are 12 x 24).

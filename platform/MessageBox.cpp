@@ -13,9 +13,6 @@
 namespace pb {
 namespace {
 
-// Dialog units of the template font are 3 pixels each way (base units 12 x 24).
-constexpr int32_t PIXELS_PER_UNIT_X = DIALOG_BASE_UNIT_X / 4;
-constexpr int32_t PIXELS_PER_UNIT_Y = DIALOG_BASE_UNIT_Y / 8;
 constexpr int32_t MARGIN = 18;
 constexpr int32_t ICON_SIZE = 32;
 constexpr int32_t TEXT_LEFT = MARGIN + ICON_SIZE + MARGIN;
@@ -23,13 +20,6 @@ constexpr int32_t LONGEST_LINE = 420;
 constexpr Size BUTTON{96, 42};
 constexpr int32_t NARROWEST_BOX = 240;
 constexpr Rgb ICON_YELLOW{255, 255, 0};
-
-int32_t UnitsX(int32_t pixels) {
-    return (pixels + PIXELS_PER_UNIT_X - 1) / PIXELS_PER_UNIT_X;
-}
-int32_t UnitsY(int32_t pixels) {
-    return (pixels + PIXELS_PER_UNIT_Y - 1) / PIXELS_PER_UNIT_Y;
-}
 
 // The text's lines as the box shows them: its own line breaks, and long lines wrapped at spaces.
 std::vector<std::string> WrapText(const DeviceContext& dc, std::string_view text) {
@@ -91,28 +81,28 @@ DialogTemplate MakeTemplate(WindowId owner, const Font& font, std::string_view t
     box.caption = caption.empty() ? std::string(DEFAULT_MESSAGE_BOX_CAPTION) : std::string(caption);
     const Point place = CentredPlace(owner, client);
     const Point base = ClientToScreen(owner, {0, 0}).value_or(Point{});
-    box.x = (place.x - base.x) / PIXELS_PER_UNIT_X;
-    box.y = (place.y - base.y) / PIXELS_PER_UNIT_Y;
-    box.cx = UnitsX(client.width);
-    box.cy = UnitsY(client.height);
+    box.x = (place.x - base.x) / DIALOG_UNIT_PIXELS_X;
+    box.y = (place.y - base.y) / DIALOG_UNIT_PIXELS_Y;
+    box.cx = DialogUnitsCoveringX(client.width);
+    box.cy = DialogUnitsCoveringY(client.height);
     for (size_t i = 0; i < lines.size(); ++i) {
         DialogItem line;
         line.kind = DialogItemKind::LeftText;
         line.text = lines[i];
-        line.x = UnitsX(TEXT_LEFT);
-        line.y = UnitsY(MARGIN + static_cast<int32_t>(i) * lineHeight);
-        line.cx = UnitsX(textWidth) + 1;
-        line.cy = UnitsY(lineHeight);
+        line.x = DialogUnitsCoveringX(TEXT_LEFT);
+        line.y = DialogUnitsCoveringY(MARGIN + static_cast<int32_t>(i) * lineHeight);
+        line.cx = DialogUnitsCoveringX(textWidth) + 1;
+        line.cy = DialogUnitsCoveringY(lineHeight);
         box.items.push_back(std::move(line));
     }
     DialogItem ok;
     ok.kind = DialogItemKind::DefaultPushButton;
     ok.id = IDOK;
     ok.text = "OK";
-    ok.cx = UnitsX(BUTTON.width);
-    ok.cy = UnitsY(BUTTON.height);
+    ok.cx = DialogUnitsCoveringX(BUTTON.width);
+    ok.cy = DialogUnitsCoveringY(BUTTON.height);
     ok.x = (box.cx - ok.cx) / 2;
-    ok.y = UnitsY(buttonTop);
+    ok.y = DialogUnitsCoveringY(buttonTop);
     ok.tabStop = true;
     ok.group = true;
     box.items.push_back(std::move(ok));

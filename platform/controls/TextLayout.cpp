@@ -88,14 +88,6 @@ size_t TextMeasure::PositionAt(std::string_view text, int32_t x) const {
 
 // --- Tab stops ---------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int32_t DialogUnitsToPixelsX(int32_t units) {
-    return units * DIALOG_BASE_UNIT_X / 4;
-}
-
-} // namespace
-
 TabStops::TabStops() : interval_(DialogUnitsToPixelsX(DEFAULT_TAB_INTERVAL)) {}
 
 TabStops TabStops::FromDialogUnits(std::span<const int32_t> stops) {

@@ -160,8 +160,7 @@ TEST_F(DrawingTest, TheDialogFontFitsTheTemplatesTexts) {
     for (const Fit& fit : {Fit{"Select your choice =>", 77, 0}, Fit{"Maintenance", 55, 8},
                            Fit{"Modify Defaults", 55, 8}, Fit{"Kilometers", 42, 16},
                            Fit{"Tab to desired function", 89, 0}}) {
-        EXPECT_LE(dc.GetTextExtent(fit.text).width + fit.chrome,
-                  fit.widthDu * DIALOG_BASE_UNIT_X / 4)
+        EXPECT_LE(dc.GetTextExtent(fit.text).width + fit.chrome, DialogUnitsToPixelsX(fit.widthDu))
             << fit.text;
     }
 }
