@@ -5,13 +5,6 @@
 
 namespace pb {
 
-using core::Find;
-using core::PlatformState;
-using core::State;
-using core::TryState;
-using core::WindowKind;
-using core::WindowRecord;
-
 namespace {
 
 uint32_t ModifierBits(uint32_t keyModifiers) {

@@ -8,15 +8,6 @@
 
 namespace pb {
 
-using core::Find;
-using core::FindShared;
-using core::PlatformState;
-using core::RecordPointer;
-using core::State;
-using core::TryState;
-using core::WindowKind;
-using core::WindowRecord;
-
 namespace {
 
 Rect Union(const Rect& a, const Rect& b) {

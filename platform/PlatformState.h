@@ -132,3 +132,17 @@ void AppendRecording(WindowId window, const DrawRecording& recording);
 PlatformStatus RegisterDialogClass();
 
 } // namespace pb::core
+
+namespace pb {
+
+// The window system's own files name its state without the core:: prefix.
+using core::Find;
+using core::FindShared;
+using core::PlatformState;
+using core::RecordPointer;
+using core::State;
+using core::TryState;
+using core::WindowKind;
+using core::WindowRecord;
+
+} // namespace pb
