@@ -11,11 +11,14 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pb {
 namespace {
+
+// --- Scale and pixels --------------------------------------------------------------------------
 
 // Below this many pixels at scale 1, a larger scale would not leave room for the program.
 constexpr Size SMALLEST_SCALED_SCREEN{640, 480};
@@ -89,6 +92,22 @@ void CopyScaled(const Surface& frame, const Rect& area, int32_t scale, uint32_t*
     }
 }
 
+// --- The backend -------------------------------------------------------------------------------
+
+// The buttons the program knows; others are ignored.
+std::optional<MouseButton> ButtonOf(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
 struct HostWindow {
     WindowPointer window;
     Surface lastFrame; // what the window shows, at scale 1
@@ -131,7 +150,10 @@ class SdlBackend final : public Backend {
     void TranslateWindowEvent(const SDL_WindowEvent& event);
     void TranslateKey(const SDL_KeyboardEvent& event);
     void TranslateText(const SDL_TextInputEvent& event);
-    void TranslateMouse(const SDL_Event& event);
+    void TranslateMotion(const SDL_MouseMotionEvent& event);
+    void TranslateWheel(const SDL_MouseWheelEvent& event);
+    void TranslateButton(const SDL_MouseButtonEvent& event);
+    void QueueMouse(HostEvent event, int32_t x, int32_t y);
     HostEvent MakeEvent(HostEventKind kind, Uint32 windowId, Uint32 timestamp) const;
     Point ToContent(int32_t x, int32_t y) const {
         return {FloorDivide(x, scale_), FloorDivide(y, scale_)};
@@ -145,6 +167,8 @@ class SdlBackend final : public Backend {
     std::map<HostWindowId, HostWindow> hosts_;
     std::deque<HostEvent> pending_;
 };
+
+// --- Host windows ------------------------------------------------------------------------------
 
 HostWindow* SdlBackend::Find(HostWindowId host) {
     auto it = hosts_.find(host);
@@ -224,6 +248,8 @@ void SdlBackend::ActivateHostWindow(HostWindowId host) {
     }
 }
 
+// --- Presenting frames -------------------------------------------------------------------------
+
 bool SdlBackend::Blit(HostWindow& host, const Surface& frame, const Rect& area) {
     SDL_Surface* target = SDL_GetWindowSurface(host.window.get());
     if (target == nullptr) {
@@ -286,6 +312,8 @@ void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame) {
     h->needsFullPresent = false;
 }
 
+// --- Events ------------------------------------------------------------------------------------
+
 bool SdlBackend::PollEvent(HostEvent& event) {
     SDL_Event sdlEvent;
     while (pending_.empty() && SDL_PollEvent(&sdlEvent) != 0) {
@@ -336,10 +364,14 @@ void SdlBackend::Translate(const SDL_Event& event) {
         TranslateText(event.text);
         break;
     case SDL_MOUSEMOTION:
+        TranslateMotion(event.motion);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        TranslateButton(event.button);
+        break;
     case SDL_MOUSEWHEEL:
-        TranslateMouse(event);
+        TranslateWheel(event.wheel);
         break;
     default:
         // SDL_QUIT follows the close request of the last window, which was reported already.
@@ -458,55 +490,45 @@ void SdlBackend::TranslateText(const SDL_TextInputEvent& event) {
     pending_.push_back(std::move(e));
 }
 
-void SdlBackend::TranslateMouse(const SDL_Event& event) {
-    const uint32_t modifiers = sdl::ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
-    if (event.type == SDL_MOUSEMOTION) {
-        if (Find(event.motion.windowID) == nullptr) {
-            return;
-        }
-        HostEvent e =
-            MakeEvent(HostEventKind::MouseMove, event.motion.windowID, event.motion.timestamp);
-        e.point = ToContent(event.motion.x, event.motion.y);
-        e.modifiers = modifiers;
-        pending_.push_back(std::move(e));
+void SdlBackend::QueueMouse(HostEvent event, int32_t x, int32_t y) {
+    event.point = ToContent(x, y);
+    event.modifiers = sdl::ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
+    pending_.push_back(std::move(event));
+}
+
+void SdlBackend::TranslateMotion(const SDL_MouseMotionEvent& event) {
+    if (Find(event.windowID) != nullptr) {
+        QueueMouse(MakeEvent(HostEventKind::MouseMove, event.windowID, event.timestamp), event.x,
+                   event.y);
+    }
+}
+
+void SdlBackend::TranslateWheel(const SDL_MouseWheelEvent& event) {
+    if (Find(event.windowID) == nullptr || event.y == 0) {
         return;
     }
-    if (event.type == SDL_MOUSEWHEEL) {
-        const SDL_MouseWheelEvent& wheel = event.wheel;
-        if (Find(wheel.windowID) == nullptr || wheel.y == 0) {
-            return;
-        }
-        HostEvent e = MakeEvent(HostEventKind::MouseWheel, wheel.windowID, wheel.timestamp);
-        const int32_t notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
-        e.wheelDelta = notches * WHEEL_DELTA;
-        e.point = ToContent(wheel.mouseX, wheel.mouseY);
-        e.modifiers = modifiers;
-        pending_.push_back(std::move(e));
+    HostEvent e = MakeEvent(HostEventKind::MouseWheel, event.windowID, event.timestamp);
+    const int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    e.wheelDelta = notches * WHEEL_DELTA;
+    QueueMouse(std::move(e), event.mouseX, event.mouseY);
+}
+
+void SdlBackend::TranslateButton(const SDL_MouseButtonEvent& event) {
+    const std::optional<MouseButton> which = ButtonOf(event.button);
+    if (Find(event.windowID) == nullptr || !which) {
         return;
     }
-    const SDL_MouseButtonEvent& button = event.button;
-    if (Find(button.windowID) == nullptr) {
-        return;
-    }
-    MouseButton which = MouseButton::Left;
-    if (button.button == SDL_BUTTON_RIGHT) {
-        which = MouseButton::Right;
-    } else if (button.button == SDL_BUTTON_MIDDLE) {
-        which = MouseButton::Middle;
-    } else if (button.button != SDL_BUTTON_LEFT) {
-        return;
-    }
-    HostEvent e = MakeEvent(button.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::MouseDown
-                                                               : HostEventKind::MouseUp,
-                            button.windowID, button.timestamp);
-    e.point = ToContent(button.x, button.y);
-    e.button = which;
+    HostEvent e = MakeEvent(event.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::MouseDown
+                                                              : HostEventKind::MouseUp,
+                            event.windowID, event.timestamp);
+    e.button = *which;
     // SDL counts on (3, 4, ...) where the old desktop starts again: every second press of a
     // quick series is the double-click.
-    e.clicks = button.clicks % 2 == 0 ? 2 : 1;
-    e.modifiers = modifiers;
-    pending_.push_back(std::move(e));
+    e.clicks = event.clicks % 2 == 0 ? 2 : 1;
+    QueueMouse(std::move(e), event.x, event.y);
 }
+
+// --- Clipboard and screen ----------------------------------------------------------------------
 
 PlatformStatus SdlBackend::SetClipboardText(std::string_view text) {
     if (SDL_SetClipboardText(std::string(text).c_str()) != 0) {
@@ -533,6 +555,8 @@ Size SdlBackend::ScreenSize() const {
     }
     return {bounds.w / scale_, bounds.h / scale_};
 }
+
+// --- Start-up ----------------------------------------------------------------------------------
 
 // PACEBOOK_SCALE when it is set to a valid factor; else what the display's density asks for,
 // as far as the screen stays large enough at that scale.
