@@ -85,8 +85,10 @@ Rect DialogRect(const DialogTemplate& dialogTemplate, WindowId owner) {
             base.x + rect.right + FRAME_WIDTH, base.y + rect.bottom + FRAME_WIDTH};
 }
 
+enum class DialogMode { Modeless, Modal };
+
 PlatformResult<WindowId> MakeDialogWindow(const DialogTemplate& dialogTemplate, WindowId owner,
-                                          DialogProcedure procedure, bool isModal) {
+                                          DialogProcedure procedure, DialogMode mode) {
     PlatformResult<Font> font = DialogFont(dialogTemplate.fontName, dialogTemplate.fontPoints);
     if (!font) {
         return font.Error();
@@ -105,7 +107,7 @@ PlatformResult<WindowId> MakeDialogWindow(const DialogTemplate& dialogTemplate, 
     auto data = std::make_unique<DialogData>();
     data->procedure = std::move(procedure);
     data->defaultId = DefaultIdOf(dialogTemplate);
-    data->isModal = isModal;
+    data->isModal = mode == DialogMode::Modal;
     SetWindowData(dialog.Value(), std::move(data));
     for (const DialogItem& item : dialogTemplate.items) {
         if (PlatformStatus status = CreateItem(dialog.Value(), item, font.Value()); !status) {
@@ -117,7 +119,7 @@ PlatformResult<WindowId> MakeDialogWindow(const DialogTemplate& dialogTemplate, 
 }
 
 PlatformResult<WindowId> BuildDialog(const DialogTemplate& dialogTemplate, WindowId owner,
-                                     DialogProcedure procedure, LParam initParam, bool isModal) {
+                                     DialogProcedure procedure, LParam initParam, DialogMode mode) {
     if (!IsPlatformStarted()) {
         return core::MakeError(PlatformErrorCode::NotStarted, "the window system is not started");
     }
@@ -129,7 +131,7 @@ PlatformResult<WindowId> BuildDialog(const DialogTemplate& dialogTemplate, Windo
                                "the dialog's owner does not exist");
     }
     PlatformResult<WindowId> made =
-        MakeDialogWindow(dialogTemplate, owner, std::move(procedure), isModal);
+        MakeDialogWindow(dialogTemplate, owner, std::move(procedure), mode);
     if (!made) {
         return made;
     }
@@ -260,7 +262,8 @@ Size GetDialogBaseUnits() {
 PlatformResult<WindowId> CreateDialogFromTemplate(const DialogTemplate& dialogTemplate,
                                                   WindowId owner, DialogProcedure procedure,
                                                   LParam initParam) {
-    return BuildDialog(dialogTemplate, owner, std::move(procedure), initParam, false);
+    return BuildDialog(dialogTemplate, owner, std::move(procedure), initParam,
+                       DialogMode::Modeless);
 }
 
 PlatformResult<intptr_t> DialogBoxFromTemplate(const DialogTemplate& dialogTemplate, WindowId owner,
@@ -270,7 +273,7 @@ PlatformResult<intptr_t> DialogBoxFromTemplate(const DialogTemplate& dialogTempl
         EnableWindow(owner, false);
     }
     PlatformResult<WindowId> made =
-        BuildDialog(dialogTemplate, owner, std::move(procedure), initParam, true);
+        BuildDialog(dialogTemplate, owner, std::move(procedure), initParam, DialogMode::Modal);
     PlatformResult<intptr_t> outcome = intptr_t{-1};
     if (!made) {
         outcome = made.Error();

@@ -21,6 +21,14 @@ constexpr size_t DEFAULT_TEXT_LIMIT = 30000;
 constexpr int32_t TEXT_MARGIN = 2;
 constexpr int32_t CARET_WIDTH = 1;
 
+// Whether moving the caret keeps the anchor (Shift held, or a drag) or collapses the selection.
+enum class SelectionChoice { Collapse, Extend };
+enum class DeleteDirection { Backward, Forward };
+
+constexpr SelectionChoice SelectionFromShift(bool isShiftHeld) {
+    return isShiftHeld ? SelectionChoice::Extend : SelectionChoice::Collapse;
+}
+
 class EditState final : public WindowData {
   public:
     EditState(uint32_t editStyle, std::string_view initialText)
@@ -32,9 +40,9 @@ class EditState final : public WindowData {
     std::string_view Selected() const {
         return std::string_view(text).substr(SelectionStart(), SelectionEnd() - SelectionStart());
     }
-    void MoveCaret(size_t position, bool extend) {
+    void MoveCaret(size_t position, SelectionChoice selection) {
         caret = position;
-        if (!extend) {
+        if (selection == SelectionChoice::Collapse) {
             anchor = position;
         }
     }
@@ -208,7 +216,7 @@ Change ReplaceSelection(EditState& state, std::string_view insert, bool isMultiL
         return change;
     }
     state.text.replace(start, removed, insert);
-    state.MoveCaret(start + insert.size(), false);
+    state.MoveCaret(start + insert.size(), SelectionChoice::Collapse);
     change.isTextChanged = true;
     return change;
 }
@@ -235,10 +243,11 @@ void ReplaceAndCommit(WindowId window, EditState& state, std::string_view insert
 }
 
 // Backspace and Delete: the selection, or else the character before or after the caret.
-void DeleteAround(WindowId window, EditState& state, bool isForward) {
+void DeleteAround(WindowId window, EditState& state, DeleteDirection direction) {
     if (!state.HasSelection()) {
-        state.anchor = isForward ? NextCharBoundary(state.text, state.caret)
-                                 : PreviousCharBoundary(state.text, state.caret);
+        state.anchor = direction == DeleteDirection::Forward
+                           ? NextCharBoundary(state.text, state.caret)
+                           : PreviousCharBoundary(state.text, state.caret);
     }
     ReplaceAndCommit(window, state, {}, Limit::Ignore);
 }
@@ -292,7 +301,7 @@ size_t PreviousWordStart(std::string_view text, size_t position) {
 void SelectWordAt(EditState& state, size_t position) {
     const std::string_view text = state.text;
     if (text.empty()) {
-        state.MoveCaret(0, false);
+        state.MoveCaret(0, SelectionChoice::Collapse);
         return;
     }
     const size_t probe = position < text.size() ? position : text.size() - 1;
@@ -362,7 +371,7 @@ void MoveByKey(WindowId window, EditState& state, uint32_t key, size_t target, b
     if (isCollapsing) {
         target = key == VK_LEFT ? state.SelectionStart() : state.SelectionEnd();
     }
-    state.MoveCaret(target, shift);
+    state.MoveCaret(target, SelectionFromShift(shift));
     Commit(window, state, {});
 }
 
@@ -377,7 +386,7 @@ LResult OnKeyDown(WindowId window, EditState& state, uint32_t key) {
     if (key == VK_DELETE && shift) {
         CutSelection(window, state);
     } else if (key == VK_DELETE) {
-        DeleteAround(window, state, true);
+        DeleteAround(window, state, DeleteDirection::Forward);
     } else if (key == VK_INSERT && control) {
         CopySelection(state);
     } else if (key == VK_INSERT && shift) {
@@ -410,7 +419,7 @@ LResult OnChar(WindowId window, EditState& state, char32_t code) {
         Paste(window, state);
         return 0;
     case BACKSPACE:
-        DeleteAround(window, state, false);
+        DeleteAround(window, state, DeleteDirection::Backward);
         return 0;
     default:
         break;
@@ -438,7 +447,8 @@ LResult OnButtonDown(WindowId window, EditState& state, Point point, WParam flag
         }
     }
     const EditView view = MakeView(window, state);
-    state.MoveCaret(PositionAtPoint(view, state, point), (flags & MK_SHIFT) != 0);
+    state.MoveCaret(PositionAtPoint(view, state, point),
+                    SelectionFromShift((flags & MK_SHIFT) != 0));
     state.isSelecting = true;
     SetCapture(window);
     Commit(window, state, {});
@@ -451,7 +461,7 @@ LResult OnMouseMove(WindowId window, EditState& state, Point point) {
     }
     const size_t position = PositionAtPoint(MakeView(window, state), state, point);
     if (position != state.caret) {
-        state.MoveCaret(position, true);
+        state.MoveCaret(position, SelectionChoice::Extend);
         Commit(window, state, {});
     }
     return 0;

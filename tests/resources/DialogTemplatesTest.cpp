@@ -37,7 +37,8 @@ struct Place {
     int32_t x, y, cx, cy;
 };
 
-// What the screens rely on in each template, written down from the screens' own descriptions.
+// What the screens' code relies on in each template: its place and size, the order Tab walks,
+// the default button and the controls the screens address by id.
 struct DialogCase {
     std::string name;
     TemplateAccessor dialog;
