@@ -173,8 +173,6 @@ int32_t PumpHostEvents();
 bool HasPendingMessages();
 // The host window of a top-level window; empty for other windows.
 std::optional<HostWindowId> GetHostWindow(WindowId topLevel);
-// The top-level window shown in a host window; 0 when none.
-WindowId GetWindowOfHost(HostWindowId host);
 
 // Recording of drawing, for tests: while on, every device-context call is kept in the global
 // recording and in the recording of the window it drew on, in the order the contexts were

@@ -286,12 +286,4 @@ std::optional<HostWindowId> GetHostWindow(WindowId topLevel) {
     return record == nullptr ? std::nullopt : record->host;
 }
 
-WindowId GetWindowOfHost(HostWindowId host) {
-    if (TryState() == nullptr) {
-        return NO_WINDOW;
-    }
-    WindowRecord* root = RootOfHost(host);
-    return root == nullptr ? NO_WINDOW : root->id;
-}
-
 } // namespace pb

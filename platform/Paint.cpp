@@ -290,12 +290,12 @@ PaintScope::PaintScope(WindowId window) {
     if (record == nullptr) {
         return;
     }
-    paintRect_ = record->invalid.value_or(Rect{});
+    const Rect paintRect = record->invalid.value_or(Rect{});
     record->invalid.reset();
     record->isPaintBegun = true;
     const std::shared_ptr<Surface>& surface = core::SurfaceOf(*record);
     dc_.emplace(window, surface, Point{}, surface->Bounds(), State().isRecording);
-    dc_->Dc().IntersectClipRect(paintRect_);
+    dc_->Dc().IntersectClipRect(paintRect);
 }
 
 // --- Composition -------------------------------------------------------------------------------

@@ -266,11 +266,9 @@ class PaintScope {
 
     bool IsValid() const { return dc_.has_value(); }
     DeviceContext& Dc() { return dc_->Dc(); }
-    const Rect& PaintRect() const { return paintRect_; }
 
   private:
     std::optional<WindowDC> dc_;
-    Rect paintRect_;
 };
 
 // --- Messages ----------------------------------------------------------------------------------

@@ -52,11 +52,8 @@ class DeviceContext {
 
     const DeviceContextState& State() const { return state_; }
     void RestoreState(const DeviceContextState& state) { state_ = state; }
-    Point Origin() const { return origin_; }
-    Rect ClipRect() const { return state_.clip; }
     // Narrows the clip to a rectangle given in device coordinates (kept in the state).
     void IntersectClipRect(const Rect& rect);
-    Surface& Target() { return target_; }
 
     // Fails only when no font at all could be loaded; the call is recorded all the same.
     GraphicsStatus TextOut(int32_t x, int32_t y, std::string_view text);

@@ -172,7 +172,7 @@ void HeadlessBackend::PresentFrame(HostWindowId host, const Surface& frame) {
 }
 
 void HeadlessBackend::Inject(HostEvent event) {
-    event.time = clock_;
+    event.time = Milliseconds();
     events_.push_back(std::move(event));
 }
 

@@ -46,7 +46,9 @@ class HeadlessBackend final : public Backend {
     PlatformResult<std::string> GetClipboardText() override;
     int32_t DisplayScale() const override { return 1; }
     Size ScreenSize() const override { return screen_; }
-    uint32_t Milliseconds() const override { return clock_; }
+    // The headless clock stands still: nothing here waits on time, and double-clicks are
+    // counted by the driver.
+    uint32_t Milliseconds() const override { return 0; }
 
     // Queues an event as the host would report it (time filled in).
     void Inject(HostEvent event);
@@ -66,8 +68,6 @@ class HeadlessBackend final : public Backend {
     // Reports a loop that can never end: through the stall handler, else standard error and
     // abort.
     void ReportStall(std::string_view message);
-    // Advances the clock that stamps events (double-clicks need nothing of it).
-    void AdvanceClock(uint32_t milliseconds) { clock_ += milliseconds; }
 
   private:
     HostWindow* Find(HostWindowId host);
@@ -84,7 +84,6 @@ class HeadlessBackend final : public Backend {
     std::string clipboard_;
     IdleHook idleHook_;
     StallHandler stallHandler_;
-    uint32_t clock_ = 0;
     bool isInIdleHook_ = false;
 };
 
