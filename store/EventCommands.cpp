@@ -7,7 +7,7 @@ namespace {
 
 StoreOutcome RequireEventTable(const StoreStatus& status) {
     if (!status.eventTable || !status.eventRecordBuffer) {
-        return engine::Status(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+        return engine::Failure(engine::ErrorCode::TableNotOpen, "JOGTABLE");
     }
     return {};
 }
@@ -41,7 +41,7 @@ engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& reco
     for (int32_t field = JOGETYPE; field <= JOGEFLAG; ++field) {
         engine::Result<int32_t> value = buffer.GetInteger(field);
         if (!value) {
-            return value.GetStatus();
+            return value.Error();
         }
         integers[static_cast<size_t>(field - JOGETYPE)] = value.Value();
     }
@@ -49,11 +49,11 @@ engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& reco
     engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
     engine::Result<std::string> route = buffer.GetText(JOGEROUT);
     engine::Result<std::string> description = buffer.GetText(JOGEDESC);
-    for (const engine::Status* failed :
-         {&seconds.GetStatus(), &miles.GetStatus(), &route.GetStatus(), &description.GetStatus()}) {
-        if (!failed->IsOk()) {
-            return *failed;
-        }
+    if (!seconds || !miles) {
+        return !seconds ? seconds.Error() : miles.Error();
+    }
+    if (!route || !description) {
+        return !route ? route.Error() : description.Error();
     }
     record = {static_cast<RecordType>(integers[0]),
               integers[1],
@@ -125,7 +125,7 @@ StoreOutcome SearchEvent(StoreStatus& status, EventRecord& record) {
     }
     const engine::Status found = status.eventTable->Search(buffer, EVENT_KEY_FIELDS,
                                                            engine::SearchMode::ExactOrNearestAfter);
-    if (!found && found.Code() != engine::ErrorCode::NoSuchKey) {
+    if (!found && engine::CodeOf(found) != engine::ErrorCode::NoSuchKey) {
         return found;
     }
     return ReadAndRemember(status, record);

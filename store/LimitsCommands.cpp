@@ -25,7 +25,7 @@ engine::Status GetLimitValues(const engine::RecordBuffer& buffer, LimitsRecord& 
         engine::Result<int32_t> time = buffer.GetInteger(JOGUTIME1 + index);
         engine::Result<double> distance = buffer.GetDouble(JOGUDIST1 + index);
         if (!time || !distance) {
-            return !time ? time.GetStatus() : distance.GetStatus();
+            return !time ? time.Error() : distance.Error();
         }
         read.times[static_cast<size_t>(index)] = time.Value();
         read.distances[static_cast<size_t>(index)] = distance.Value();
@@ -71,7 +71,7 @@ StoreOutcome SearchLimits(StoreStatus& status, LimitsRecord& record) {
 
 StoreOutcome SaveLimits(StoreStatus& status, const LimitsRecord& record) {
     const engine::Status found = FindLimitsRow(status, record);
-    if (found.Code() == engine::ErrorCode::NoSuchKey) {
+    if (engine::CodeOf(found) == engine::ErrorCode::NoSuchKey) {
         return InsertLimits(status, record);
     }
     if (!found) {

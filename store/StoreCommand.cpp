@@ -42,7 +42,7 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
     const std::string path(status.TablePath.data(), length);
     engine::Result<bool> exists = engine::TableExists(path);
     if (!exists) {
-        return exists.GetStatus();
+        return exists.Error();
     }
     if (!exists.Value()) {
         if (engine::Status created = engine::CreateTable(path, slots.definition); !created) {
@@ -51,7 +51,7 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
     }
     engine::Result<engine::Table> opened = engine::OpenTable(path, slots.definition);
     if (!opened) {
-        return opened.GetStatus();
+        return opened.Error();
     }
     slots.buffer.emplace(opened.Value().CreateRecordBuffer());
     slots.table.emplace(std::move(opened).Value());
@@ -61,8 +61,8 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
 StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
     TableSlots slots = SlotsOf(status, table);
     if (!slots.table) {
-        return engine::Status(engine::ErrorCode::TableNotOpen,
-                              table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
+        return engine::Failure(engine::ErrorCode::TableNotOpen,
+                               table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
     }
     slots.buffer.reset();
     slots.table.reset();
@@ -74,7 +74,7 @@ StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& rec
     // see the event of the command just before them and nothing older.
     const std::optional<EventKey> eventRead = std::exchange(status.eventRowRead, std::nullopt);
     if (!status.eventTable) {
-        return engine::Status(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+        return engine::Failure(engine::ErrorCode::TableNotOpen, "JOGTABLE");
     }
     switch (command) {
     case STORE_INSERT:
@@ -96,7 +96,7 @@ StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& rec
 
 StoreOutcome LimitsCommand(int32_t command, StoreStatus& status, LimitsRecord& record) {
     if (!status.limitsTable) {
-        return engine::Status(engine::ErrorCode::TableNotOpen, "JOGUSER");
+        return engine::Failure(engine::ErrorCode::TableNotOpen, "JOGUSER");
     }
     switch (command) {
     case STORE_INSERT:

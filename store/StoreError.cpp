@@ -17,7 +17,10 @@ std::string_view StoreErrorText(int32_t number) {
 }
 
 StoreOutcome::StoreOutcome(const engine::Status& status)
-    : number_(status.Error().Number()), detail_(status.Error().detail) {}
+    : StoreOutcome(status.IsOk() ? engine::EngineError{} : status.Error()) {}
+
+StoreOutcome::StoreOutcome(const engine::EngineError& error)
+    : number_(error.Number()), detail_(error.detail) {}
 
 StoreOutcome::StoreOutcome(StoreErrorCode code, std::string detail)
     : number_(static_cast<int32_t>(code)), detail_(std::move(detail)) {}

@@ -25,6 +25,7 @@ class [[nodiscard]] StoreOutcome {
     StoreOutcome() = default;
     // Engine results pass through unchanged.
     StoreOutcome(const engine::Status& status);
+    StoreOutcome(const engine::EngineError& error);
     StoreOutcome(StoreErrorCode code, std::string detail);
 
     bool IsOk() const { return number_ == 0; }

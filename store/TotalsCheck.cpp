@@ -124,15 +124,15 @@ engine::Result<std::vector<EventRecord>> ReadAllRows(engine::Table& table) {
     std::vector<EventRecord> rows;
     for (;;) {
         const engine::Status moved = table.Next();
-        if (moved.Code() == engine::ErrorCode::EndOfTable) {
+        if (engine::CodeOf(moved) == engine::ErrorCode::EndOfTable) {
             return rows;
         }
         if (!moved) {
-            return moved;
+            return moved.Error();
         }
         EventRecord row;
         if (engine::Status read = ReadRow(table, buffer, row); !read) {
-            return read;
+            return read.Error();
         }
         rows.push_back(std::move(row));
     }
@@ -200,12 +200,12 @@ TotalsCheckReport CheckTotals(const std::string& tablePath) {
     TotalsCheckReport report;
     engine::Result<engine::Table> table = engine::OpenTable(tablePath, EventTableDefinition());
     if (!table) {
-        report.outcome = table.GetStatus();
+        report.outcome = table.Error();
         return report;
     }
     engine::Result<std::vector<EventRecord>> rows = ReadAllRows(table.Value());
     if (!rows) {
-        report.outcome = rows.GetStatus();
+        report.outcome = rows.Error();
         return report;
     }
     report.rows = std::move(rows).Value();

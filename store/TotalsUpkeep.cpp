@@ -39,7 +39,7 @@ StoreOutcome ChangeFoundTotal(StoreStatus& status, int32_t command, EventRecord&
     engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
     engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
     if (!count || !seconds || !miles) {
-        return !count ? count.GetStatus() : !seconds ? seconds.GetStatus() : miles.GetStatus();
+        return !count ? count.Error() : !seconds ? seconds.Error() : miles.Error();
     }
     const int32_t newCount = count.Value() + CountChange(command);
     if (newCount <= 0) {
@@ -88,30 +88,30 @@ engine::Status PlaceAfterTheDay(StoreStatus& status, const EventRecord& event) {
     const engine::Status searched = status.eventTable->Search(
         buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
     if (searched) {
-        return {engine::ErrorCode::ValueOutOfRange, "the day has no event number left"};
+        return Failure(engine::ErrorCode::ValueOutOfRange, "the day has no event number left");
     }
-    const bool isPlaced = searched.Code() == engine::ErrorCode::NoSuchKey ||
-                          searched.Code() == engine::ErrorCode::EndOfTable;
+    const bool isPlaced = engine::CodeOf(searched) == engine::ErrorCode::NoSuchKey ||
+                          engine::CodeOf(searched) == engine::ErrorCode::EndOfTable;
     return isPlaced ? engine::Status{} : searched;
 }
 
 // Numbers stay unique after deletions: one more than the highest number the day still holds.
 engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
     if (engine::Status placed = PlaceAfterTheDay(status, event); !placed) {
-        return placed;
+        return placed.Error();
     }
     const std::array<int32_t, 5> day = {static_cast<int32_t>(RecordType::Event), event.year,
                                         event.month, event.week, event.day};
     const engine::Status previous = status.eventTable->Previous(day);
-    if (previous.Code() == engine::ErrorCode::StartOfTable) {
+    if (engine::CodeOf(previous) == engine::ErrorCode::StartOfTable) {
         return int32_t{1};
     }
     if (!previous) {
-        return previous;
+        return previous.Error();
     }
     engine::RecordBuffer& buffer = *status.eventRecordBuffer;
     if (engine::Status read = status.eventTable->ReadCurrent(buffer); !read) {
-        return read;
+        return read.Error();
     }
     engine::Result<int32_t> highest = buffer.GetInteger(JOGENUM);
     if (!highest) {
@@ -140,7 +140,7 @@ engine::Result<OldValues> ReadOldValues(const engine::RecordBuffer& buffer) {
     engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
     engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
     if (!seconds || !miles) {
-        return !seconds ? seconds.GetStatus() : miles.GetStatus();
+        return !seconds ? seconds.Error() : miles.Error();
     }
     return OldValues{seconds.Value(), miles.Value()};
 }
@@ -211,7 +211,7 @@ StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& wor
     }
     const engine::Status found =
         status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
-    if (found.Code() == engine::ErrorCode::NoSuchKey) {
+    if (engine::CodeOf(found) == engine::ErrorCode::NoSuchKey) {
         return command == STORE_DELETE ? StoreOutcome(found) : CreateTotal(status, workingCopy);
     }
     if (!found) {
@@ -223,11 +223,11 @@ StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& wor
 StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {
     engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
     if (!transaction) {
-        return transaction.GetStatus();
+        return transaction.Error();
     }
     engine::Result<int32_t> number = NewEventNumber(status, record);
     if (!number) {
-        return number.GetStatus();
+        return number.Error();
     }
     EventRecord change = record;
     change.description.clear();
@@ -253,11 +253,11 @@ StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
     }
     engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
     if (!transaction) {
-        return transaction.GetStatus();
+        return transaction.Error();
     }
     engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
     if (!old) {
-        return old.GetStatus();
+        return old.Error();
     }
     if (StoreOutcome rewritten = RewriteEvent(status, record); !rewritten) {
         return rewritten;
@@ -278,11 +278,11 @@ StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
     }
     engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
     if (!transaction) {
-        return transaction.GetStatus();
+        return transaction.Error();
     }
     engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
     if (!old) {
-        return old.GetStatus();
+        return old.Error();
     }
     if (engine::Status deleted = status.eventTable->DeleteCurrent(); !deleted) {
         return deleted;

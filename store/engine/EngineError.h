@@ -3,8 +3,9 @@
 // The table engine's error numbers. 0 and 89 are the numbers the store's callers test for; every
 // other failure has its own number, and ErrorText gives a sentence that says what failed.
 
+#include "base/Result.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,40 +56,19 @@ struct EngineError {
     std::string Message() const;
 };
 
-// The result of an operation that gives nothing back but can fail.
-class [[nodiscard]] Status {
-  public:
-    Status() = default;
-    Status(EngineError error) : error_(std::move(error)) {}
-    Status(ErrorCode code, std::string detail = {}) : error_{code, std::move(detail)} {}
+// The engine's results: a value or the EngineError that says why there is none, and the status
+// of an operation that gives nothing back. A failure is made with `return Failure(code, detail)`
+// and passed up unchanged with `return failed.Error();`.
+using Status = pb::Result<void, EngineError>;
+template <typename T> using Result = pb::Result<T, EngineError>;
 
-    bool IsOk() const { return error_.code == ErrorCode::Success; }
-    explicit operator bool() const { return IsOk(); }
-    ErrorCode Code() const { return error_.code; }
-    const EngineError& Error() const { return error_; }
+inline EngineError Failure(ErrorCode code, std::string detail = {}) {
+    return {code, std::move(detail)};
+}
 
-  private:
-    EngineError error_;
-};
-
-// A value or the reason there is none; the engine's stand-in for std::expected.
-template <typename T> class [[nodiscard]] Result {
-  public:
-    Result(T value) : value_(std::move(value)) {}
-    Result(Status failure) : status_(std::move(failure)) {}
-    Result(ErrorCode code, std::string detail = {}) : status_(code, std::move(detail)) {}
-
-    bool IsOk() const { return status_.IsOk(); }
-    explicit operator bool() const { return IsOk(); }
-    const Status& GetStatus() const { return status_; }
-    // Callers check IsOk first; asking an empty result is a programming mistake (throws).
-    T& Value() & { return value_.value(); }
-    const T& Value() const& { return value_.value(); }
-    T&& Value() && { return std::move(value_).value(); }
-
-  private:
-    std::optional<T> value_;
-    Status status_;
-};
+// The code of a result: Success when it holds a value.
+template <typename T> ErrorCode CodeOf(const Result<T>& result) {
+    return result.IsOk() ? ErrorCode::Success : result.Error().code;
+}
 
 } // namespace engine

@@ -131,14 +131,14 @@ sqlite3_vfs MakeVfs() {
 
 Status RegisterLongPathVfs() {
     if (UnixVfs() == nullptr) {
-        return {ErrorCode::EngineFailure, "SQLite has no file layer"};
+        return Failure(ErrorCode::EngineFailure, "SQLite has no file layer");
     }
     static sqlite3_vfs vfs = MakeVfs();
     if (sqlite3_vfs_find(LONG_PATH_VFS) == &vfs) {
         return {};
     }
     if (const int registered = sqlite3_vfs_register(&vfs, 0); registered != SQLITE_OK) {
-        return {ErrorCode::EngineFailure, sqlite3_errstr(registered)};
+        return Failure(ErrorCode::EngineFailure, sqlite3_errstr(registered));
     }
     return {};
 }

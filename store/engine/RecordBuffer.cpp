@@ -15,12 +15,12 @@ void RecordBuffer::Clear() {
 
 Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber, FieldType wanted) const {
     if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > values_.size()) {
-        return {ErrorCode::BadFieldNumber,
-                "field " + std::to_string(fieldNumber) + " of " + std::to_string(values_.size())};
+        return Failure(ErrorCode::BadFieldNumber, "field " + std::to_string(fieldNumber) + " of " +
+                                                      std::to_string(values_.size()));
     }
     const auto index = static_cast<size_t>(fieldNumber - 1);
     if (definition_->fields[index].type != wanted) {
-        return {ErrorCode::FieldTypeMismatch, "field " + definition_->fields[index].name};
+        return Failure(ErrorCode::FieldTypeMismatch, "field " + definition_->fields[index].name);
     }
     return index;
 }
@@ -28,7 +28,7 @@ Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber, FieldType wanted) c
 Status RecordBuffer::PutInteger(int32_t fieldNumber, int32_t value) {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Integer);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     values_[index.Value()] = int64_t{value};
     return {};
@@ -37,7 +37,7 @@ Status RecordBuffer::PutInteger(int32_t fieldNumber, int32_t value) {
 Status RecordBuffer::PutDouble(int32_t fieldNumber, double value) {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Real);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     values_[index.Value()] = value;
     return {};
@@ -46,7 +46,7 @@ Status RecordBuffer::PutDouble(int32_t fieldNumber, double value) {
 Status RecordBuffer::PutText(int32_t fieldNumber, std::string_view text) {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Text);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     const int32_t length = definition_->fields[index.Value()].textLength;
     values_[index.Value()] = std::string(CutToCharacters(text, length));
@@ -56,7 +56,7 @@ Status RecordBuffer::PutText(int32_t fieldNumber, std::string_view text) {
 Result<int32_t> RecordBuffer::GetInteger(int32_t fieldNumber) const {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Integer);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     const auto* value = std::get_if<int64_t>(&values_[index.Value()]);
     if (value == nullptr) {
@@ -64,8 +64,8 @@ Result<int32_t> RecordBuffer::GetInteger(int32_t fieldNumber) const {
     }
     if (*value < std::numeric_limits<int32_t>::min() ||
         *value > std::numeric_limits<int32_t>::max()) {
-        return {ErrorCode::ValueOutOfRange,
-                definition_->fields[index.Value()].name + " holds " + std::to_string(*value)};
+        return Failure(ErrorCode::ValueOutOfRange, definition_->fields[index.Value()].name +
+                                                       " holds " + std::to_string(*value));
     }
     return static_cast<int32_t>(*value);
 }
@@ -73,7 +73,7 @@ Result<int32_t> RecordBuffer::GetInteger(int32_t fieldNumber) const {
 Result<double> RecordBuffer::GetDouble(int32_t fieldNumber) const {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Real);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     const auto* value = std::get_if<double>(&values_[index.Value()]);
     return value == nullptr ? 0.0 : *value;
@@ -82,7 +82,7 @@ Result<double> RecordBuffer::GetDouble(int32_t fieldNumber) const {
 Result<std::string> RecordBuffer::GetText(int32_t fieldNumber) const {
     Result<size_t> index = FieldIndex(fieldNumber, FieldType::Text);
     if (!index) {
-        return index.GetStatus();
+        return index.Error();
     }
     const auto* value = std::get_if<std::string>(&values_[index.Value()]);
     return value == nullptr ? std::string{} : *value;

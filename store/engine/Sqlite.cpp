@@ -57,7 +57,7 @@ Result<Connection> OpenConnection(const std::string& fileName, int flags, std::s
         sqlite3_open_v2(fileName.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, LONG_PATH_VFS);
     Connection connection(raw);
     if (opened != SQLITE_OK) {
-        return Status(SqliteError(connection.get(), opened, doing));
+        return SqliteError(connection.get(), opened, doing);
     }
     // Another copy of the program or the sqlite3 tool may hold the file for a moment.
     sqlite3_busy_timeout(connection.get(), 5000);
@@ -70,7 +70,7 @@ Result<Statement> Prepare(sqlite3* connection, const std::string& sql) {
                                             SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     Statement statement(raw);
     if (prepared != SQLITE_OK) {
-        return Status(SqliteError(connection, prepared, "preparing a statement"));
+        return SqliteError(connection, prepared, "preparing a statement");
     }
     return statement;
 }
@@ -123,7 +123,7 @@ Result<bool> StatementRun::Step(std::string_view doing, std::string_view tableNa
         return false;
     }
     const std::string what = std::string(doing) + " " + std::string(tableName);
-    return Status(SqliteError(sqlite3_db_handle(statement_), stepped, what));
+    return SqliteError(sqlite3_db_handle(statement_), stepped, what);
 }
 
 std::vector<FieldValue> StatementRun::Row(const TableDefinition& definition) const {

@@ -84,7 +84,7 @@ Result<sqlite3_stmt*> Cached(TableState& state, Statement& slot, MakeSql makeSql
     if (!slot) {
         Result<Statement> prepared = Prepare(state.connection.get(), makeSql());
         if (!prepared) {
-            return prepared.GetStatus();
+            return prepared.Error();
         }
         slot = std::move(prepared).Value();
     }
@@ -110,13 +110,13 @@ Result<sqlite3_stmt*> StrictSeekStatement(TableState& state, Direction direction
 Result<std::optional<Row>> FetchRow(TableState& state, Result<sqlite3_stmt*> statement,
                                     std::span<const int64_t> bound) {
     if (!statement) {
-        return statement.GetStatus();
+        return statement.Error();
     }
     StatementRun run(statement.Value());
     run.BindIntegers(bound);
     Result<bool> hasRow = run.Step("reading", state.name);
     if (!hasRow) {
-        return hasRow.GetStatus();
+        return hasRow.Error();
     }
     if (!hasRow.Value()) {
         return std::optional<Row>{};
@@ -148,7 +148,7 @@ void MakeCurrent(TableState& state, Row row) {
 
 Status CheckBuffer(const TableState& state, const RecordBuffer& buffer) {
     if (&buffer.Definition() != state.definition.get()) {
-        return {ErrorCode::RecordBufferMismatch, state.name};
+        return Failure(ErrorCode::RecordBufferMismatch, state.name);
     }
     return {};
 }
@@ -159,8 +159,7 @@ Result<std::vector<int64_t>> LeadingKey(const TableState& state, const RecordBuf
     for (size_t index = 0; index < count; ++index) {
         const auto* value = std::get_if<int64_t>(&buffer.Values()[index]);
         if (value == nullptr) {
-            return Result<std::vector<int64_t>>(ErrorCode::BlankKeyField,
-                                                state.definition->fields[index].name);
+            return Failure(ErrorCode::BlankKeyField, state.definition->fields[index].name);
         }
         key.push_back(*value);
     }
@@ -169,7 +168,7 @@ Result<std::vector<int64_t>> LeadingKey(const TableState& state, const RecordBuf
 
 Status RequireCurrentRow(const TableState& state) {
     if (!state.position || !state.position->isRowPresent) {
-        return {ErrorCode::NoCurrentRow, state.name};
+        return Failure(ErrorCode::NoCurrentRow, state.name);
     }
     return {};
 }
@@ -178,17 +177,17 @@ Status RunChange(TableState& state, Result<sqlite3_stmt*> statement,
                  std::span<const FieldValue> values, std::span<const int64_t> key,
                  std::string_view doing) {
     if (!statement) {
-        return statement.GetStatus();
+        return statement.Error();
     }
     StatementRun run(statement.Value());
     run.BindAll(values);
     run.BindIntegers(key);
     Result<bool> stepped = run.Step(doing, state.name);
     if (!stepped) {
-        return stepped.GetStatus();
+        return stepped.Error();
     }
     if (sqlite3_changes(state.connection.get()) == 0) {
-        return {ErrorCode::NoCurrentRow, "the current row of " + state.name + " is gone"};
+        return Failure(ErrorCode::NoCurrentRow, "the current row of " + state.name + " is gone");
     }
     return {};
 }
@@ -228,16 +227,17 @@ Result<std::optional<Row>> PreviousRow(TableState& state, std::span<const int64_
 
 Status Move(TableState& state, std::span<const int32_t> leadingKey, Direction direction) {
     if (leadingKey.size() > state.KeySize()) {
-        return {ErrorCode::BadFieldNumber, "the key of " + state.name + " is shorter"};
+        return Failure(ErrorCode::BadFieldNumber, "the key of " + state.name + " is shorter");
     }
     const std::vector<int64_t> prefix = ToKey(leadingKey);
     Result<std::optional<Row>> row =
         direction == Direction::Forward ? NextRow(state, prefix) : PreviousRow(state, prefix);
     if (!row) {
-        return row.GetStatus();
+        return row.Error();
     }
     if (!row.Value() || !HasPrefix(state, *row.Value(), prefix)) {
-        return direction == Direction::Forward ? ErrorCode::EndOfTable : ErrorCode::StartOfTable;
+        return Failure(direction == Direction::Forward ? ErrorCode::EndOfTable
+                                                       : ErrorCode::StartOfTable);
     }
     MakeCurrent(state, std::move(*row.Value()));
     return {};
@@ -264,31 +264,31 @@ Status Table::Search(const RecordBuffer& key, int32_t keyFieldCount, SearchMode 
         return fits;
     }
     if (keyFieldCount < 1 || static_cast<size_t>(keyFieldCount) > state.KeySize()) {
-        return {ErrorCode::BadFieldNumber,
-                "searching " + std::to_string(keyFieldCount) + " key fields of " + state.name};
+        return Failure(ErrorCode::BadFieldNumber, "searching " + std::to_string(keyFieldCount) +
+                                                      " key fields of " + state.name);
     }
     Result<std::vector<int64_t>> wanted =
         LeadingKey(state, key, static_cast<size_t>(keyFieldCount));
     if (!wanted) {
-        return wanted.GetStatus();
+        return wanted.Error();
     }
     Result<std::optional<Row>> row = FetchRow(
         state, SeekStatement(state, wanted.Value().size(), Direction::Forward), wanted.Value());
     if (!row) {
-        return row.GetStatus();
+        return row.Error();
     }
     const bool isFound = row.Value() && HasPrefix(state, *row.Value(), wanted.Value());
     if (isFound || (mode == SearchMode::ExactOrNearestAfter && row.Value())) {
         MakeCurrent(state, std::move(*row.Value()));
-        return isFound ? Status{} : Status{ErrorCode::NoSuchKey};
+        return isFound ? Status{} : Status(Failure(ErrorCode::NoSuchKey));
     }
     if (mode == SearchMode::Exact) {
-        return ErrorCode::NoSuchKey;
+        return Failure(ErrorCode::NoSuchKey);
     }
     std::vector<int64_t> position = wanted.Value();
     position.resize(state.KeySize(), std::numeric_limits<int64_t>::min());
     state.position = Position{std::move(position), {}, false};
-    return ErrorCode::EndOfTable;
+    return Failure(ErrorCode::EndOfTable);
 }
 
 Status Table::ReadCurrent(RecordBuffer& buffer) const {
@@ -316,7 +316,7 @@ Status Table::Insert(const RecordBuffer& buffer) {
         return fits;
     }
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
-        return key.GetStatus();
+        return key.Error();
     }
     Status inserted =
         RunChange(state, Cached(state, state.statements.insert, [&] { return InsertSql(state); }),
@@ -337,7 +337,7 @@ Status Table::RewriteCurrent(const RecordBuffer& buffer) {
         return current;
     }
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
-        return key.GetStatus();
+        return key.Error();
     }
     Status rewritten =
         RunChange(state, Cached(state, state.statements.rewrite, [&] { return RewriteSql(state); }),
@@ -367,14 +367,14 @@ Status Table::DeleteCurrent() {
 
 Result<Transaction> Table::BeginTransaction() {
     if (state_->isInTransaction) {
-        return Result<Transaction>(ErrorCode::TransactionFailed,
-                                   "a transaction of " + state_->name + " is already open");
+        return Failure(ErrorCode::TransactionFailed,
+                       "a transaction of " + state_->name + " is already open");
     }
     // IMMEDIATE takes the write lock now, so a busy file shows here and not at the commit.
     if (Status begun = Execute(state_->connection.get(), "BEGIN IMMEDIATE",
                                "starting a transaction of " + state_->name);
         !begun) {
-        return begun;
+        return begun.Error();
     }
     state_->isInTransaction = true;
     return Transaction(*state_);
@@ -394,7 +394,7 @@ Transaction::~Transaction() {
 
 Status Transaction::Commit() {
     if (state_ == nullptr) {
-        return {ErrorCode::TransactionFailed, "the transaction has ended"};
+        return Failure(ErrorCode::TransactionFailed, "the transaction has ended");
     }
     Status committed =
         Execute(state_->connection.get(), "COMMIT", "committing changes to " + state_->name);
@@ -408,7 +408,7 @@ Status Transaction::Commit() {
 
 Status Transaction::Rollback() {
     if (state_ == nullptr) {
-        return {ErrorCode::TransactionFailed, "the transaction has ended"};
+        return Failure(ErrorCode::TransactionFailed, "the transaction has ended");
     }
     TableState& state = *state_;
     state_ = nullptr;

@@ -9,14 +9,14 @@ namespace {
 Status ValidateKey(const TableDefinition& definition) {
     const auto fieldCount = static_cast<int32_t>(definition.fields.size());
     if (definition.keyFieldCount < 1 || definition.keyFieldCount > fieldCount) {
-        return {ErrorCode::BadTableDefinition,
-                "the key must cover 1 to " + std::to_string(fieldCount) + " leading fields"};
+        return Failure(ErrorCode::BadTableDefinition,
+                       "the key must cover 1 to " + std::to_string(fieldCount) + " leading fields");
     }
     for (int32_t index = 0; index < definition.keyFieldCount; ++index) {
         const FieldDefinition& field = definition.fields[static_cast<size_t>(index)];
         if (field.type != FieldType::Integer) {
-            return {ErrorCode::BadTableDefinition,
-                    "key field " + field.name + " is not an integer"};
+            return Failure(ErrorCode::BadTableDefinition,
+                           "key field " + field.name + " is not an integer");
         }
     }
     return {};
@@ -26,15 +26,16 @@ Status ValidateKey(const TableDefinition& definition) {
 
 Status ValidateDefinition(const TableDefinition& definition) {
     if (definition.fields.empty()) {
-        return {ErrorCode::BadTableDefinition, "a table needs at least one field"};
+        return Failure(ErrorCode::BadTableDefinition, "a table needs at least one field");
     }
     std::set<std::string> names;
     for (const FieldDefinition& field : definition.fields) {
         if (field.name.empty() || !names.insert(field.name).second) {
-            return {ErrorCode::BadTableDefinition, "field names must be given and unique"};
+            return Failure(ErrorCode::BadTableDefinition, "field names must be given and unique");
         }
         if (field.type == FieldType::Text && field.textLength < 1) {
-            return {ErrorCode::BadTableDefinition, "text field " + field.name + " has no length"};
+            return Failure(ErrorCode::BadTableDefinition,
+                           "text field " + field.name + " has no length");
         }
     }
     return ValidateKey(definition);

@@ -17,7 +17,7 @@ int32_t openTables = 0;
 
 Status RequireStarted() {
     if (!isStarted) {
-        return ErrorCode::EngineNotStarted;
+        return Failure(ErrorCode::EngineNotStarted);
     }
     return {};
 }
@@ -35,7 +35,7 @@ const char* DeclaredType(FieldType type) {
 }
 
 Status Mismatch(const std::string& fileName, const std::string& what) {
-    return {ErrorCode::NotAPaceBookTable, fileName + " " + what};
+    return Failure(ErrorCode::NotAPaceBookTable, fileName + " " + what);
 }
 
 struct ColumnInfo {
@@ -49,9 +49,9 @@ Result<std::vector<ColumnInfo>> ReadColumns(sqlite3* db, const std::string& file
     Result<Statement> query =
         Prepare(db, "SELECT name, upper(type), pk FROM pragma_table_info(?1) ORDER BY cid");
     if (!query) {
-        EngineError error = query.GetStatus().Error();
+        EngineError error = query.Error();
         error.detail = fileName + ": " + error.detail;
-        return Status(error);
+        return error;
     }
     StatementRun run(query.Value().get());
     run.Bind(FieldValue{sqlName});
@@ -59,7 +59,7 @@ Result<std::vector<ColumnInfo>> ReadColumns(sqlite3* db, const std::string& file
     for (;;) {
         Result<bool> hasRow = run.Step("reading the columns of", fileName);
         if (!hasRow) {
-            return hasRow.GetStatus();
+            return hasRow.Error();
         }
         if (!hasRow.Value()) {
             return columns;
@@ -103,7 +103,7 @@ Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string&
                     const TableDefinition& definition) {
     Result<std::vector<ColumnInfo>> columns = ReadColumns(db, fileName, sqlName);
     if (!columns) {
-        return columns.GetStatus();
+        return columns.Error();
     }
     if (columns.Value().empty()) {
         return Mismatch(fileName, "holds no table " + sqlName);
@@ -154,7 +154,7 @@ int32_t OpenTableCount::Current() {
 
 Status Start() {
     if (isStarted) {
-        return ErrorCode::EngineAlreadyStarted;
+        return Failure(ErrorCode::EngineAlreadyStarted);
     }
     if (const int initialized = sqlite3_initialize(); initialized != SQLITE_OK) {
         return SqliteError(nullptr, initialized, "starting SQLite");
@@ -171,7 +171,8 @@ Status Stop() {
         return started;
     }
     if (OpenTableCount::Current() > 0) {
-        return {ErrorCode::TablesStillOpen, std::to_string(OpenTableCount::Current()) + " open"};
+        return Failure(ErrorCode::TablesStillOpen,
+                       std::to_string(OpenTableCount::Current()) + " open");
     }
     isStarted = false;
     return {};
@@ -179,7 +180,7 @@ Status Stop() {
 
 Result<bool> TableExists(const std::string& tableName) {
     if (Status started = RequireStarted(); !started) {
-        return started;
+        return started.Error();
     }
     const std::string fileName = TableFileName(tableName);
     struct stat info {};
@@ -189,7 +190,7 @@ Result<bool> TableExists(const std::string& tableName) {
     if (errno == ENOENT || errno == ENOTDIR) {
         return false;
     }
-    return Result<bool>(ErrorCode::CannotOpenFile, fileName + ": " + std::strerror(errno));
+    return Failure(ErrorCode::CannotOpenFile, fileName + ": " + std::strerror(errno));
 }
 
 Status CreateTable(const std::string& tableName, const TableDefinition& definition) {
@@ -201,39 +202,39 @@ Status CreateTable(const std::string& tableName, const TableDefinition& definiti
     }
     Result<bool> exists = TableExists(tableName);
     if (!exists) {
-        return exists.GetStatus();
+        return exists.Error();
     }
     if (exists.Value()) {
-        return {ErrorCode::TableExists, TableFileName(tableName)};
+        return Failure(ErrorCode::TableExists, TableFileName(tableName));
     }
     return CreateTableFile(tableName, definition);
 }
 
 Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition) {
     if (Status started = RequireStarted(); !started) {
-        return started;
+        return started.Error();
     }
     if (Status valid = ValidateDefinition(definition); !valid) {
-        return valid;
+        return valid.Error();
     }
     Result<std::string> sqlName = SqlTableName(tableName);
     Result<bool> exists = TableExists(tableName);
     if (!sqlName || !exists) {
-        return !sqlName ? sqlName.GetStatus() : exists.GetStatus();
+        return !sqlName ? sqlName.Error() : exists.Error();
     }
     const std::string fileName = TableFileName(tableName);
     if (!exists.Value()) {
-        return Result<Table>(ErrorCode::TableNotFound, fileName);
+        return Failure(ErrorCode::TableNotFound, fileName);
     }
     Result<Connection> connection =
         OpenConnection(fileName, SQLITE_OPEN_READWRITE, "opening " + fileName);
     if (!connection) {
-        return connection.GetStatus();
+        return connection.Error();
     }
     if (Status prepared =
             PrepareConnection(connection.Value().get(), fileName, sqlName.Value(), definition);
         !prepared) {
-        return prepared;
+        return prepared.Error();
     }
     return Table(MakeState(tableName, sqlName.Value(), definition, std::move(connection).Value()));
 }

@@ -46,7 +46,7 @@ Status SyncDirectory(const std::string& fileName) {
     const std::string directory = DirectoryOf(fileName);
     const FileDescriptor descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (descriptor.Get() < 0 || fsync(descriptor.Get()) != 0) {
-        return {ErrorCode::InputOutputError, SystemReason("syncing " + directory)};
+        return Failure(ErrorCode::InputOutputError, SystemReason("syncing " + directory));
     }
     return {};
 }
@@ -56,8 +56,7 @@ void RemoveScratchFiles(const std::string& scratchName) {
     std::remove((scratchName + "-journal").c_str());
 }
 
-Status AsCannotCreate(const Status& failure) {
-    EngineError error = failure.Error();
+EngineError AsCannotCreate(EngineError error) {
     error.code = ErrorCode::CannotCreateFile;
     return error;
 }
@@ -68,14 +67,14 @@ Status WriteScratchFile(const std::string& scratchName, const std::string& fileN
     Result<Connection> connection =
         OpenConnection(scratchName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, doing);
     if (!connection) {
-        return AsCannotCreate(connection.GetStatus());
+        return AsCannotCreate(connection.Error());
     }
     sqlite3* db = connection.Value().get();
     if (Status synced = Execute(db, "PRAGMA synchronous=FULL", doing); !synced) {
         return synced;
     }
     if (Status created = Execute(db, sql, doing); !created) {
-        return AsCannotCreate(created);
+        return AsCannotCreate(created.Error());
     }
     return {};
 }
@@ -94,8 +93,8 @@ Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName
     }
     if (moved != 0) {
         const bool isTaken = errno == EEXIST;
-        return {isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
-                SystemReason("moving the new table to " + fileName)};
+        return Failure(isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                       SystemReason("moving the new table to " + fileName));
     }
     std::remove(scratchName.c_str());
     return SyncDirectory(fileName);
@@ -111,7 +110,7 @@ Result<std::string> SqlTableName(const std::string& tableName) {
     const size_t slash = tableName.rfind('/');
     std::string name = slash == std::string::npos ? tableName : tableName.substr(slash + 1);
     if (name.empty()) {
-        return {ErrorCode::BadTableName, "\"" + tableName + "\" names no table"};
+        return Failure(ErrorCode::BadTableName, "\"" + tableName + "\" names no table");
     }
     return name;
 }
@@ -138,7 +137,7 @@ std::string CreateTableSql(const std::string& sqlTableName, const TableDefinitio
 Status CreateTableFile(const std::string& tableName, const TableDefinition& definition) {
     Result<std::string> sqlName = SqlTableName(tableName);
     if (!sqlName) {
-        return sqlName.GetStatus();
+        return sqlName.Error();
     }
     const std::string fileName = TableFileName(tableName);
     // A scratch file left by a crash during an earlier creation is ours to replace.

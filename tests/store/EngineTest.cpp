@@ -21,7 +21,7 @@ class EngineTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(engine::CreateTable(name, PAIRS).IsOk());
         engine::Result<engine::Table> opened = engine::OpenTable(name, PAIRS);
-        ASSERT_TRUE(opened.IsOk()) << opened.GetStatus().Error().Message();
+        ASSERT_TRUE(opened.IsOk()) << opened.Error().Message();
         table.emplace(std::move(opened).Value());
         buffer.emplace(table->CreateRecordBuffer());
         for (const auto& [a, b] : {std::pair{1, 1}, {1, 2}, {1, 5}, {2, 1}, {3, 3}, {3, 4}}) {
@@ -52,7 +52,7 @@ class EngineTest : public ::testing::Test {
         for (size_t index = 0; index < key.size(); ++index) {
             EXPECT_TRUE(buffer->PutInteger(static_cast<int32_t>(index) + 1, key[index]).IsOk());
         }
-        return table->Search(*buffer, static_cast<int32_t>(key.size()), mode).Code();
+        return CodeOf(table->Search(*buffer, static_cast<int32_t>(key.size()), mode));
     }
 
     EngineSession session;
@@ -97,8 +97,8 @@ TEST_F(EngineTest, SearchFindsExactlyOrTheNearestRowAfter) {
 
 TEST_F(EngineTest, SearchPastTheEndLeavesNoRowButAPlaceToWalkBackFrom) {
     EXPECT_EQ(Search({3, 9}, engine::SearchMode::ExactOrNearestAfter), ErrorCode::EndOfTable);
-    EXPECT_EQ(table->ReadCurrent(*buffer).Code(), ErrorCode::NoCurrentRow);
-    EXPECT_EQ(table->Next().Code(), ErrorCode::EndOfTable);
+    EXPECT_EQ(CodeOf(table->ReadCurrent(*buffer)), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(CodeOf(table->Next()), ErrorCode::EndOfTable);
     ASSERT_TRUE(table->Previous().IsOk());
     EXPECT_EQ(Current(), std::pair(3, 4));
 }
@@ -114,7 +114,7 @@ TEST_F(EngineTest, NextAndPreviousSeekWithinALeadingKey) {
         fresh.emplace(std::move(opened).Value());
     }
     engine::RecordBuffer freshBuffer = fresh->CreateRecordBuffer();
-    EXPECT_EQ(fresh->Previous().Code(), ErrorCode::StartOfTable);
+    EXPECT_EQ(CodeOf(fresh->Previous()), ErrorCode::StartOfTable);
     ASSERT_TRUE(fresh->Next(three).IsOk());
     ASSERT_TRUE(fresh->ReadCurrent(freshBuffer).IsOk());
     EXPECT_EQ(freshBuffer.GetInteger(2).Value(), 3);
@@ -127,19 +127,19 @@ TEST_F(EngineTest, NextAndPreviousSeekWithinALeadingKey) {
     EXPECT_EQ(walked, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 5}}));
     EXPECT_EQ(Current(), std::pair(1, 5)) << "the end keeps the current row";
     // From a row of A = 1, the rows of A = 3 lie ahead and none of them behind.
-    EXPECT_EQ(table->Previous(three).Code(), ErrorCode::StartOfTable);
+    EXPECT_EQ(CodeOf(table->Previous(three)), ErrorCode::StartOfTable);
     ASSERT_TRUE(table->Next(three).IsOk());
     EXPECT_EQ(Current(), std::pair(3, 3));
     ASSERT_TRUE(table->Previous(one).IsOk());
     EXPECT_EQ(Current(), std::pair(1, 5));
-    EXPECT_EQ(table->Next(std::array<int32_t, 3>{1, 2, 3}).Code(), ErrorCode::BadFieldNumber);
+    EXPECT_EQ(CodeOf(table->Next(std::array<int32_t, 3>{1, 2, 3})), ErrorCode::BadFieldNumber);
 }
 
 TEST_F(EngineTest, AfterADeletionTheWalkGoesOnFromWhereTheRowWas) {
     ASSERT_EQ(Search({1, 5}, engine::SearchMode::Exact), ErrorCode::Success);
     ASSERT_TRUE(table->DeleteCurrent().IsOk());
-    EXPECT_EQ(table->ReadCurrent(*buffer).Code(), ErrorCode::NoCurrentRow);
-    EXPECT_EQ(table->DeleteCurrent().Code(), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(CodeOf(table->ReadCurrent(*buffer)), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(CodeOf(table->DeleteCurrent()), ErrorCode::NoCurrentRow);
     ASSERT_TRUE(table->Next().IsOk());
     EXPECT_EQ(Current(), std::pair(2, 1));
     ASSERT_TRUE(table->Previous().IsOk());
@@ -149,10 +149,10 @@ TEST_F(EngineTest, AfterADeletionTheWalkGoesOnFromWhereTheRowWas) {
 
 TEST_F(EngineTest, KeysStayUnique) {
     ASSERT_TRUE(Put(2, 1).IsOk());
-    EXPECT_EQ(table->Insert(*buffer).Code(), ErrorCode::KeyViolation);
+    EXPECT_EQ(CodeOf(table->Insert(*buffer)), ErrorCode::KeyViolation);
     ASSERT_EQ(Search({3, 4}, engine::SearchMode::Exact), ErrorCode::Success);
     ASSERT_TRUE(Put(3, 3).IsOk());
-    EXPECT_EQ(table->RewriteCurrent(*buffer).Code(), ErrorCode::KeyViolation);
+    EXPECT_EQ(CodeOf(table->RewriteCurrent(*buffer)), ErrorCode::KeyViolation);
     ASSERT_TRUE(Put(4, 0).IsOk());
     ASSERT_TRUE(table->RewriteCurrent(*buffer).IsOk()) << "a rewrite may move the row's key";
     EXPECT_EQ(Search({3, 4}, engine::SearchMode::Exact), ErrorCode::NoSuchKey);
@@ -160,21 +160,21 @@ TEST_F(EngineTest, KeysStayUnique) {
 }
 
 TEST_F(EngineTest, BuffersRefuseWrongFieldsTypesAndTables) {
-    EXPECT_EQ(buffer->PutInteger(0, 1).Code(), ErrorCode::BadFieldNumber);
-    EXPECT_EQ(buffer->PutInteger(5, 1).Code(), ErrorCode::BadFieldNumber);
-    EXPECT_EQ(buffer->PutDouble(1, 1.0).Code(), ErrorCode::FieldTypeMismatch);
-    EXPECT_EQ(buffer->PutText(3, "x").Code(), ErrorCode::FieldTypeMismatch);
-    EXPECT_EQ(buffer->GetText(1).GetStatus().Code(), ErrorCode::FieldTypeMismatch);
+    EXPECT_EQ(CodeOf(buffer->PutInteger(0, 1)), ErrorCode::BadFieldNumber);
+    EXPECT_EQ(CodeOf(buffer->PutInteger(5, 1)), ErrorCode::BadFieldNumber);
+    EXPECT_EQ(CodeOf(buffer->PutDouble(1, 1.0)), ErrorCode::FieldTypeMismatch);
+    EXPECT_EQ(CodeOf(buffer->PutText(3, "x")), ErrorCode::FieldTypeMismatch);
+    EXPECT_EQ(CodeOf(buffer->GetText(1)), ErrorCode::FieldTypeMismatch);
 
     buffer->Clear();
-    EXPECT_EQ(table->Insert(*buffer).Code(), ErrorCode::BlankKeyField);
-    EXPECT_EQ(table->Search(*buffer, 1, engine::SearchMode::Exact).Code(),
+    EXPECT_EQ(CodeOf(table->Insert(*buffer)), ErrorCode::BlankKeyField);
+    EXPECT_EQ(CodeOf(table->Search(*buffer, 1, engine::SearchMode::Exact)),
               ErrorCode::BlankKeyField);
-    EXPECT_EQ(table->Search(*buffer, 3, engine::SearchMode::Exact).Code(),
+    EXPECT_EQ(CodeOf(table->Search(*buffer, 3, engine::SearchMode::Exact)),
               ErrorCode::BadFieldNumber);
 
     engine::RecordBuffer foreign(std::make_shared<const engine::TableDefinition>(PAIRS));
-    EXPECT_EQ(table->ReadCurrent(foreign).Code(), ErrorCode::RecordBufferMismatch);
+    EXPECT_EQ(CodeOf(table->ReadCurrent(foreign)), ErrorCode::RecordBufferMismatch);
 }
 
 TEST_F(EngineTest, TransactionsCommitTogetherOrNotAtAll) {
@@ -183,10 +183,10 @@ TEST_F(EngineTest, TransactionsCommitTogetherOrNotAtAll) {
         ASSERT_TRUE(transaction.IsOk());
         ASSERT_TRUE(Put(7, 1).IsOk());
         ASSERT_TRUE(table->Insert(*buffer).IsOk());
-        EXPECT_EQ(table->BeginTransaction().GetStatus().Code(), ErrorCode::TransactionFailed);
+        EXPECT_EQ(CodeOf(table->BeginTransaction()), ErrorCode::TransactionFailed);
         // Ends without a commit.
     }
-    EXPECT_EQ(table->ReadCurrent(*buffer).Code(), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(CodeOf(table->ReadCurrent(*buffer)), ErrorCode::NoCurrentRow);
     EXPECT_EQ(Search({7, 1}, engine::SearchMode::Exact), ErrorCode::NoSuchKey);
 
     engine::Result<engine::Transaction> transaction = table->BeginTransaction();
@@ -196,24 +196,22 @@ TEST_F(EngineTest, TransactionsCommitTogetherOrNotAtAll) {
         ASSERT_TRUE(table->Insert(*buffer).IsOk());
     }
     ASSERT_TRUE(transaction.Value().Commit().IsOk());
-    EXPECT_EQ(transaction.Value().Commit().Code(), ErrorCode::TransactionFailed);
+    EXPECT_EQ(CodeOf(transaction.Value().Commit()), ErrorCode::TransactionFailed);
     EXPECT_EQ(QuerySql(directory / "PAIRS.db", "SELECT count(*) FROM PAIRS WHERE A = 8"), "2");
 }
 
 TEST(Engine, RefusesWorkWhileStoppedAndStoppingUnderOpenTables) {
     TemporaryDirectory directory;
-    EXPECT_EQ(engine::CreateTable(directory / "T", PAIRS).Code(), ErrorCode::EngineNotStarted);
-    EXPECT_EQ(engine::OpenTable(directory / "T", PAIRS).GetStatus().Code(),
-              ErrorCode::EngineNotStarted);
+    EXPECT_EQ(CodeOf(engine::CreateTable(directory / "T", PAIRS)), ErrorCode::EngineNotStarted);
+    EXPECT_EQ(CodeOf(engine::OpenTable(directory / "T", PAIRS)), ErrorCode::EngineNotStarted);
     EngineSession session;
-    EXPECT_EQ(engine::Start().Code(), ErrorCode::EngineAlreadyStarted);
+    EXPECT_EQ(CodeOf(engine::Start()), ErrorCode::EngineAlreadyStarted);
     ASSERT_TRUE(engine::CreateTable(directory / "T", PAIRS).IsOk());
-    EXPECT_EQ(engine::CreateTable(directory / "T", PAIRS).Code(), ErrorCode::TableExists);
-    EXPECT_EQ(engine::OpenTable(directory / "U", PAIRS).GetStatus().Code(),
-              ErrorCode::TableNotFound);
+    EXPECT_EQ(CodeOf(engine::CreateTable(directory / "T", PAIRS)), ErrorCode::TableExists);
+    EXPECT_EQ(CodeOf(engine::OpenTable(directory / "U", PAIRS)), ErrorCode::TableNotFound);
     engine::Result<engine::Table> opened = engine::OpenTable(directory / "T", PAIRS);
     ASSERT_TRUE(opened.IsOk());
-    EXPECT_EQ(engine::Stop().Code(), ErrorCode::TablesStillOpen);
+    EXPECT_EQ(CodeOf(engine::Stop()), ErrorCode::TablesStillOpen);
 }
 
 TEST(Engine, RefusesDefinitionsItCannotKeep) {
@@ -228,10 +226,10 @@ TEST(Engine, RefusesDefinitionsItCannotKeep) {
         {{{"A", FieldType::Integer}, {"T", FieldType::Text}}, 1},
     };
     for (const engine::TableDefinition& definition : bad) {
-        EXPECT_EQ(engine::CreateTable(directory / "T", definition).Code(),
+        EXPECT_EQ(CodeOf(engine::CreateTable(directory / "T", definition)),
                   ErrorCode::BadTableDefinition);
     }
-    EXPECT_EQ(engine::CreateTable(directory.Path().string() + "/", PAIRS).Code(),
+    EXPECT_EQ(CodeOf(engine::CreateTable(directory.Path().string() + "/", PAIRS)),
               ErrorCode::BadTableName);
 }
 
@@ -243,7 +241,7 @@ TEST(Engine, QuotesNamesInsteadOfSplicingThem) {
     const std::string name = directory / "odd \"name\"; DROP";
     ASSERT_TRUE(engine::CreateTable(name, tricky).IsOk());
     engine::Result<engine::Table> opened = engine::OpenTable(name, tricky);
-    ASSERT_TRUE(opened.IsOk()) << opened.GetStatus().Error().Message();
+    ASSERT_TRUE(opened.IsOk()) << opened.Error().Message();
     engine::RecordBuffer buffer = opened.Value().CreateRecordBuffer();
     ASSERT_TRUE(buffer.PutInteger(1, 1).IsOk());
     ASSERT_TRUE(buffer.PutText(2, "'); DELETE FROM x; --").IsOk());
