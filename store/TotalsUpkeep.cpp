@@ -212,7 +212,9 @@ StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& wor
     const engine::Status found =
         status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
     if (engine::CodeOf(found) == engine::ErrorCode::NoSuchKey) {
-        return command == STORE_DELETE ? StoreOutcome(found) : CreateTotal(status, workingCopy);
+        // Only an insertion brings a new total; an event already stored that finds its total
+        // gone has lost count, and writing a total of its change alone would be wrong.
+        return command == STORE_INSERT ? CreateTotal(status, workingCopy) : StoreOutcome(found);
     }
     if (!found) {
         return found;

@@ -25,7 +25,8 @@ void MakeTotalKey(EventRecord& record);
 // and as seconds and miles the change (the event's values on insertion, new minus old on update,
 // minus the old values on deletion). `command` is STORE_INSERT, STORE_UPDATE or STORE_DELETE and
 // decides the count: one more, the same, one less. A total that reaches 0 events is deleted; a
-// missing total is created with count 1, except on deletion, which fails with NoSuchKey.
+// missing total is created with count 1 on insertion; on update and deletion it fails with
+// NoSuchKey, and the caller's transaction rolls the whole command back.
 StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy);
 
 StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record);

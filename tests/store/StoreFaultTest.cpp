@@ -304,13 +304,42 @@ TEST_F(FailingTotalTest, DeleteKeepsTheEventAndItsTotals) {
     EXPECT_EQ(Insert(elsewhere), 0) << status.messageText;
 }
 
-TEST_F(StoreTest, DeleteWithAMissingTotalReturnsNoSuchKeyAndKeepsTheEvent) {
-    EventRecord event = MakeEvent(92, 2, 3, 1800, 3.1);
-    ASSERT_EQ(Insert(event), 0);
-    ExecuteSql(TableFile(), "DELETE FROM JOGTABLE WHERE JOGETYPE = 605");
-    ASSERT_TRUE(SearchExactly(status, event));
-    EXPECT_EQ(Command(STORE_DELETE, event), 89);
-    EXPECT_EQ(QuerySql(TableFile(), "SELECT count(*) FROM JOGTABLE"), "5");
+// An update or delete of an event whose year total was deleted behind the store's back answers 89
+// and changes nothing: neither the event nor any of its other totals.
+TEST_F(StoreTest, UpdateAndDeleteWithAMissingTotalAnswerNoSuchKeyAndChangeNothing) {
+    struct Case {
+        const char* name;
+        int32_t command;
+    };
+    for (const Case& change : {Case{"update", STORE_UPDATE}, Case{"delete", STORE_DELETE}}) {
+        SCOPED_TRACE(change.name);
+        TemporaryDirectory place;
+        StoreStatus store;
+        ASSERT_EQ(OpenStore(store, place), 0) << store.messageText;
+        EventRecord event = MakeEvent(92, 2, 3, 1800, 3.0);
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, store, event), 0);
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, store), 0);
+        const std::string file = place / "JOGTABLE.db";
+        ExecuteSql(file, "DELETE FROM JOGTABLE WHERE JOGETYPE = 605");
+        const std::string bytesBefore = ReadFileBytes(file);
+        const size_t differencesBefore = CheckTotals(place / "JOGTABLE").differences.size();
+        ASSERT_EQ(differencesBefore, 1U);
+
+        ASSERT_TRUE(SetTablePath(store, place / "JOGTABLE"));
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_OPEN, store), 0) << store.messageText;
+        ASSERT_TRUE(SearchExactly(store, event));
+        event.seconds = 2000;
+        event.miles = 3.5;
+        EXPECT_EQ(StoreCommand(EVENT_TABLE, change.command, store, event), 89) << store.messageText;
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, store), 0);
+
+        EXPECT_TRUE(ReadFileBytes(file) == bytesBefore) << "the table file changed";
+        const TotalsCheckReport after = CheckTotals(place / "JOGTABLE");
+        ASSERT_EQ(after.differences.size(), differencesBefore);
+        EXPECT_EQ(after.differences[0].kind, TotalsDifferenceKind::MissingTotal);
+        EXPECT_EQ(after.differences[0].expected.type, RecordType::YearTotal);
+        EXPECT_EQ(StoreCommand(LIMITS_TABLE, STORE_CLOSE, store), 0);
+    }
 }
 
 TEST_F(StoreTest, DamagedTableFileGivesErrorsNotCrashes) {
