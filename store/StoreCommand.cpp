@@ -25,6 +25,19 @@ TableSlots SlotsOf(StoreStatus& status, int32_t table) {
     return {status.limitsTable, status.limitsRecordBuffer, LimitsTableDefinition()};
 }
 
+StoreOutcome NotOpen(int32_t table) {
+    return engine::Failure(engine::ErrorCode::TableNotOpen,
+                           table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
+}
+
+// The open table of an identifier; nullptr when it is not open or no table.
+engine::Table* OpenTableOf(StoreStatus& status, int32_t table) {
+    std::optional<engine::Table>& slot =
+        table == EVENT_TABLE ? status.eventTable : status.limitsTable;
+    const bool isTable = table == EVENT_TABLE || table == LIMITS_TABLE;
+    return isTable && slot ? &*slot : nullptr;
+}
+
 StoreOutcome Unknown(int32_t table, int32_t command) {
     return {StoreErrorCode::UnknownCommand,
             "command " + std::to_string(command) + " on table " + std::to_string(table)};
@@ -61,8 +74,7 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
 StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
     TableSlots slots = SlotsOf(status, table);
     if (!slots.table) {
-        return engine::Failure(engine::ErrorCode::TableNotOpen,
-                               table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
+        return NotOpen(table);
     }
     slots.buffer.reset();
     slots.table.reset();
@@ -74,7 +86,7 @@ StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& rec
     // see the event of the command just before them and nothing older.
     const std::optional<EventKey> eventRead = std::exchange(status.eventRowRead, std::nullopt);
     if (!status.eventTable) {
-        return engine::Failure(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+        return NotOpen(EVENT_TABLE);
     }
     switch (command) {
     case STORE_INSERT:
@@ -96,7 +108,7 @@ StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& rec
 
 StoreOutcome LimitsCommand(int32_t command, StoreStatus& status, LimitsRecord& record) {
     if (!status.limitsTable) {
-        return engine::Failure(engine::ErrorCode::TableNotOpen, "JOGUSER");
+        return NotOpen(LIMITS_TABLE);
     }
     switch (command) {
     case STORE_INSERT:
@@ -188,4 +200,22 @@ int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventR
 
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record) {
     return Finish(status, Run(table, command, status, &record));
+}
+
+bool IsTableReadOnly(const StoreStatus& status, int32_t table) {
+    const std::optional<engine::Table>& slot =
+        table == EVENT_TABLE ? status.eventTable : status.limitsTable;
+    return (table == EVENT_TABLE || table == LIMITS_TABLE) && slot && slot->IsReadOnly();
+}
+
+int32_t StartTableCheck(StoreStatus& status, int32_t table) {
+    engine::Table* open = OpenTableOf(status, table);
+    return Finish(status,
+                  open != nullptr ? StoreOutcome(open->StartIntegrityCheck()) : NotOpen(table));
+}
+
+int32_t TableCheckVerdict(StoreStatus& status, int32_t table) {
+    engine::Table* open = OpenTableOf(status, table);
+    return Finish(status,
+                  open != nullptr ? StoreOutcome(open->IntegrityVerdict()) : NotOpen(table));
 }

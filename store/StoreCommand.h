@@ -9,8 +9,11 @@
 //
 // Every call returns 0 for success, 89 when no row has the key searched for, or another error
 // number (engine/EngineError.h, store/StoreError.h), and leaves that number in Status.result and
-// its message in Status.messageText. A record of the wrong kind for the command is refused
-// (RecordDoesNotFitTable), as is a command on a table that is not open (TableNotOpen).
+// its message in Status.messageText. StoreFailureKindOf (store/StoreError.h) sorts a failed change
+// by what the user can do about it: a full disk, a read-only log, a log in use by another program
+// (a change waits about a second for it before failing), a damaged log. A record of the wrong kind
+// for the command is refused (RecordDoesNotFitTable), as is a command on a table that is not open
+// (TableNotOpen).
 //
 // Event table commands and what they do with the record:
 //   STORE_INSERT    a new event (type 601, date, seconds, miles, route, description) joins its
@@ -83,6 +86,27 @@ bool SetTablePath(StoreStatus& status, std::string_view path);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record);
+
+// Start-up's questions about an open table (EVENT_TABLE or LIMITS_TABLE).
+//
+// A table file that can be read but not written (a read-only file, a read-only file system)
+// still opens, for reading only: STORE_OPEN returns 0 and IsTableReadOnly says so, so the log can
+// be looked at and start-up can say once that changes cannot be saved. Every change to such a
+// table then fails with ReadOnlyTable (108).
+bool IsTableReadOnly(const StoreStatus& status, int32_t table);
+//
+// Damage inside a table is found before anything is written to it: StartTableCheck begins a
+// check of the whole file on a connection of its own, in the background, and returns at once
+// (call it right after the first frame is drawn). Reading goes on meanwhile; the first change
+// waits for the verdict, and a damaged table refuses every change with TableDamaged (103).
+// TableCheckVerdict gives the verdict, waiting for it if need be: 0 for a sound table,
+// TableDamaged with the damage found in Status.messageText, or the error that kept the check
+// from running. Both leave their result in Status like a command. Typical start-up:
+//   StoreCommand(EVENT_TABLE, STORE_OPEN, Status) ... first frame drawn ...
+//   StartTableCheck(Status, EVENT_TABLE); StartTableCheck(Status, LIMITS_TABLE);
+//   ... later, before saying the log is fine: TableCheckVerdict(Status, EVENT_TABLE) == 0
+int32_t StartTableCheck(StoreStatus& status, int32_t table);
+int32_t TableCheckVerdict(StoreStatus& status, int32_t table);
 
 // The building blocks of the event commands; they run inside the caller's transaction.
 // Writes the record as a new JOGTABLE row.

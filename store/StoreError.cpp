@@ -16,6 +16,41 @@ std::string_view StoreErrorText(int32_t number) {
     return engine::ErrorText(number);
 }
 
+StoreFailureKind StoreFailureKindOf(int32_t result) {
+    if (result == 0) {
+        return StoreFailureKind::None;
+    }
+    switch (static_cast<engine::ErrorCode>(result)) {
+    case engine::ErrorCode::DiskFull:
+        return StoreFailureKind::DiskFull;
+    case engine::ErrorCode::ReadOnlyTable:
+        return StoreFailureKind::ReadOnly;
+    case engine::ErrorCode::TableLocked:
+        return StoreFailureKind::InUse;
+    case engine::ErrorCode::TableDamaged:
+        return StoreFailureKind::Damaged;
+    default:
+        return StoreFailureKind::Other;
+    }
+}
+
+std::string_view StoreFailureInPlainWords(StoreFailureKind kind) {
+    switch (kind) {
+    case StoreFailureKind::DiskFull:
+        return "The disk is full";
+    case StoreFailureKind::ReadOnly:
+        return "The log is read-only";
+    case StoreFailureKind::InUse:
+        return "Another program is using the log";
+    case StoreFailureKind::Damaged:
+        return "The log is damaged";
+    case StoreFailureKind::None:
+    case StoreFailureKind::Other:
+        break;
+    }
+    return {};
+}
+
 StoreOutcome::StoreOutcome(const engine::Status& status)
     : StoreOutcome(status.IsOk() ? engine::EngineError{} : status.Error()) {}
 

@@ -17,6 +17,19 @@ enum class StoreErrorCode : int32_t {
     TableAlreadyOpen = 205,
 };
 
+// What a failed change means to the user, for the screens to say in plain words.
+enum class StoreFailureKind {
+    None,     // 0: nothing failed
+    DiskFull, // DiskFull (109): "The disk is full"
+    ReadOnly, // ReadOnlyTable (108): "The log is read-only"
+    InUse,    // TableLocked (110): "Another program is using the log"
+    Damaged,  // TableDamaged (103): "The log is damaged"
+    Other,    // any other number: the message text says what failed
+};
+StoreFailureKind StoreFailureKindOf(int32_t result);
+// The plain sentence of the kinds above; empty for None and Other.
+std::string_view StoreFailureInPlainWords(StoreFailureKind kind);
+
 // The sentence for a store error number; engine numbers get the engine's sentence.
 std::string_view StoreErrorText(int32_t number);
 

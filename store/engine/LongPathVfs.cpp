@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -55,6 +56,9 @@ const char* ShortName(const char* path) {
     if (path == nullptr || std::strlen(path) < SHORT_PATH_LIMIT) {
         return path;
     }
+    // The integrity check opens its connection from a thread of its own.
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> locked(guard);
     Aliases& aliases = TheAliases();
     const auto known = aliases.names.find(path);
     if (known != aliases.names.end()) {

@@ -1,14 +1,30 @@
 #include "store/engine/Sqlite.h"
 
 #include "store/engine/LongPathVfs.h"
+#include "store/engine/TableEngine.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace engine {
 
 namespace {
 
-ErrorCode ErrorCodeOf(int resultCode) {
+// Only these codes come from a failed system call, so only for them is the system's last error
+// the reason and not a leftover of an earlier call.
+bool IsFileFailure(int resultCode) {
+    const int primary = resultCode & 0xFF;
+    return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+           primary == SQLITE_READONLY;
+}
+
+ErrorCode ErrorCodeOf(int resultCode, int systemError) {
+    if (IsFileFailure(resultCode) && (systemError == ENOSPC || systemError == EDQUOT)) {
+        return ErrorCode::DiskFull;
+    }
+    if (IsFileFailure(resultCode) && systemError == EROFS) {
+        return ErrorCode::ReadOnlyTable;
+    }
     if (resultCode == SQLITE_CONSTRAINT_NOTNULL) {
         return ErrorCode::BlankKeyField;
     }
@@ -48,7 +64,7 @@ EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view do
         detail += std::strerror(systemError);
         detail += ")";
     }
-    return {ErrorCodeOf(resultCode), std::move(detail)};
+    return {ErrorCodeOf(resultCode, systemError), std::move(detail)};
 }
 
 Result<Connection> OpenConnection(const std::string& fileName, int flags, std::string_view doing) {
@@ -60,7 +76,7 @@ Result<Connection> OpenConnection(const std::string& fileName, int flags, std::s
         return SqliteError(connection.get(), opened, doing);
     }
     // Another copy of the program or the sqlite3 tool may hold the file for a moment.
-    sqlite3_busy_timeout(connection.get(), 5000);
+    sqlite3_busy_timeout(connection.get(), LOCK_WAIT_MILLISECONDS);
     return connection;
 }
 

@@ -27,7 +27,9 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The engine error for a failed SQLite call on `connection`, with what was being done and
-// SQLite's and the system's reasons as the detail.
+// SQLite's and the system's reasons as the detail. The system's reason decides where SQLite's code
+// is vague: a write that fails for want of space is DiskFull and one refused by a read-only file
+// system ReadOnlyTable, whatever SQLite called it.
 EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing);
 
 // `doing` says what the opening is for, in the error's detail.

@@ -192,6 +192,62 @@ Status RunChange(TableState& state, Result<sqlite3_stmt*> statement,
     return {};
 }
 
+bool IsDamage(const EngineError& error) {
+    return error.code == ErrorCode::TableDamaged || error.code == ErrorCode::NotAPaceBookTable;
+}
+
+Status AwaitIntegrityVerdict(TableState& state) {
+    if (state.integrityCheck.valid()) {
+        state.integrityVerdict = state.integrityCheck.get();
+    }
+    return state.integrityVerdict.value_or(Status{});
+}
+
+// Every change passes here first: a table opened for reading only, or found damaged, is never
+// written.
+Status RequireWritable(TableState& state) {
+    if (state.readOnlyReason) {
+        return Failure(ErrorCode::ReadOnlyTable, *state.readOnlyReason);
+    }
+    if (Status verdict = AwaitIntegrityVerdict(state); CodeOf(verdict) == ErrorCode::TableDamaged) {
+        return verdict;
+    }
+    return {};
+}
+
+// The findings of quick_check, "ok" for a sound file. A file too damaged to be checked at all is
+// damaged too.
+Status RunQuickCheck(Connection connection, const std::string& fileName) {
+    Result<Statement> query = Prepare(connection.get(), "PRAGMA quick_check(5)");
+    if (!query) {
+        return IsDamage(query.Error()) ? Failure(ErrorCode::TableDamaged, query.Error().detail)
+                                       : Status(query.Error());
+    }
+    StatementRun run(query.Value().get());
+    std::string findings;
+    for (;;) {
+        Result<bool> hasRow = run.Step("checking", fileName);
+        if (!hasRow) {
+            return IsDamage(hasRow.Error())
+                       ? Failure(ErrorCode::TableDamaged, hasRow.Error().detail)
+                       : Status(hasRow.Error());
+        }
+        if (!hasRow.Value()) {
+            break;
+        }
+        const auto* text =
+            reinterpret_cast<const char*>(sqlite3_column_text(query.Value().get(), 0));
+        const std::string finding = text != nullptr ? text : "";
+        if (finding != "ok") {
+            findings += (findings.empty() ? "" : "; ") + finding;
+        }
+    }
+    if (findings.empty()) {
+        return {};
+    }
+    return Failure(ErrorCode::TableDamaged, fileName + ": " + findings);
+}
+
 std::vector<int64_t> ToKey(std::span<const int32_t> values) {
     return {values.begin(), values.end()};
 }
@@ -315,6 +371,9 @@ Status Table::Insert(const RecordBuffer& buffer) {
     if (Status fits = CheckBuffer(state, buffer); !fits) {
         return fits;
     }
+    if (Status writable = RequireWritable(state); !writable) {
+        return writable;
+    }
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.Error();
     }
@@ -336,6 +395,9 @@ Status Table::RewriteCurrent(const RecordBuffer& buffer) {
     if (Status current = RequireCurrentRow(state); !current) {
         return current;
     }
+    if (Status writable = RequireWritable(state); !writable) {
+        return writable;
+    }
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.Error();
     }
@@ -354,6 +416,9 @@ Status Table::DeleteCurrent() {
     if (Status current = RequireCurrentRow(state); !current) {
         return current;
     }
+    if (Status writable = RequireWritable(state); !writable) {
+        return writable;
+    }
     Status deleted =
         RunChange(state, Cached(state, state.statements.remove, [&] { return DeleteSql(state); }),
                   {}, state.position->key, "deleting from");
@@ -370,6 +435,9 @@ Result<Transaction> Table::BeginTransaction() {
         return Failure(ErrorCode::TransactionFailed,
                        "a transaction of " + state_->name + " is already open");
     }
+    if (Status writable = RequireWritable(*state_); !writable) {
+        return writable.Error();
+    }
     // IMMEDIATE takes the write lock now, so a busy file shows here and not at the commit.
     if (Status begun = Execute(state_->connection.get(), "BEGIN IMMEDIATE",
                                "starting a transaction of " + state_->name);
@@ -378,6 +446,33 @@ Result<Transaction> Table::BeginTransaction() {
     }
     state_->isInTransaction = true;
     return Transaction(*state_);
+}
+
+bool Table::IsReadOnly() const {
+    return state_->readOnlyReason.has_value();
+}
+
+Status Table::StartIntegrityCheck() {
+    TableState& state = *state_;
+    if (state.integrityCheck.valid()) {
+        return {};
+    }
+    const int readOnlyFlags =
+        (state.openingWay.flags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
+    const std::string fileName = sqlite3_db_filename(state.connection.get(), "main");
+    Result<Connection> second =
+        OpenConnection(state.openingWay.name, readOnlyFlags, "checking " + fileName);
+    if (!second) {
+        return second.Error();
+    }
+    state.integrityVerdict.reset();
+    state.integrityCheck =
+        std::async(std::launch::async, RunQuickCheck, std::move(second).Value(), fileName);
+    return {};
+}
+
+Status Table::IntegrityVerdict() {
+    return AwaitIntegrityVerdict(*state_);
 }
 
 Transaction::Transaction(Transaction&& other) noexcept : state_(other.state_) {

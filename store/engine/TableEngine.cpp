@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -112,9 +114,9 @@ Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string&
 }
 
 // Settings first, then the check; the log is switched on only once the file has proved to be a
-// Pace Book table, since switching it on writes to the file.
+// Pace Book table, since switching it on writes to the file (and never for a file only read).
 Status PrepareConnection(sqlite3* db, const std::string& fileName, const std::string& sqlName,
-                         const TableDefinition& definition) {
+                         const TableDefinition& definition, bool isReadOnly) {
     const std::string doing = "opening " + fileName;
     // A page cache of up to 16 MiB holds a lifetime of runs, so searches and walks read memory.
     if (Status set = Execute(db, "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", doing);
@@ -124,7 +126,53 @@ Status PrepareConnection(sqlite3* db, const std::string& fileName, const std::st
     if (Status verified = VerifySchema(db, fileName, sqlName, definition); !verified) {
         return verified;
     }
-    return Execute(db, "PRAGMA journal_mode=WAL", doing);
+    return isReadOnly ? Status{} : Execute(db, "PRAGMA journal_mode=WAL", doing);
+}
+
+// Why the system will not let the file be written; nothing when it will, or when only SQLite
+// can tell (it then reports the failure itself).
+std::optional<std::string> WhyNotWritable(const std::string& fileName) {
+    const int descriptor = open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    if (errno != EACCES && errno != EPERM && errno != EROFS) {
+        return std::nullopt;
+    }
+    return fileName + ": " + std::strerror(errno);
+}
+
+// A name for SQLite's URI form: the characters that end or escape a URI's path, escaped.
+std::string FileUri(const std::string& fileName) {
+    std::string uri = "file:";
+    for (const char c : fileName) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr std::string_view HEX = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += HEX[byte >> 4];
+            uri += HEX[byte & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// How a table file is opened: for writing when the system allows it, else for reading only. A
+// file only read whose changes all sit in it (no log beside it) opens as immutable, so SQLite
+// makes no log and index files beside it: made with the file's read-only mode, they would keep
+// a later session that may write from writing.
+OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::string>& readOnly) {
+    if (!readOnly) {
+        return {fileName, SQLITE_OPEN_READWRITE};
+    }
+    struct stat info {};
+    if (stat((fileName + "-wal").c_str(), &info) == 0) {
+        return {fileName, SQLITE_OPEN_READONLY};
+    }
+    return {FileUri(fileName) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
 }
 
 std::unique_ptr<TableState> MakeState(const std::string& tableName, const std::string& sqlName,
@@ -226,17 +274,26 @@ Result<Table> OpenTable(const std::string& tableName, const TableDefinition& def
     if (!exists.Value()) {
         return Failure(ErrorCode::TableNotFound, fileName);
     }
-    Result<Connection> connection =
-        OpenConnection(fileName, SQLITE_OPEN_READWRITE, "opening " + fileName);
+    std::optional<std::string> readOnlyReason = WhyNotWritable(fileName);
+    const OpeningWay way = WayToOpen(fileName, readOnlyReason);
+    Result<Connection> connection = OpenConnection(way.name, way.flags, "opening " + fileName);
     if (!connection) {
         return connection.Error();
     }
-    if (Status prepared =
-            PrepareConnection(connection.Value().get(), fileName, sqlName.Value(), definition);
+    sqlite3* db = connection.Value().get();
+    if (!readOnlyReason && sqlite3_db_readonly(db, "main") == 1) {
+        readOnlyReason = fileName + " can only be read";
+    }
+    if (Status prepared = PrepareConnection(db, fileName, sqlName.Value(), definition,
+                                            readOnlyReason.has_value());
         !prepared) {
         return prepared.Error();
     }
-    return Table(MakeState(tableName, sqlName.Value(), definition, std::move(connection).Value()));
+    std::unique_ptr<TableState> state =
+        MakeState(tableName, sqlName.Value(), definition, std::move(connection).Value());
+    state->readOnlyReason = std::move(readOnlyReason);
+    state->openingWay = way;
+    return Table(std::move(state));
 }
 
 } // namespace engine

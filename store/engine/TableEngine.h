@@ -9,11 +9,17 @@
 // outside a transaction is on disk when its call returns, and a transaction's changes all are
 // when Commit returns. Values always travel as bound parameters.
 //
+// A table file that can be read but not written opens read-only (see Table::IsReadOnly), so a log
+// on a read-only medium can still be looked at. A change that finds the file locked by another
+// program waits up to LOCK_WAIT_MILLISECONDS (one second) and then fails with TableLocked; one
+// that finds the disk full fails with DiskFull. Either way nothing of the change is written.
+//
 // An open table keeps SQLite's write-ahead log beside its file (NAME.db-wal, NAME.db-shm): a read
 // then needs no journal check and fewer file locks, and a commit is one append and one sync.
 // Closing the last connection folds the log back into the file and removes it.
 //
-// The engine must be started before tables are made or opened. One thread only.
+// The engine must be started before tables are made or opened. One thread only: the integrity
+// check's thread has a connection of its own and touches nothing else.
 
 #include "store/engine/EngineError.h"
 #include "store/engine/RecordBuffer.h"
@@ -29,6 +35,11 @@ namespace engine {
 class Table;
 class Transaction;
 struct TableState;
+
+// How long a change waits for a table that another program (or another copy of Pace Book, or the
+// sqlite3 tool) holds locked before it fails with TableLocked: long enough for a short
+// transaction of theirs, short enough that the screen is never frozen for long.
+inline constexpr int LOCK_WAIT_MILLISECONDS = 1000;
 
 Status Start();
 // Fails while any table is still open.
@@ -79,6 +90,23 @@ class Table {
 
     // All changes until Commit are written together or, on Rollback, not at all. One at a time.
     Result<Transaction> BeginTransaction();
+
+    // Whether the table was opened for reading only, because its file cannot be written (a
+    // read-only file, or a read-only file system). Everything reads as usual; every change
+    // (Insert, RewriteCurrent, DeleteCurrent, BeginTransaction) fails with ReadOnlyTable and the
+    // system's reason.
+    bool IsReadOnly() const;
+
+    // Checks the whole file for damage (SQLite's quick_check) on a second, read-only connection
+    // in a thread of its own, and returns at once, so a caller can start it right after drawing
+    // its first frame. Reading goes on meanwhile; the first change waits for the verdict, and a
+    // damaged table then refuses every change with TableDamaged, so damage never spreads. Fails
+    // only when the second connection cannot be opened (the table then stays unchecked).
+    Status StartIntegrityCheck();
+    // The verdict, waiting for a check that still runs: success for a sound file (or when no
+    // check was started), TableDamaged with SQLite's findings for a damaged one, or the error
+    // that stopped the check (changes are then not refused on its account).
+    Status IntegrityVerdict();
 
   private:
     friend Result<Table> OpenTable(const std::string&, const TableDefinition&);

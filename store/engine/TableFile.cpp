@@ -61,9 +61,26 @@ EngineError AsCannotCreate(EngineError error) {
     return error;
 }
 
+// SQLite, refused a new file, tries to open it for reading and reports why that failed (it does
+// not exist); making the empty file first gives the system's true reason, such as a folder that
+// cannot be written. An empty file is an empty database to SQLite.
+Status MakeEmptyFile(const std::string& scratchName, const std::string& fileName) {
+    const FileDescriptor descriptor(
+        open(scratchName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (descriptor.Get() < 0) {
+        const bool isFull = errno == ENOSPC || errno == EDQUOT;
+        return Failure(isFull ? ErrorCode::DiskFull : ErrorCode::CannotCreateFile,
+                       SystemReason("creating " + fileName));
+    }
+    return {};
+}
+
 Status WriteScratchFile(const std::string& scratchName, const std::string& fileName,
                         const std::string& sql) {
     const std::string doing = "creating " + fileName;
+    if (Status made = MakeEmptyFile(scratchName, fileName); !made) {
+        return made;
+    }
     Result<Connection> connection =
         OpenConnection(scratchName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, doing);
     if (!connection) {

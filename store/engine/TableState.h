@@ -6,6 +6,7 @@
 #include "store/engine/RecordBuffer.h"
 #include "store/engine/Sqlite.h"
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct CachedStatements {
     Statement remove;
 };
 
+// The name and flags a table's file was opened with, for a second connection to it.
+struct OpeningWay {
+    std::string name;
+    int flags = 0;
+};
+
 // Counts the open tables, so the engine does not stop under them.
 class OpenTableCount {
   public:
@@ -51,6 +58,13 @@ struct TableState {
     CachedStatements statements;
     std::optional<Position> position; // none: before the first row
     bool isInTransaction = false;
+    OpeningWay openingWay;
+    // Set when the file could only be opened for reading, with the reason.
+    std::optional<std::string> readOnlyReason;
+    // The integrity check's verdict once it is known; while it runs, the check itself. Declared
+    // last, so a table that closes waits for its check before anything else goes.
+    std::optional<Status> integrityVerdict;
+    std::future<Status> integrityCheck;
 
     size_t KeySize() const { return static_cast<size_t>(definition->keyFieldCount); }
 };

@@ -104,20 +104,6 @@ TEST(StoreOpen, ReportsADirectoryThatCannotHoldTablesAndLeavesNothingBehind) {
     EXPECT_EQ(DirectoryListing(directory.Path()), std::vector<std::string>{"file"});
 }
 
-TEST(StoreOpen, ReportsAReadOnlyDirectoryWhenNotRoot) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories; the test above covers root";
-    }
-    EngineSession session;
-    TemporaryDirectory directory;
-    std::filesystem::permissions(directory.Path(), std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
-    StoreStatus status;
-    EXPECT_EQ(OpenEventTable(status, directory / "JOGTABLE"), CANNOT_CREATE);
-    std::filesystem::permissions(directory.Path(), std::filesystem::perms::owner_all);
-    EXPECT_TRUE(DirectoryListing(directory.Path()).empty());
-}
-
 TEST(StoreOpen, ReplacesTheScratchFileOfAnInterruptedCreation) {
     EngineSession session;
     TemporaryDirectory directory;

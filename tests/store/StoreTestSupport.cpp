@@ -2,12 +2,19 @@
 
 #include "shell/calendar/Calendar.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <linux/capability.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 TemporaryDirectory::TemporaryDirectory() {
     std::string pattern =
@@ -21,6 +28,56 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+constexpr uint32_t OVERRIDING_CAPABILITIES = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
+
+bool ChangeEffectiveCapabilities(bool isLowering) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, 2> data{};
+    if (syscall(SYS_capget, &header, data.data()) != 0) {
+        return false;
+    }
+    if (isLowering) {
+        data[0].effective &= ~OVERRIDING_CAPABILITIES;
+    } else {
+        data[0].effective |= data[0].permitted & OVERRIDING_CAPABILITIES;
+    }
+    return syscall(SYS_capset, &header, data.data()) == 0;
+}
+
+} // namespace
+
+FilePermissionsBind::FilePermissionsBind() : isLowered_(ChangeEffectiveCapabilities(true)) {}
+
+FilePermissionsBind::~FilePermissionsBind() {
+    if (isLowered_) {
+        ChangeEffectiveCapabilities(false);
+    }
+}
+
+SmallDisk::SmallDisk(const std::string& size) {
+    const std::string options = "size=" + size;
+    if (mount("pacebook-test", directory_.Path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        failure_ = std::string("cannot mount a tmpfs (root only): ") + std::strerror(errno);
+    }
+}
+
+SmallDisk::~SmallDisk() {
+    if (failure_.empty()) {
+        umount2(directory_.Path().c_str(), MNT_DETACH);
+    }
+}
+
+void FillDisk(const std::string& fileName) {
+    const int descriptor = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(descriptor, 0) << std::strerror(errno);
+    const std::string zeros(4096, '\0');
+    while (write(descriptor, zeros.data(), zeros.size()) > 0) {
+    }
+    close(descriptor);
 }
 
 EngineSession::EngineSession() {

@@ -24,6 +24,38 @@ class TemporaryDirectory {
     std::filesystem::path path_;
 };
 
+// While it lives, file permissions bind this thread even when it runs as root, which otherwise
+// writes read-only files and folders: it lowers the capabilities that override them.
+class FilePermissionsBind {
+  public:
+    FilePermissionsBind();
+    FilePermissionsBind(const FilePermissionsBind&) = delete;
+    FilePermissionsBind& operator=(const FilePermissionsBind&) = delete;
+    ~FilePermissionsBind();
+
+  private:
+    bool isLowered_ = false;
+};
+
+// A small tmpfs mounted on a fresh directory, to fill a disk; unmounted at the end. Mounting
+// needs root: Failure() says why there is no disk, empty when it is mounted.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::string& size);
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk();
+    const std::string& Failure() const { return failure_; }
+    std::string operator/(const std::string& name) const { return directory_ / name; }
+
+  private:
+    TemporaryDirectory directory_;
+    std::string failure_;
+};
+
+// Writes a file of zeros until the disk holding it is full.
+void FillDisk(const std::string& fileName);
+
 // Starts the engine for a test and stops it afterwards.
 class EngineSession {
   public:
