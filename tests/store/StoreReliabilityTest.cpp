@@ -237,8 +237,9 @@ class DamagedTableTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(OpenStore(status, directory), 0) << status.messageText;
         for (int32_t day = 1; day <= 28 * 12; ++day) {
-            EventRecord event = MakeEvent(92, (day - 1) / 28, (day - 1) % 28 + 1, 1000 + day, 1,
-                                          "Route", std::string(250, 'a' + day % 26));
+            EventRecord event =
+                MakeEvent(92, (day - 1) / 28, (day - 1) % 28 + 1, 1000 + day, 1, "Route",
+                          std::string(250, static_cast<char>('a' + day % 26)));
             ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, status, event), 0);
         }
         CloseStore(status);
