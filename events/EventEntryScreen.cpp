@@ -1,5 +1,7 @@
 #include "events/EventEntryScreen.h"
 
+#include "calendar/Calendar.h"
+#include "calendar/TimeUnits.h"
 #include "events/FieldChecks.h"
 #include "events/ScreenTitle.h"
 #include "limits/Limits.h"
@@ -7,7 +9,6 @@
 #include "resources/PBKDLG03.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
-#include "shell/calendar/Calendar.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +19,6 @@ namespace {
 
 constexpr int32_t TITLE_X = 305;
 constexpr int32_t TITLE_Y = 36;
-constexpr double MINUTES_PER_HOUR = 60.0;
-constexpr double MINUTES_PER_DAY = 1440.0;
-constexpr double SECONDS_PER_MINUTE = 60.0;
 
 void DrawTitle() {
     DrawScreenTitle(EventEntryTitle(WorkYear, WorkMonth, WorkDay), TITLE_X, TITLE_Y);

@@ -1,7 +1,7 @@
 #include "stats/StatisticsPage.h"
 
+#include "calendar/Calendar.h"
 #include "shell/ScreenState.h"
-#include "shell/calendar/Calendar.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 

@@ -1,14 +1,14 @@
 #include "stats/SummaryScreen.h"
 
+#include "calendar/Calendar.h"
+#include "calendar/DurationText.h"
+#include "calendar/NumberText.h"
 #include "limits/Limits.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG04.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
-#include "shell/calendar/Calendar.h"
-#include "shell/calendar/DurationText.h"
-#include "shell/calendar/NumberText.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "store/TotalsCheck.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
 #include "store/TotalsUpkeep.h"

@@ -1,6 +1,6 @@
 #include "store/TotalsUpkeep.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
 

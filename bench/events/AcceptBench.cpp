@@ -12,13 +12,13 @@
 //   pb_events_bench [--benchmark_...]      the disk is /var/tmp unless PACEBOOK_BENCH_DISK names
 //                                          another directory
 
+#include "calendar/Calendar.h"
 #include "events/EventEntryScreen.h"
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG03.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
-#include "shell/calendar/Calendar.h"
 #include "store/TotalsCheck.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "bench/store/StoreBenchTable.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "store/TotalsCheck.h"
 
 #include <memory>

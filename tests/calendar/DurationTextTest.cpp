@@ -1,4 +1,4 @@
-#include "shell/calendar/DurationText.h"
+#include "calendar/DurationText.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/calendar/NumberText.h"
+#include "calendar/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <limits>

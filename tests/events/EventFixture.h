@@ -3,10 +3,10 @@
 // The program on the headless backend, walked to the event screens as a user gets there: the
 // notice, the main menu's Add Event, the date selection on today, OK.
 
+#include "calendar/Calendar.h"
 #include "events/FieldChecks.h"
 #include "resources/PBKDLG02.h"
 #include "resources/PBKDLG03.h"
-#include "shell/calendar/Calendar.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "stats/StatisticsPage.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "stats/SummaryScreen.h"
 
+#include "calendar/Calendar.h"
+#include "calendar/DurationText.h"
 #include "limits/Limits.h"
 #include "resources/PBKDLG04.h"
 #include "resources/PBKDLG05.h"
-#include "shell/calendar/Calendar.h"
-#include "shell/calendar/DurationText.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <gtest/gtest.h>

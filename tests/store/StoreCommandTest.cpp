@@ -1,4 +1,4 @@
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "store/TotalsUpkeep.h"
 #include "tests/store/StoreFixture.h"
 

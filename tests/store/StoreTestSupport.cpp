@@ -1,6 +1,6 @@
 #include "tests/store/StoreTestSupport.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 
 #include <cerrno>
 #include <cstdlib>

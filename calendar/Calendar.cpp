@@ -1,4 +1,4 @@
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 
 std::string YearText(int32_t yearValue) {
     return std::to_string(int64_t{1900} + yearValue);

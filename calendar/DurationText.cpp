@@ -1,15 +1,13 @@
-#include "shell/calendar/DurationText.h"
+#include "calendar/DurationText.h"
 
-#include "shell/calendar/SignificantDigits.h"
+#include "calendar/SignificantDigits.h"
+#include "calendar/TimeUnits.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-constexpr int32_t SECONDS_PER_DAY = 86400;
-constexpr int32_t SECONDS_PER_HOUR = 3600;
-constexpr int32_t SECONDS_PER_MINUTE = 60;
 // A remainder above this is shown as the next whole minute; one below the other as no seconds.
 constexpr double ROUNDS_TO_NEXT_MINUTE = 59.9;
 constexpr double SHOWS_NO_SECONDS = 0.1;
@@ -59,11 +57,11 @@ void AddOneDay(std::string& days) {
 
 void RoundUpToNextMinute(DurationParts& parts) {
     parts.seconds = 0.0;
-    if (++parts.minutes < 60) {
+    if (++parts.minutes < MINUTES_PER_HOUR) {
         return;
     }
     parts.minutes = 0;
-    if (++parts.hours < 24) {
+    if (++parts.hours < HOURS_PER_DAY) {
         return;
     }
     parts.hours = 0;

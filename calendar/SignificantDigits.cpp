@@ -1,4 +1,4 @@
-#include "shell/calendar/SignificantDigits.h"
+#include "calendar/SignificantDigits.h"
 
 #include <array>
 #include <charconv>

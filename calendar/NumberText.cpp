@@ -1,6 +1,6 @@
-#include "shell/calendar/NumberText.h"
+#include "calendar/NumberText.h"
 
-#include "shell/calendar/SignificantDigits.h"
+#include "calendar/SignificantDigits.h"
 
 #include <algorithm>
 #include <cmath>
