@@ -20,6 +20,7 @@
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 #include "store/TotalsCheck.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -80,12 +81,6 @@ void CheckPlace(benchmark::State& state, Place place) {
     }
 }
 
-fs::path MakeDirectoryIn(const fs::path& parent) {
-    std::string pattern = (parent / "pacebook-bench-XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr, "no temporary directory in " + parent.string());
-    return pattern;
-}
-
 // Events on the first 28 days of each month of ten years before today, a few a day.
 std::vector<EventRecord> MakeEvents() {
     std::mt19937 random{7};
@@ -134,10 +129,11 @@ void ResetProgramState() {
 // with no screen open.
 class Program {
   public:
-    explicit Program(Place place) : place_(place), directory_(MakeDirectoryIn(DirectoryOf(place))) {
+    explicit Program(Place place)
+        : place_(place), directory_("pacebook-bench", DirectoryOf(place)) {
         ResetProgramState();
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
-        Require(!StartUp((directory_ / "pacebook").string()).has_value(), "start-up failed");
+        Require(!StartUp(directory_ / "pacebook").has_value(), "start-up failed");
         driver_.RunUntilIdle();
         Press(pb::VK_RETURN);
         Press(pb::VK_RETURN);
@@ -147,8 +143,6 @@ class Program {
     ~Program() {
         pb::DestroyWindow(MainWindow);
         ShutDown();
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -178,7 +172,7 @@ class Program {
 
   private:
     Place place_;
-    fs::path directory_;
+    TemporaryDirectory directory_;
     pb::headless::HeadlessDriver driver_;
 };
 
@@ -343,11 +337,11 @@ void TwoBareDurableCommits(benchmark::State& state) {
     if (state.error_occurred()) {
         return;
     }
-    const fs::path directory = MakeDirectoryIn(DirectoryOf(Place::Disk));
+    const TemporaryDirectory directory("pacebook-bench", DirectoryOf(Place::Disk));
     Clock::duration eventTime{};
     Clock::duration rowTime{};
     {
-        BareTables bare(directory);
+        BareTables bare(directory.Path());
         for (auto _ : state) {
             const auto start = Clock::now();
             const bool isEventDone = bare.CommitEvent();
@@ -363,8 +357,6 @@ void TwoBareDurableCommits(benchmark::State& state) {
             }
         }
     }
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
     const auto iterations = static_cast<double>(state.iterations());
     Measured.eventCommit = Milliseconds(eventTime) / iterations;
     Measured.rowCommit = Milliseconds(rowTime) / iterations;

@@ -157,7 +157,7 @@ class BareCommit {
 };
 
 void BareSqliteCommit(benchmark::State& state, Journal journal) {
-    BareCommit bare(TheBenchTable().directory, journal);
+    BareCommit bare(TheBenchTable().directory.Path(), journal);
     for (auto _ : state) {
         if (!bare.InsertOne(1800.0)) {
             state.SkipWithError("bare insert failed");
@@ -168,7 +168,7 @@ void BareSqliteCommit(benchmark::State& state, Journal journal) {
 // Alternates the two, so both meet the disk in the same state.
 void InsertAgainstBareCommit(benchmark::State& state) {
     BenchTable& table = TheBenchTable();
-    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareCommit bare(table.directory.Path(), Journal::WriteAheadLog);
     using Clock = std::chrono::steady_clock;
     Clock::duration insertTime{};
     Clock::duration bareTime{};

@@ -44,7 +44,7 @@ void OpenTables(BenchTable& table) {
     Require(StoreCommand(0, STORE_START, table.status) == 0, table.status.messageText);
     for (const auto& [id, name] :
          {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
-        Require(SetTablePath(table.status, (table.directory / name).string()), "path too long");
+        Require(SetTablePath(table.status, table.directory / name), "path too long");
         Require(StoreCommand(id, STORE_OPEN, table.status) == 0, table.status.messageText);
     }
 }
@@ -75,10 +75,6 @@ BenchTable& TheBenchTable() {
         return *table;
     }
     table = std::make_unique<BenchTable>();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pacebook-bench-XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr, "cannot make a temporary directory");
-    table->directory = pattern;
     table->events = MakeEvents();
     OpenTables(*table);
     FillTable(*table);
@@ -93,7 +89,6 @@ void RemoveBenchTable() {
     StoreCommand(EVENT_TABLE, STORE_CLOSE, table->status);
     StoreCommand(LIMITS_TABLE, STORE_CLOSE, table->status);
     StoreCommand(0, STORE_STOP, table->status);
-    std::filesystem::remove_all(table->directory);
     table.reset();
 }
 

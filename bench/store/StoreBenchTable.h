@@ -4,6 +4,7 @@
 // directory on the same disk as the tests' tables.
 
 #include "store/StoreCommand.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <random>
@@ -13,7 +14,7 @@
 inline constexpr int32_t BENCH_EVENT_COUNT = 100000;
 
 struct BenchTable {
-    std::filesystem::path directory;
+    TemporaryDirectory directory{"pacebook-bench"};
     StoreStatus status;
     std::vector<EventRecord> events; // as stored, with their numbers
     std::mt19937 random{42};

@@ -18,9 +18,6 @@ void PaceBookOnXvfb::SetUp() {
     for (const char* tool : {"Xvfb", "xdotool", "import", "sqlite3"}) {
         ASSERT_TRUE(pb::testing::IsOnPath(tool)) << tool << " is missing: run scripts/setup.sh";
     }
-    std::string pattern = (fs::temp_directory_path() / "pacebook-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     fs::copy_file(PACEBOOK_EXECUTABLE, directory / "pacebook");
     fs::copy_file(PACEBOOK_HELP_FILE, directory / "pacebook.hlp");
     std::ofstream(directory / "leaks.supp") << LEAK_SUPPRESSIONS;
@@ -34,8 +31,6 @@ void PaceBookOnXvfb::TearDown() {
     copies.clear();
     x.reset();
     server.reset();
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
 }
 
 pb::testing::ChildProcess& PaceBookOnXvfb::Launch() {

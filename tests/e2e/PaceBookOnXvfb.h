@@ -5,6 +5,7 @@
 // xdotool, reading the screen with ImageMagick. Whatever a test started is ended with it.
 
 #include "platform/Color.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/XSession.h"
 
 #include <chrono>
@@ -58,7 +59,8 @@ class PaceBookOnXvfb : public ::testing::Test {
     // sqlite3 on one of the tables beside the program; its output.
     std::string QueryTable(const std::string& table, const std::string& sql);
 
-    fs::path directory;
+    TemporaryDirectory scratch{"pacebook-e2e"};
+    const fs::path& directory = scratch.Path();
     std::optional<pb::testing::XvfbServer> server;
     std::optional<pb::testing::XDriver> x;
     // A deque, so the copies a test holds on to stay where they are as more start.

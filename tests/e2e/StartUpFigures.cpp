@@ -6,6 +6,7 @@
 //
 //   pb_startup_figures [runs]
 
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/XSession.h"
 
 #include <algorithm>
@@ -141,11 +142,8 @@ long WholeSession(const std::string& display, const fs::path& program, const fs:
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
-    std::string pattern = (fs::temp_directory_path() / "pacebook-figures-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return EXIT_FAILURE;
-    }
-    const fs::path scratch = pattern;
+    const TemporaryDirectory directory("pacebook-figures");
+    const fs::path& scratch = directory.Path();
     const fs::path headless = scratch / "headless";
     const fs::path onXvfb = scratch / "xvfb";
     fs::create_directories(headless);
@@ -173,7 +171,5 @@ int main(int argc, char** argv) {
     const long session = WholeSession(server->Display(), onXvfb / "pacebook", scratch);
     std::printf("%-28s peak memory %5.1f MB\n", "whole session under Xvfb",
                 static_cast<double>(session) / 1024.0);
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return EXIT_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include "platform/System.h"
 #include "shell/ScreenState.h"
 #include "store/StoreCommand.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,9 +24,6 @@ constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
 class LimitsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pacebook-limits-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
         Store = StoreStatus{};
         TimeScale = {};
         TimeScale[LimitPeriod::Daily] = DEFAULT_DAILY_TIMES;
@@ -40,12 +38,10 @@ class LimitsTest : public ::testing::Test {
     void TearDown() override {
         (void)StoreCommand(LIMITS_TABLE, STORE_CLOSE, Store);
         (void)StoreCommand(0, STORE_STOP, Store);
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
     }
 
     void OpenTable() {
-        ASSERT_TRUE(SetTablePath(Store, (directory / "JOGUSER").string()));
+        ASSERT_TRUE(SetTablePath(Store, directory / "JOGUSER"));
         ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_OPEN, Store), 0) << Store.messageText;
     }
 
@@ -59,7 +55,7 @@ class LimitsTest : public ::testing::Test {
         ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_INSERT, Store, row), 0) << Store.messageText;
     }
 
-    fs::path directory;
+    TemporaryDirectory directory{"pacebook-limits"};
 };
 
 // Row values made to differ from every default and from each other.

@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,30 +20,6 @@
 namespace shelltest {
 
 namespace fs = std::filesystem;
-
-// A directory under the system's temporary one, removed with everything in it.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "pacebook-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    // As the system reports a directory: ending in '/'.
-    std::string Directory() const { return path_.string() + "/"; }
-
-  private:
-    fs::path path_;
-};
 
 // Puts the program-wide state back as a fresh process has it.
 inline void ResetProgramState() {
@@ -67,7 +44,6 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(driver.Status().IsOk()) << driver.Status().Error().message;
-        ASSERT_FALSE(directory.Path().empty());
         ResetProgramState();
         driver.SetMessagePump([this](pb::Message& message) {
             if (message.message == pb::WM_COMMAND && message.wParam == COMMAND_REPAINT) {

@@ -16,20 +16,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-TemporaryDirectory::TemporaryDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pacebook-store-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory");
-    }
-    path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 namespace {
 
 constexpr uint32_t OVERRIDING_CAPABILITIES = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);

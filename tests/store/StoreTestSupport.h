@@ -4,25 +4,12 @@
 
 #include "store/StoreCommand.h"
 #include "store/TotalsCheck.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    ~TemporaryDirectory();
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // While it lives, file permissions bind this thread even when it runs as root, which otherwise
 // writes read-only files and folders: it lowers the capabilities that override them.

@@ -3,6 +3,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "tests/platform/graphics/PixelPicture.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <array>
 #include <cstdio>
@@ -179,18 +180,15 @@ class FontFallback : public ::testing::Test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("pb_fonts_" + std::to_string(::getpid()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_ / "fonts");
+        std::filesystem::create_directories(directory_.Path() / "fonts");
     }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
 
     std::string WriteConfig() const {
-        const std::filesystem::path config = directory_ / "fonts.conf";
+        const std::filesystem::path config = directory_.Path() / "fonts.conf";
         std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>"
-                              << (directory_ / "fonts").string() << "</dir><cachedir>"
-                              << (directory_ / "cache").string() << "</cachedir></fontconfig>\n";
+                              << (directory_.Path() / "fonts").string() << "</dir><cachedir>"
+                              << (directory_.Path() / "cache").string()
+                              << "</cachedir></fontconfig>\n";
         return config.string();
     }
 
@@ -206,7 +204,7 @@ class FontFallback : public ::testing::Test {
         std::exit(1);
     }
 
-    std::filesystem::path directory_;
+    TemporaryDirectory directory_{"pacebook-fonts"};
 };
 
 // Found without the engine: the copy of the test program that runs the check must not read
@@ -225,7 +223,7 @@ std::filesystem::path FindFontFile(const std::string& name) {
 TEST_F(FontFallback, WithoutTheNamedFacesAnyInstalledFaceIsUsed) {
     const std::filesystem::path mono = FindFontFile("LiberationMono-Regular.ttf");
     ASSERT_FALSE(mono.empty()) << "fonts-liberation2 is part of the set-up";
-    std::filesystem::copy_file(mono, directory_ / "fonts" / "only.ttf");
+    std::filesystem::copy_file(mono, directory_.Path() / "fonts" / "only.ttf");
     const std::string config = WriteConfig();
     EXPECT_EXIT(ResolveAndExit(config), ::testing::ExitedWithCode(0),
                 "resolved to Liberation Mono");

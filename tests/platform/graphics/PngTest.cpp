@@ -1,5 +1,7 @@
 #include "platform/graphics/Png.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,17 +11,9 @@ namespace {
 
 class PngTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        directory_ =
-            std::filesystem::temp_directory_path() /
-            ("pb_png_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::string PathOf(const char* name) const { return (directory_ / name).string(); }
+    std::string PathOf(const char* name) const { return directory_ / name; }
 
-    std::filesystem::path directory_;
+    TemporaryDirectory directory_{"pacebook-png"};
 };
 
 TEST_F(PngTest, SavedPictureLoadsBackPixelForPixel) {

@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,15 +42,10 @@ class HeadlessMainWindow : public ::testing::Test {
         ASSERT_TRUE(made.IsOk()) << made.Error().message;
         main_ = made.Value();
         driver_.RunUntilIdle();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("pacebook-help-" + std::to_string(getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
     }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
 
     std::string WriteFile(std::string_view name, std::string_view text) {
-        const std::string path = (directory_ / name).string();
+        const std::string path = directory_ / name;
         std::ofstream(path) << text;
         return path;
     }
@@ -67,7 +63,7 @@ class HeadlessMainWindow : public ::testing::Test {
     std::vector<Message> messages_;
     headless::HeadlessDriver driver_;
     WindowId main_ = NO_WINDOW;
-    std::filesystem::path directory_;
+    TemporaryDirectory directory_{"pacebook-help"};
 };
 
 } // namespace pb::testing

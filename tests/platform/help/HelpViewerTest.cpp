@@ -141,7 +141,7 @@ TEST_F(HelpViewerTest, CloseButtonClosesTheViewer) {
 }
 
 TEST_F(HelpViewerTest, FilesThatCannotBeShownAreSaidInTheViewer) {
-    const std::string missing = (directory_ / "missing.hlp").string();
+    const std::string missing = directory_ / "missing.hlp";
     const std::string malformed = WriteFile("bad.hlp", "@index\n@bogus\n");
     struct Case {
         std::string path;

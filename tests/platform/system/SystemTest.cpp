@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,24 +15,6 @@ namespace pb {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory under the system's temporary one, removed with the object.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "pacebook-system-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryDirectory() { fs::remove_all(path_); }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    // With the final '/', as the executable's directory comes.
-    std::string Directory() const { return path_ + "/"; }
-
-  private:
-    std::string path_;
-};
 
 // Runs the check in a child process of its own, as a second copy of the program would.
 bool ChildSeesPreviousInstance(const std::string& directory) {
