@@ -4,20 +4,32 @@
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 
-PeriodScales<int32_t> TimeScale = [] {
-    PeriodScales<int32_t> scales;
-    scales[LimitPeriod::Daily] = DEFAULT_DAILY_TIMES;
+namespace {
+
+// Only the daily scales are known before JOGUSER is read.
+template <typename T> PeriodScales<T> StartingScales(const Scale<T>& daily) {
+    PeriodScales<T> scales;
+    scales[LimitPeriod::Daily] = daily;
     return scales;
-}();
-PeriodScales<double> DistanceScale = [] {
-    PeriodScales<double> scales;
-    scales[LimitPeriod::Daily] = DEFAULT_DAILY_DISTANCES;
-    return scales;
-}();
+}
+
+} // namespace
+
+PeriodScales<int32_t> TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
+PeriodScales<double> DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
 Scale<int32_t> PaceScale = DEFAULT_PACES;
 double LastRunSeconds = 0.0;
 double LastRunMiles = 0.0;
 int16_t DistanceUnit = DISTANCE_IN_MILES;
+
+void ResetLimits() {
+    TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
+    DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
+    PaceScale = DEFAULT_PACES;
+    LastRunSeconds = 0.0;
+    LastRunMiles = 0.0;
+    DistanceUnit = DISTANCE_IN_MILES;
+}
 
 namespace {
 

@@ -66,6 +66,9 @@ extern double LastRunSeconds;
 extern double LastRunMiles;
 extern int16_t DistanceUnit;
 
+// Puts the scales, the last run and DistanceUnit back as a fresh process has them.
+void ResetLimits();
+
 // The daily scales and the pace scale the program starts with.
 inline constexpr Scale<int32_t> DEFAULT_DAILY_TIMES = {600,  1200, 1800, 2400, 3000,
                                                        3600, 4200, 4800, 5400, 6000};

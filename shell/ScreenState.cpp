@@ -33,6 +33,29 @@ constexpr pb::Rect SCREEN_AREA{10, 24, 620, 420};
 
 } // namespace
 
+void ResetScreenState() {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    GraphWanted = 0;
+    StatisticsType = 0;
+    WorkYear = 0;
+    WorkMonth = 0;
+    WorkDay = 1;
+    MainWindow = pb::NO_WINDOW;
+    HelpPath.clear();
+    Store = StoreStatus{};
+    EventBuffer = EventRecord{};
+    HomeLeft = 0;
+    HomeTop = 0;
+    HomeWidth = 0;
+    HomeHeight = 0;
+    ShownLeft = 0;
+    ShownTop = 0;
+    ShownWidth = 0;
+    ShownHeight = 0;
+    NoticePage = 0;
+}
+
 bool ClearScreenArea(pb::WindowId /*screen*/) {
     std::optional<pb::WindowDC> dc = pb::GetWindowDC(MainWindow);
     if (!dc) {

@@ -116,6 +116,10 @@ extern int16_t ShownHeight;
 // The start-up notice's page: 0 the description, 1 the limitation of liability.
 extern int32_t NoticePage;
 
+// Puts every variable above back as a fresh process has it, so another run of the program can
+// start in the same process (the tests and the benchmarks do).
+void ResetScreenState();
+
 // --- Operations every screen uses ---------------------------------------------------------------
 // Fills the screen area of the main window (whole-window 10, 24 .. 620, 420) with white, whatever
 // window is given. False when the main window does not exist.

@@ -1,5 +1,7 @@
 #include "shell/StartUp.h"
 
+#include "events/FieldChecks.h"
+#include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/System.h"
@@ -240,6 +242,12 @@ void ShutDown() {
     StoreCommand(LIMITS_TABLE, STORE_CLOSE, Store);
     StoreCommand(0, STORE_STOP, Store);
     InstanceLock = {};
+}
+
+void ResetProgramState() {
+    ResetScreenState();
+    ResetLimits();
+    SetAllFieldsValid();
 }
 
 int32_t PaceBookMain(std::string_view executablePath) {

@@ -115,16 +115,6 @@ void FillTable() {
     Require(transaction.Value().Commit().IsOk(), "cannot commit the fill");
 }
 
-// The program-wide state a fresh process starts with, so a second program can start after the
-// first has shut down.
-void ResetProgramState() {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    MainWindow = pb::NO_WINDOW;
-    NoticePage = 0;
-    Store = StoreStatus{};
-}
-
 // The headless program with its tables in a directory of its own, led to the main menu and left
 // with no screen open.
 class Program {

@@ -24,12 +24,9 @@ constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
 class LimitsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Store = StoreStatus{};
-        TimeScale = {};
-        TimeScale[LimitPeriod::Daily] = DEFAULT_DAILY_TIMES;
-        DistanceScale = {};
-        DistanceScale[LimitPeriod::Daily] = DEFAULT_DAILY_DISTANCES;
-        PaceScale = DEFAULT_PACES;
+        ResetScreenState();
+        ResetLimits();
+        // Not what loading leaves, so a test sees that the last run was read.
         LastRunSeconds = -1.0;
         LastRunMiles = -1.0;
         ASSERT_EQ(StoreCommand(0, STORE_START, Store), 0) << Store.messageText;

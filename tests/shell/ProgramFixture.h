@@ -21,25 +21,6 @@ namespace shelltest {
 
 namespace fs = std::filesystem;
 
-// Puts the program-wide state back as a fresh process has it.
-inline void ResetProgramState() {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    GraphWanted = 0;
-    StatisticsType = 0;
-    MainWindow = pb::NO_WINDOW;
-    HelpPath.clear();
-    NoticePage = 0;
-    Store = StoreStatus{};
-    TimeScale = {};
-    TimeScale[LimitPeriod::Daily] = DEFAULT_DAILY_TIMES;
-    DistanceScale = {};
-    DistanceScale[LimitPeriod::Daily] = DEFAULT_DAILY_DISTANCES;
-    PaceScale = DEFAULT_PACES;
-    LastRunSeconds = 0.0;
-    LastRunMiles = 0.0;
-}
-
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
