@@ -1,12 +1,12 @@
 #include "events/DateSelectionScreen.h"
 
 #include "calendar/Calendar.h"
-#include "events/ScreenTitle.h"
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "resources/PBKDLG02.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
 
 namespace {
 

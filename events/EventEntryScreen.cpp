@@ -3,12 +3,12 @@
 #include "calendar/Calendar.h"
 #include "calendar/TimeUnits.h"
 #include "events/FieldChecks.h"
-#include "events/ScreenTitle.h"
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
 
 #include <algorithm>
 #include <array>

@@ -4,11 +4,11 @@
 #include "platform/Dialog.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
+#include "shell/ScreenText.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -19,8 +19,6 @@ int32_t NameValid = FIELD_VALID;
 int32_t DescriptionValid = FIELD_VALID;
 
 namespace {
-
-constexpr pb::Rgb RED{255, 0, 0};
 
 constexpr size_t NUMBER_LIMIT = 10;
 constexpr size_t NAME_LIMIT = 10;
@@ -78,21 +76,6 @@ std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
                                                                     : notNumeric;
 }
 
-void ReportDrawingFailure(const pb::GraphicsError& error) {
-    std::cerr << "pacebook: a field message cannot be drawn: " << error.message << '\n';
-}
-
-void DrawWhiteOnRed(pb::DeviceContext& dc, pb::Point at, std::string_view text) {
-    pb::DeviceContextSaver saver(dc);
-    dc.SetTextColor(pb::WHITE);
-    dc.SetBackgroundColor(RED);
-    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
-    dc.SetTextAlign({});
-    if (pb::GraphicsStatus drawn = dc.TextOut(at.x, at.y, text); !drawn) {
-        ReportDrawingFailure(drawn.Error());
-    }
-}
-
 void ClearMessagePlace(pb::DeviceContext& dc, const MessagePlace& place) {
     const std::string blanks(place.clearingBlanks, ' ');
     const pb::Size blanksExtent = dc.GetTextExtent(blanks);
@@ -116,7 +99,7 @@ int32_t CheckField(pb::WindowId screen, int32_t fieldId, const MessagePlace& pla
     if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
         ClearMessagePlace(window->Dc(), place);
         if (!message.empty()) {
-            DrawWhiteOnRed(window->Dc(), place.at, message);
+            DrawScreenText(window->Dc(), MESSAGE_STYLE, place.at, message);
         }
     }
     if (message.empty()) {
@@ -202,7 +185,7 @@ int32_t ValidateDescription(pb::WindowId screen, int32_t fieldId) {
 
 int32_t ShowInvalidInputBanner(pb::WindowId screen) {
     if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
-        DrawWhiteOnRed(window->Dc(), BANNER_AT, INVALID_INPUT_BANNER);
+        DrawScreenText(window->Dc(), MESSAGE_STYLE, BANNER_AT, INVALID_INPUT_BANNER);
     }
     return 1;
 }

@@ -16,5 +16,8 @@ inline constexpr Rgb BLACK{0, 0, 0};
 inline constexpr Rgb WHITE{255, 255, 255};
 inline constexpr Rgb LIGHT_GREY{192, 192, 192};
 inline constexpr Rgb DARK_GREY{128, 128, 128};
+inline constexpr Rgb RED{255, 0, 0};
+inline constexpr Rgb NAVY{0, 0, 128};
+inline constexpr Rgb DARK_NAVY{0, 0, 96};
 
 } // namespace pb

@@ -7,17 +7,16 @@
 #include "resources/PBKDLG12.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
 
 #include <array>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace {
-
-constexpr pb::Rgb NAVY{0, 0, 128};
-constexpr pb::Rgb DARK_NAVY{0, 0, 96};
 
 // Whole-window coordinates of the main window.
 constexpr pb::Rect FRAME_AREA{32, 40, 569, 185};
@@ -26,7 +25,6 @@ constexpr pb::Rect PAGE_TEXT_AREA{10, 208, 600, 300};
 constexpr int32_t CENTRE_X = 300;
 constexpr int32_t BANNER_Y = 76;
 constexpr int32_t ENGINE_LINE_Y = 144;
-constexpr pb::TextAlign CENTRED_TOP{pb::HorizontalAlign::Centre, pb::VerticalAlign::Top};
 
 struct PageLine {
     std::string_view text;
@@ -57,34 +55,25 @@ pb::FontRequest RomanFont(int32_t height, int32_t width, int32_t weight) {
             .family = pb::FontFamily::Roman,
             .faceName = ""};
 }
-const pb::FontRequest BANNER_FONT = RomanFont(30, 18, 700);
-const pb::FontRequest SMALL_FONT = RomanFont(14, 6, 550);
-const pb::FontRequest TEXT_FONT = RomanFont(16, 8, 600);
+// Centred on CENTRE_X with the point at the top of the text.
+TextStyle CentredStyle(pb::FontRequest font, pb::Rgb textColor, pb::Rgb backgroundColor) {
+    return {.font = std::move(font),
+            .textColor = textColor,
+            .backgroundColor = backgroundColor,
+            .backgroundMode = pb::BackgroundMode::Opaque,
+            .align = {pb::HorizontalAlign::Centre, pb::VerticalAlign::Top}};
+}
+const TextStyle BANNER_STYLE = CentredStyle(RomanFont(30, 18, 700), pb::WHITE, pb::DARK_NAVY);
+const TextStyle ENGINE_LINE_STYLE = CentredStyle(RomanFont(14, 6, 550), pb::WHITE, pb::DARK_NAVY);
+const TextStyle PAGE_STYLE = CentredStyle(RomanFont(16, 8, 600), pb::BLACK, pb::WHITE);
 
 void ReportDrawingFailure(const pb::GraphicsError& error) {
     std::cerr << "pacebook: the notice cannot be drawn in full: " << error.message << '\n';
 }
 
-// Without any font installed the texts fall back to the system font, which fails the same way:
-// the notice still shows its frame and panel.
-pb::Font MakeFont(const pb::FontRequest& request) {
-    pb::GraphicsResult<pb::Font> font = pb::Font::Create(request);
-    if (!font) {
-        ReportDrawingFailure(font.Error());
-        return {};
-    }
-    return font.Value();
-}
-
-void DrawText(pb::DeviceContext& dc, int32_t x, int32_t y, std::string_view text) {
-    if (pb::GraphicsStatus drawn = dc.TextOut(x, y, text); !drawn) {
-        ReportDrawingFailure(drawn.Error());
-    }
-}
-
 void DrawLines(pb::DeviceContext& dc, std::span<const PageLine> lines) {
     for (const PageLine& line : lines) {
-        DrawText(dc, CENTRE_X, line.y, line.text);
+        DrawScreenText(dc, PAGE_STYLE, {CENTRE_X, line.y}, line.text);
     }
 }
 
@@ -105,7 +94,7 @@ void DrawFrameAndPanel(pb::DeviceContext& dc) {
     } else {
         ReportDrawingFailure(grip.Error());
     }
-    dc.FillRect(PANEL_AREA, pb::Brush::Solid(NAVY));
+    dc.FillRect(PANEL_AREA, pb::Brush::Solid(pb::NAVY));
 }
 
 void DrawPage() {
@@ -115,21 +104,9 @@ void DrawPage() {
     }
     pb::DeviceContext& dc = window->Dc();
     DrawFrameAndPanel(dc);
-    const pb::Font banner = MakeFont(BANNER_FONT);
-    const pb::Font engineLine = MakeFont(SMALL_FONT);
-    const pb::Font text = MakeFont(TEXT_FONT);
-
-    dc.SelectFont(banner);
-    dc.SetTextColor(pb::WHITE);
-    dc.SetBackgroundColor(DARK_NAVY);
-    dc.SetTextAlign(CENTRED_TOP);
-    DrawText(dc, CENTRE_X, BANNER_Y, " Pace Book for Windows ");
-    dc.SelectFont(engineLine);
-    DrawText(dc, CENTRE_X, ENGINE_LINE_Y, "Created using PARADOX ENGINE");
-
-    dc.SetTextColor(pb::BLACK);
-    dc.SetBackgroundColor(pb::WHITE);
-    dc.SelectFont(text);
+    DrawScreenText(dc, BANNER_STYLE, {CENTRE_X, BANNER_Y}, " Pace Book for Windows ");
+    DrawScreenText(dc, ENGINE_LINE_STYLE, {CENTRE_X, ENGINE_LINE_Y},
+                   "Created using PARADOX ENGINE");
     DrawPageText(dc);
 }
 
@@ -142,11 +119,6 @@ void TurnPage() {
     }
     pb::DeviceContext& dc = window->Dc();
     dc.FillRect(PAGE_TEXT_AREA, pb::Brush::Solid(pb::WHITE));
-    dc.SetTextAlign(CENTRED_TOP);
-    const pb::Font text = MakeFont(TEXT_FONT);
-    dc.SetTextColor(pb::BLACK);
-    dc.SetBackgroundColor(pb::WHITE);
-    dc.SelectFont(text);
     DrawPageText(dc);
 }
 

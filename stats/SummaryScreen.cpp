@@ -9,17 +9,14 @@
 #include "resources/PBKDLG04.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-constexpr pb::Rgb RED{255, 0, 0};
-constexpr pb::Rgb NAVY{0, 0, 128};
-constexpr pb::Rgb DARK_NAVY{0, 0, 96};
 constexpr int32_t DISTANCE_DIGITS = 11;
 
 constexpr std::array<std::string_view, SUMMARY_LINE_COUNT> LABELS = {
@@ -57,26 +54,34 @@ pb::FontRequest SummaryFont(int32_t height, int32_t width, pb::FontFamily family
             .family = family,
             .faceName = ""};
 }
-const pb::FontRequest LABEL_FONT = SummaryFont(22, 10, pb::FontFamily::Roman);
 constexpr int32_t FIGURE_HEIGHT = 24;
 constexpr int32_t FIGURE_WIDTH = 10;
 
-void ReportDrawingFailure(const pb::GraphicsError& error) {
-    std::cerr << "pacebook: the summary cannot be drawn in full: " << error.message << '\n';
-}
+// The labels, the headings and the message share the title's font.
+const TextStyle TITLE_STYLE = ScreenTitleStyle(pb::HorizontalAlign::Left);
+const TextStyle NOTHING_FOUND_STYLE{.font = TITLE_STYLE.font,
+                                    .textColor = pb::BLACK,
+                                    .backgroundColor = pb::RED,
+                                    .backgroundMode = pb::BackgroundMode::Opaque,
+                                    .align = TITLE_STYLE.align};
+const TextStyle LABEL_STYLE{.font = TITLE_STYLE.font,
+                            .textColor = pb::BLACK,
+                            .backgroundColor = pb::WHITE,
+                            .backgroundMode = pb::BackgroundMode::Opaque,
+                            .align = {pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom}};
+const TextStyle HEADING_STYLE{.font = TITLE_STYLE.font,
+                              .textColor = pb::WHITE,
+                              .backgroundColor = pb::DARK_NAVY,
+                              .backgroundMode = pb::BackgroundMode::Opaque,
+                              .align = {pb::HorizontalAlign::Left, pb::VerticalAlign::Bottom}};
 
-void SelectFont(pb::DeviceContext& dc, const pb::FontRequest& request) {
-    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(request); font) {
-        dc.SelectFont(font.Value());
-    } else {
-        ReportDrawingFailure(font.Error());
-    }
-}
-
-void DrawText(pb::DeviceContext& dc, int32_t x, int32_t y, std::string_view text) {
-    if (pb::GraphicsStatus drawn = dc.TextOut(x, y, text); !drawn) {
-        ReportDrawingFailure(drawn.Error());
-    }
+// The figure font is monospaced, its width chosen per figure.
+TextStyle FigureStyle(int32_t width) {
+    return {.font = SummaryFont(FIGURE_HEIGHT, width, pb::FontFamily::Modern),
+            .textColor = pb::BLACK,
+            .backgroundColor = pb::LIGHT_GREY,
+            .backgroundMode = pb::BackgroundMode::Opaque,
+            .align = {pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom}};
 }
 
 bool IsInCurrentPeriod(const EventRecord& row, RecordType type, int32_t week) {
@@ -133,37 +138,25 @@ void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
 }
 
 void DrawTitle(pb::DeviceContext& dc) {
-    SelectFont(dc, LABEL_FONT);
-    dc.SetTextColor(pb::BLACK);
-    dc.SetBackgroundColor(pb::WHITE);
-    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
-    dc.SetTextAlign({pb::HorizontalAlign::Left, pb::VerticalAlign::Top});
-    DrawText(dc, TITLE_AT.x, TITLE_AT.y, "Jogging Summary Statistics");
+    DrawScreenText(dc, TITLE_STYLE, TITLE_AT, "Jogging Summary Statistics");
 }
 
 void DrawNothingFound(pb::DeviceContext& dc) {
-    dc.SetBackgroundColor(RED);
-    dc.SetTextColor(pb::BLACK);
-    DrawText(dc, NOTHING_FOUND_AT.x, NOTHING_FOUND_AT.y, "No Event information found.");
+    DrawScreenText(dc, NOTHING_FOUND_STYLE, NOTHING_FOUND_AT, "No Event information found.");
 }
 
 void DrawLabels(pb::DeviceContext& dc) {
-    dc.SetTextColor(pb::BLACK);
-    dc.SetBackgroundColor(pb::WHITE);
-    dc.SetTextAlign({pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom});
     for (size_t i = 0; i < LABELS.size(); ++i) {
-        DrawText(dc, LABEL_RIGHT, FIRST_LABEL_BOTTOM + LINE_STEP * static_cast<int32_t>(i),
-                 LABELS[i]);
+        DrawScreenText(dc, LABEL_STYLE,
+                       {LABEL_RIGHT, FIRST_LABEL_BOTTOM + LINE_STEP * static_cast<int32_t>(i)},
+                       LABELS[i]);
     }
 }
 
 void DrawHeadingAndBoxes(pb::DeviceContext& dc) {
-    DrawBox(dc, HEADING_BAND, NAVY);
-    dc.SetTextAlign({pb::HorizontalAlign::Left, pb::VerticalAlign::Bottom});
-    dc.SetTextColor(pb::WHITE);
-    dc.SetBackgroundColor(DARK_NAVY);
+    DrawBox(dc, HEADING_BAND, pb::NAVY);
     for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
-        DrawText(dc, column.headingLeft, HEADING_BOTTOM, column.heading);
+        DrawScreenText(dc, HEADING_STYLE, {column.headingLeft, HEADING_BOTTOM}, column.heading);
     }
     for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
         DrawBox(dc, column.box, pb::LIGHT_GREY);
@@ -177,14 +170,10 @@ void DrawFigure(pb::DeviceContext& dc, const Column& column, int32_t right, int3
     const int32_t room = right - column.box.left - 2;
     const int32_t characters = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
     const int32_t width = std::clamp(room / characters, 1, FIGURE_WIDTH);
-    SelectFont(dc, SummaryFont(FIGURE_HEIGHT, width, pb::FontFamily::Modern));
-    DrawText(dc, right, bottom, text);
+    DrawScreenText(dc, FigureStyle(width), {right, bottom}, text);
 }
 
 void DrawFigures(pb::DeviceContext& dc, const SummaryLines& summary) {
-    dc.SetTextAlign({pb::HorizontalAlign::Right, pb::VerticalAlign::Bottom});
-    dc.SetTextColor(pb::BLACK);
-    dc.SetBackgroundColor(pb::LIGHT_GREY);
     for (size_t i = 0; i < summary.lines.size(); ++i) {
         const SummaryLine& line = summary.lines[i];
         const int32_t bottom = FIRST_FIGURE_BOTTOM + LINE_STEP * static_cast<int32_t>(i);
