@@ -133,7 +133,7 @@ int32_t FormatDuration(DurationText& duration) {
         text += ':';
     }
     AppendPart(text, parts.minutes, hasDays || parts.hours > 0);
-    if (duration.noSecondsFlag != 'Y') {
+    if (duration.noSecondsFlag != SecondsPart::Omitted) {
         text += ':';
         text += SecondsText(parts.seconds);
         if (text.back() == '.') {

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+enum class SecondsPart : char { Shown = 'N', Omitted = 'Y' };
+
 // A duration handed to FormatDuration and the text it gets back.
 struct DurationText {
     double seconds = 0.0; // in: the duration
     // out: "d:hh:mm:ss.s" with the leading parts left out while they are zero, e.g. ":05.4",
     // "2:05.5", "1:02:05.4", "1:00:00:00". A std::string, so no duration is ever cut short.
     std::string text;
-    char noSecondsFlag = 'N'; // in: 'Y' ends the text after the minutes
+    SecondsPart noSecondsFlag = SecondsPart::Shown; // in: whether the text ends after the minutes
 };
 
 // Writes duration.text from duration.seconds and always returns 0. Seconds round to three

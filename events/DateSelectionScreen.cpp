@@ -38,7 +38,7 @@ void FillList(pb::WindowId dialog) {
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
     ActiveScreen = dialog;
-    RepaintState = REPAINT_AT_NEXT;
+    RepaintState = Repaint::AtNext;
     DrawScreenTitle(TITLE, TITLE_X, TITLE_Y);
     SetWorkDateToToday();
     FillList(dialog);

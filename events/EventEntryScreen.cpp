@@ -26,12 +26,12 @@ void DrawTitle() {
 
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
-    RepaintState = REPAINT_AT_NEXT;
+    RepaintState = Repaint::AtNext;
     ActiveScreen = dialog;
     DrawTitle();
     SetAllFieldsValid();
     pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETERS,
-                         DistanceUnit == DISTANCE_IN_MILES ? PBKDLG03_MILES : PBKDLG03_KILOMETERS);
+                         DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETERS);
     const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
 }
@@ -104,7 +104,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     case COMMAND_HELP:
     case PBKDLG03_HELP:
-        RepaintState = REPAINT_AT_NEXT;
+        RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_EVENT_ENTRY, 0);
         break;
     case PBKDLG03_MINUTES:

@@ -20,7 +20,7 @@ PeriodScales<double> DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
 Scale<int32_t> PaceScale = DEFAULT_PACES;
 double LastRunSeconds = 0.0;
 double LastRunMiles = 0.0;
-int16_t DistanceUnit = DISTANCE_IN_MILES;
+DistanceIn DistanceUnit = DistanceIn::Miles;
 
 void ResetLimits() {
     TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
@@ -28,7 +28,7 @@ void ResetLimits() {
     PaceScale = DEFAULT_PACES;
     LastRunSeconds = 0.0;
     LastRunMiles = 0.0;
-    DistanceUnit = DISTANCE_IN_MILES;
+    DistanceUnit = DistanceIn::Miles;
 }
 
 namespace {
@@ -107,6 +107,6 @@ int32_t LoadLimits() {
     const int32_t result = hasRows ? ReadRows(rows) : InsertRows(rows);
     TakeRows(rows);
     SetWorkDateToToday();
-    DistanceUnit = DISTANCE_IN_MILES;
+    DistanceUnit = DistanceIn::Miles;
     return result;
 }

@@ -38,8 +38,9 @@ inline constexpr size_t LIMITS_ROW_COUNT = 7;
 inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
 inline constexpr size_t LAST_RUN_MILES_STEP = 1;
 
-// DistanceUnit: the entry and update screens start on their Miles button when it is this.
-inline constexpr int16_t DISTANCE_IN_MILES = 1;
+// DistanceUnit: the entry and update screens start on their Miles button for Miles, on their
+// Kilometers button otherwise.
+enum class DistanceIn : int16_t { Miles = 1, Kilometers = 2 };
 
 template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
 
@@ -64,7 +65,7 @@ extern PeriodScales<double> DistanceScale; // miles
 extern Scale<int32_t> PaceScale;           // whole seconds per mile
 extern double LastRunSeconds;
 extern double LastRunMiles;
-extern int16_t DistanceUnit;
+extern DistanceIn DistanceUnit;
 
 // Puts the scales, the last run and DistanceUnit back as a fresh process has them.
 void ResetLimits();

@@ -9,7 +9,7 @@ namespace {
 
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     ActiveScreen = dialog;
     // A store failure shows at the screens that need the limits; the menu opens regardless.
     LoadLimits();
@@ -17,7 +17,7 @@ void Open(pb::WindowId dialog) {
 
 // Posts nothing to the main window: the buttons that lead on post their code themselves.
 void Close(pb::WindowId dialog) {
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     ActiveScreen = pb::NO_WINDOW;
     ClearScreenArea(dialog);
     pb::DestroyWindow(dialog);
@@ -38,11 +38,11 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_DATE_SELECTION);
         break;
     case PBKDLG01_GRAPH:
-        GraphWanted = GRAPH_WANTED;
+        GraphWanted = StatisticsView::Graph;
         CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG01_REPORT:
-        GraphWanted = REPORT_WANTED;
+        GraphWanted = StatisticsView::Report;
         CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG01_MAINTENANCE:

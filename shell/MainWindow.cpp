@@ -146,11 +146,11 @@ void RepaintStep() {
     if (ActiveScreen == pb::NO_WINDOW) {
         return;
     }
-    if (RepaintState == REPAINT_AT_NEXT) {
+    if (RepaintState == Repaint::AtNext) {
         pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_REPAINT, 0);
-        RepaintState = REPAINT_NOTHING;
-    } else if (RepaintState == REPAINT_AFTER_NEXT) {
-        RepaintState = REPAINT_AT_NEXT;
+        RepaintState = Repaint::Nothing;
+    } else if (RepaintState == Repaint::AfterNext) {
+        RepaintState = Repaint::AtNext;
     }
 }
 
@@ -189,12 +189,12 @@ pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wPara
     case pb::WM_SIZE:
         KeepHomePosition(window);
         if (ActiveScreen != pb::NO_WINDOW) {
-            RepaintState = REPAINT_AT_NEXT;
+            RepaintState = Repaint::AtNext;
         }
         return 0;
     case pb::WM_ACTIVATE:
         if (wParam != pb::WA_INACTIVE && ActiveScreen != pb::NO_WINDOW) {
-            RepaintState = REPAINT_AT_NEXT;
+            RepaintState = Repaint::AtNext;
         }
         return 0;
     case pb::WM_PAINT:

@@ -123,13 +123,13 @@ void TurnPage() {
 }
 
 void Open(pb::WindowId dialog) {
-    RepaintState = REPAINT_AFTER_NEXT;
+    RepaintState = Repaint::AfterNext;
     ActiveScreen = dialog;
     DrawPage();
 }
 
 void Accept(pb::WindowId dialog) {
-    RepaintState = REPAINT_AT_NEXT;
+    RepaintState = Repaint::AtNext;
     if (NoticePage == 0) {
         TurnPage();
         return;
@@ -143,7 +143,7 @@ void Accept(pb::WindowId dialog) {
 void Cancel(pb::WindowId dialog) {
     ClearScreenArea(dialog);
     ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     pb::DestroyWindow(dialog);
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
 }
@@ -158,12 +158,12 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case COMMAND_REPAINT:
         // Posted, so the redraw runs as the opening's drawing does, from the queue.
-        RepaintState = REPAINT_AFTER_NEXT;
+        RepaintState = Repaint::AfterNext;
         pb::PostMessage(dialog, pb::WM_INITDIALOG, 0, 0);
         break;
     case PBKDLG12_HELP:
     case COMMAND_HELP:
-        RepaintState = REPAINT_AT_NEXT;
+        RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_INDEX, 0);
         break;
     default:

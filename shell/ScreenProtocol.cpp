@@ -22,7 +22,7 @@ pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::
 
 void LeaveScreen(pb::WindowId screen, int32_t nextScreen) {
     ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     pb::DestroyWindow(screen);
     pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
 }

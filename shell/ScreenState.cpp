@@ -5,9 +5,9 @@
 #include <iostream>
 
 pb::WindowId ActiveScreen = pb::NO_WINDOW;
-char RepaintState = REPAINT_NOTHING;
-char GraphWanted = 0;
-char StatisticsType = 0;
+Repaint RepaintState = Repaint::Nothing;
+StatisticsView GraphWanted = StatisticsView::Unset;
+StatisticsPeriod StatisticsType = StatisticsPeriod::Unset;
 int16_t WorkYear = 0;
 int16_t WorkMonth = 0;
 int16_t WorkDay = 1;
@@ -35,9 +35,9 @@ constexpr pb::Rect SCREEN_AREA{10, 24, 620, 420};
 
 void ResetScreenState() {
     ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
-    GraphWanted = 0;
-    StatisticsType = 0;
+    RepaintState = Repaint::Nothing;
+    GraphWanted = StatisticsView::Unset;
+    StatisticsType = StatisticsPeriod::Unset;
     WorkYear = 0;
     WorkMonth = 0;
     WorkDay = 1;

@@ -67,29 +67,34 @@ inline constexpr int32_t COMMAND_REPAINT = 202;
 inline constexpr int32_t COMMAND_HELP = 203;
 
 // --- RepaintState values ------------------------------------------------------------------------
-inline constexpr char REPAINT_NOTHING = 'N';
-// Let the next paint of the main window pass, then ask at the one after.
-inline constexpr char REPAINT_AFTER_NEXT = 'M';
-inline constexpr char REPAINT_AT_NEXT = 'Y';
+enum class Repaint : char {
+    Nothing = 'N',
+    // Let the next paint of the main window pass, then ask at the one after.
+    AfterNext = 'M',
+    AtNext = 'Y',
+};
 
-// --- Flags of the statistics path ---------------------------------------------------------------
-inline constexpr char GRAPH_WANTED = 'Y';
-inline constexpr char REPORT_WANTED = 'N';
-// Values of StatisticsType: the kind of rows the graph and the report show.
-inline constexpr char STATISTICS_EACH_EVENT = 'E';
-inline constexpr char STATISTICS_DAILY = 'D';
-inline constexpr char STATISTICS_WEEKLY = 'W';
-inline constexpr char STATISTICS_MONTHLY = 'M';
-inline constexpr char STATISTICS_YEARLY = 'Y';
+// --- Choices of the statistics path -------------------------------------------------------------
+// GraphWanted: where the statistics type menu leads.
+enum class StatisticsView : char { Unset = 0, Graph = 'Y', Report = 'N' };
+// StatisticsType: the period of the rows shown.
+enum class StatisticsPeriod : char {
+    Unset = 0,
+    Event = 'E',
+    Daily = 'D',
+    Weekly = 'W',
+    Monthly = 'M',
+    Yearly = 'Y',
+};
 
 // --- The shared screen state --------------------------------------------------------------------
 // The screen shown now (the modal limits screen included); 0 between screens.
 extern pb::WindowId ActiveScreen;
-extern char RepaintState;
-// GRAPH_WANTED or REPORT_WANTED; 0 until the main menu or a statistics screen sets it.
-extern char GraphWanted;
-// One of the STATISTICS_ values, set only by the statistics type menu; 0 until then.
-extern char StatisticsType;
+extern Repaint RepaintState;
+// Unset until the main menu or a statistics screen sets it.
+extern StatisticsView GraphWanted;
+// Unset until the statistics type menu sets it.
+extern StatisticsPeriod StatisticsType;
 // The working date: the day new events are entered for and the statistics start from.
 extern int16_t WorkYear;  // years since 1900
 extern int16_t WorkMonth; // 0 = January .. 11

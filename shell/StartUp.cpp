@@ -193,7 +193,7 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
     ComputeHomePosition();
     const bool isCreated = CreateMainWindow();
     ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     if (!isCreated) {
         ShowStartUpError(STRING_WINDOW_CREATION_FAILED);
         ShutDown();

@@ -15,8 +15,8 @@ std::array<int32_t, PAGE_CAPACITY> PageMonths{};
 std::array<int32_t, PAGE_CAPACITY> PageDays{};
 std::array<double, PAGE_CAPACITY> PageSeconds{};
 std::array<double, PAGE_CAPACITY> PageMiles{};
-char MoreBackward = NO_MORE_ROWS;
-char MoreForward = NO_MORE_ROWS;
+MoreRows MoreBackward = MoreRows::No;
+MoreRows MoreForward = MoreRows::No;
 
 int16_t LastPageDirection = PAGE_BACKWARD;
 PageKey ResumeKey;
@@ -29,17 +29,17 @@ namespace {
 // day's last event.
 constexpr int32_t AFTER_LAST_EVENT_OF_DAY = 999;
 
-std::optional<RecordType> RecordTypeOf(char statisticsType) {
+std::optional<RecordType> RecordTypeOf(StatisticsPeriod statisticsType) {
     switch (statisticsType) {
-    case STATISTICS_EACH_EVENT:
+    case StatisticsPeriod::Event:
         return RecordType::Event;
-    case STATISTICS_DAILY:
+    case StatisticsPeriod::Daily:
         return RecordType::DayTotal;
-    case STATISTICS_WEEKLY:
+    case StatisticsPeriod::Weekly:
         return RecordType::WeekTotal;
-    case STATISTICS_MONTHLY:
+    case StatisticsPeriod::Monthly:
         return RecordType::MonthTotal;
-    case STATISTICS_YEARLY:
+    case StatisticsPeriod::Yearly:
         return RecordType::YearTotal;
     default:
         return std::nullopt;
@@ -53,8 +53,8 @@ void ClearPage() {
     PageDays.fill(0);
     PageSeconds.fill(0.0);
     PageMiles.fill(0.0);
-    MoreBackward = NO_MORE_ROWS;
-    MoreForward = NO_MORE_ROWS;
+    MoreBackward = MoreRows::No;
+    MoreForward = MoreRows::No;
 }
 
 // Every store command of a load goes through here, so a load's cost can be seen.
@@ -138,7 +138,7 @@ void ChooseStart(int32_t direction, RecordType type) {
 } // namespace
 
 int32_t StatisticsPageSize() {
-    return GraphWanted == GRAPH_WANTED ? GRAPH_PAGE_SIZE : REPORT_PAGE_SIZE;
+    return GraphWanted == StatisticsView::Graph ? GRAPH_PAGE_SIZE : REPORT_PAGE_SIZE;
 }
 
 int32_t LoadStatisticsPage(int32_t direction) {
@@ -187,7 +187,7 @@ int32_t LoadStatisticsPage(int32_t direction) {
     if (result == 0 && read.count == pageSize) {
         result = IssueStoreCommand(readCommand, EventBuffer);
         if (result == 0) {
-            (isForward ? MoreForward : MoreBackward) = MORE_ROWS;
+            (isForward ? MoreForward : MoreBackward) = MoreRows::Yes;
         }
     }
     // One row before the near end says whether there is more the other way.
@@ -196,7 +196,7 @@ int32_t LoadStatisticsPage(int32_t direction) {
         if (result == 0) {
             result = IssueStoreCommand(isForward ? STORE_PREVIOUS : STORE_NEXT, firstRowKey);
             if (result == 0) {
-                (isForward ? MoreBackward : MoreForward) = MORE_ROWS;
+                (isForward ? MoreBackward : MoreForward) = MoreRows::Yes;
             }
         }
     }

@@ -23,8 +23,7 @@ inline constexpr int32_t REPORT_PAGE_SIZE = 14;
 inline constexpr std::size_t PAGE_CAPACITY = 15;
 
 // Values of MoreBackward and MoreForward.
-inline constexpr char MORE_ROWS = 'Y';
-inline constexpr char NO_MORE_ROWS = 'N';
+enum class MoreRows : char { Yes = 'Y', No = 'N' };
 
 // --- The page: all entries 0 before every load ------------------------------------------------
 extern int32_t PageRowCount;
@@ -34,9 +33,9 @@ extern std::array<int32_t, PAGE_CAPACITY> PageMonths; // 0 .. 11; 0 for year tot
 extern std::array<int32_t, PAGE_CAPACITY> PageDays;
 extern std::array<double, PAGE_CAPACITY> PageSeconds;
 extern std::array<double, PAGE_CAPACITY> PageMiles;
-// MORE_ROWS when a row of the same kind lies before (after) the page.
-extern char MoreBackward;
-extern char MoreForward;
+// Yes when a row of the same kind lies before (after) the page.
+extern MoreRows MoreBackward;
+extern MoreRows MoreForward;
 
 // --- The loader's state, kept from one load to the next ----------------------------------------
 // A position in the walk: the week is never kept, it follows from the date through WeekOfYear.

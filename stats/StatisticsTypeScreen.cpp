@@ -10,27 +10,27 @@ namespace {
 
 struct TypeButton {
     int32_t id;
-    char statisticsType;
+    StatisticsPeriod statisticsType;
 };
 
 constexpr std::array<TypeButton, 5> TYPE_BUTTONS = {{
-    {PBKDLG05_EACH_EVENT, STATISTICS_EACH_EVENT},
-    {PBKDLG05_DAILY, STATISTICS_DAILY},
-    {PBKDLG05_WEEKLY, STATISTICS_WEEKLY},
-    {PBKDLG05_MONTHLY, STATISTICS_MONTHLY},
-    {PBKDLG05_YEARLY, STATISTICS_YEARLY},
+    {PBKDLG05_EACH_EVENT, StatisticsPeriod::Event},
+    {PBKDLG05_DAILY, StatisticsPeriod::Daily},
+    {PBKDLG05_WEEKLY, StatisticsPeriod::Weekly},
+    {PBKDLG05_MONTHLY, StatisticsPeriod::Monthly},
+    {PBKDLG05_YEARLY, StatisticsPeriod::Yearly},
 }};
 
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     ActiveScreen = dialog;
 }
 
 // GraphWanted stays as whoever opened the menu set it.
-void ShowStatistics(pb::WindowId dialog, char statisticsType) {
+void ShowStatistics(pb::WindowId dialog, StatisticsPeriod statisticsType) {
     StatisticsType = statisticsType;
-    LeaveScreen(dialog, GraphWanted == GRAPH_WANTED ? SCREEN_GRAPH : SCREEN_REPORT);
+    LeaveScreen(dialog, GraphWanted == StatisticsView::Graph ? SCREEN_GRAPH : SCREEN_REPORT);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {

@@ -119,7 +119,7 @@ int32_t SearchTotal(SummaryLine& line, RecordType type, int32_t week) {
 }
 
 std::string DurationOf(double seconds) {
-    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = 'N'};
+    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
     FormatDuration(duration);
     return duration.text;
 }
@@ -191,7 +191,7 @@ void DrawFigures(pb::DeviceContext& dc, const SummaryLines& summary) {
 
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     ActiveScreen = dialog;
     DrawSummaryStatistics(dialog);
 }
@@ -206,18 +206,18 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case COMMAND_HELP:
     case PBKDLG04_HELP:
-        RepaintState = REPAINT_AT_NEXT;
+        RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_SUMMARY, 0);
         break;
     case PBKDLG04_RETURN:
         pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         break;
     case PBKDLG04_GRAPH:
-        GraphWanted = GRAPH_WANTED;
+        GraphWanted = StatisticsView::Graph;
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG04_REPORT:
-        GraphWanted = REPORT_WANTED;
+        GraphWanted = StatisticsView::Report;
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     default:

@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr std::array<char, 5> KINDS = {STATISTICS_EACH_EVENT, STATISTICS_DAILY, STATISTICS_WEEKLY,
-                                       STATISTICS_MONTHLY, STATISTICS_YEARLY};
+constexpr std::array<StatisticsPeriod, 5> KINDS = {
+    StatisticsPeriod::Event, StatisticsPeriod::Daily, StatisticsPeriod::Weekly,
+    StatisticsPeriod::Monthly, StatisticsPeriod::Yearly};
 
 // The loader works on the program's own store block.
 void UseBenchTable() {
@@ -28,17 +29,17 @@ void UseBenchTable() {
 void Prepare(benchmark::State& state) {
     UseBenchTable();
     StatisticsType = KINDS.at(static_cast<size_t>(state.range(0)));
-    GraphWanted = state.range(1) != 0 ? GRAPH_WANTED : REPORT_WANTED;
+    GraphWanted = state.range(1) != 0 ? StatisticsView::Graph : StatisticsView::Report;
     WorkYear = 90;
     WorkMonth = 5;
     WorkDay = 15;
-    state.SetLabel(std::string{StatisticsType} +
-                   (GraphWanted == GRAPH_WANTED ? " graph" : " report"));
+    state.SetLabel(std::string{static_cast<char>(StatisticsType)} +
+                   (GraphWanted == StatisticsView::Graph ? " graph" : " report"));
 }
 
 void CheckFullPage(benchmark::State& state) {
-    if (PageRowCount != StatisticsPageSize() || MoreBackward != MORE_ROWS ||
-        MoreForward != MORE_ROWS) {
+    if (PageRowCount != StatisticsPageSize() || MoreBackward != MoreRows::Yes ||
+        MoreForward != MoreRows::Yes) {
         state.SkipWithError("the page is not a full page in the middle of the log");
     }
 }

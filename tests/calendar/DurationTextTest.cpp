@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string Format(double seconds, char noSecondsFlag = 'N') {
+std::string Format(double seconds, SecondsPart noSecondsFlag = SecondsPart::Shown) {
     DurationText duration{seconds, "left over", noSecondsFlag};
     EXPECT_EQ(FormatDuration(duration), 0);
     return duration.text;
@@ -45,7 +45,7 @@ TEST(FormatDuration, WritesTheKnownDurations) {
     };
     for (const DurationCase& c : cases) {
         EXPECT_EQ(Format(c.seconds), c.text) << c.seconds;
-        EXPECT_EQ(Format(c.seconds, 'Y'), c.textWithoutSeconds) << c.seconds;
+        EXPECT_EQ(Format(c.seconds, SecondsPart::Omitted), c.textWithoutSeconds) << c.seconds;
     }
 }
 
@@ -62,7 +62,7 @@ TEST(FormatDuration, CountsWholeDaysOfHugeDurationsExactly) {
     };
     for (const DurationCase& c : cases) {
         EXPECT_EQ(Format(c.seconds), c.text) << c.seconds;
-        EXPECT_EQ(Format(c.seconds, 'Y'), c.textWithoutSeconds) << c.seconds;
+        EXPECT_EQ(Format(c.seconds, SecondsPart::Omitted), c.textWithoutSeconds) << c.seconds;
     }
 }
 

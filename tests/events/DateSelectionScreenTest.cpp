@@ -42,7 +42,7 @@ TEST_F(DateSelectionTest, OpensOnTodaysMonthWithTodaySelectedAndFocused) {
     EXPECT_EQ(Lines(list), ExpectedLines(WorkYear, WorkMonth));
     EXPECT_EQ(pb::ListBoxGetCurrentSelection(list), today - 1);
     EXPECT_EQ(pb::GetFocus(), list);
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
     EXPECT_EQ(TimesDrawn("Event Date Selection"), 1u);
 }
 

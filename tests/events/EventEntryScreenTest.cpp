@@ -86,7 +86,7 @@ TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_MILES), true);
     EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETERS), false);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES));
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
 }
 
 TEST_F(EventEntryTest, TabWalksTheFieldsInEntryOrder) {

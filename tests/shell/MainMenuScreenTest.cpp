@@ -14,7 +14,7 @@ using MainMenuTest = ProgramTest;
 TEST_F(MainMenuTest, OpeningClearsTheScreenAreaLoadsTheLimitsAndFocusesAddEvent) {
     StartIntoMainMenu();
     ASSERT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
-    EXPECT_EQ(RepaintState, REPAINT_NOTHING);
+    EXPECT_EQ(RepaintState, Repaint::Nothing);
     EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, PBKDLG01_ADD_EVENT));
     // The notice's panel is gone from the screen area.
     EXPECT_EQ(WholePixel(100, 60), pb::WHITE);
@@ -28,7 +28,7 @@ struct LeaveCase {
     const char* name;
     int32_t button;
     int32_t nextScreen;
-    char graphWanted;
+    StatisticsView graphWanted;
 };
 
 class MainMenuLeaveTest : public ProgramTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -55,10 +55,12 @@ TEST_P(MainMenuLeaveTest, ClosesTheMenuBeforeTheNextScreenIsAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MainMenuLeaveTest,
-    ::testing::Values(LeaveCase{"AddEvent", PBKDLG01_ADD_EVENT, SCREEN_DATE_SELECTION, 0},
-                      LeaveCase{"Graph", PBKDLG01_GRAPH, SCREEN_STATISTICS_TYPE, GRAPH_WANTED},
-                      LeaveCase{"Report", PBKDLG01_REPORT, SCREEN_STATISTICS_TYPE, REPORT_WANTED},
-                      LeaveCase{"Maintenance", PBKDLG01_MAINTENANCE, SCREEN_MAINTENANCE_MENU, 0}),
+    ::testing::Values(
+        LeaveCase{"AddEvent", PBKDLG01_ADD_EVENT, SCREEN_DATE_SELECTION, StatisticsView::Unset},
+        LeaveCase{"Graph", PBKDLG01_GRAPH, SCREEN_STATISTICS_TYPE, StatisticsView::Graph},
+        LeaveCase{"Report", PBKDLG01_REPORT, SCREEN_STATISTICS_TYPE, StatisticsView::Report},
+        LeaveCase{"Maintenance", PBKDLG01_MAINTENANCE, SCREEN_MAINTENANCE_MENU,
+                  StatisticsView::Unset}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainMenuTest, EnterAtTheOpeningPressesAddEvent) {
@@ -124,12 +126,12 @@ TEST_F(MainMenuTest, EveryOpeningResetsTheWorkingDateAndTheDistanceUnit) {
     const int16_t today = WorkDay;
     WorkDay = static_cast<int16_t>(today == 1 ? 2 : 1);
     WorkYear = 92;
-    DistanceUnit = 2;
+    DistanceUnit = DistanceIn::Kilometers;
     PostToMain(pb::WM_COMMAND, SCREEN_MAIN_MENU);
     ASSERT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
     EXPECT_EQ(WorkDay, today);
     EXPECT_NE(WorkYear, 92);
-    EXPECT_EQ(DistanceUnit, DISTANCE_IN_MILES);
+    EXPECT_EQ(DistanceUnit, DistanceIn::Miles);
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(NavigationTest, SizeAndActivationWithAScreenShownAskForOneRedrawAtTheNext
     driver.ActivateHost(MainWindow);
     driver.RunUntilIdle();
     EXPECT_EQ(repaintRequests, 1);
-    EXPECT_EQ(RepaintState, REPAINT_NOTHING);
+    EXPECT_EQ(RepaintState, Repaint::Nothing);
     Expose();
     EXPECT_EQ(repaintRequests, 1);
 
@@ -119,9 +119,9 @@ TEST_F(NavigationTest, SizeAndActivationWithAScreenShownAskForOneRedrawAtTheNext
 TEST_F(NavigationTest, PaintWithoutAScreenLeavesTheRepaintStateAlone) {
     StartIntoMainMenu();
     Press(pb::VK_ESCAPE);
-    RepaintState = REPAINT_AFTER_NEXT;
+    RepaintState = Repaint::AfterNext;
     Expose();
-    EXPECT_EQ(RepaintState, REPAINT_AFTER_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AfterNext);
     EXPECT_EQ(repaintRequests, 0);
 }
 

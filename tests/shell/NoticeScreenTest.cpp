@@ -135,7 +135,7 @@ TEST_F(NoticeTest, AcceptTurnsToTheLiabilityPageKeepingTheBanner) {
     Press(pb::VK_RETURN);
     EXPECT_EQ(NoticePage, 1);
     EXPECT_TRUE(IsShown(PBKDLG12_HELP, "Help"));
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
     ExpectTexts(TextsDrawn(driver.RecordingOf(MainWindow)), LIABILITY_TEXTS);
     // The description lines are gone; the five empty lines leave their area white.
     for (int32_t y = 208; y < 300; ++y) {
@@ -206,7 +206,7 @@ TEST_F(NoticeTest, FirstPaintAfterOpeningPassesAndTheSecondRedrawsThePage) {
     Start();
     // Start-up showed the window, so its first paint has come and gone.
     EXPECT_EQ(repaintRequests, 0);
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
     EXPECT_EQ(TimesDrawn(BANNER), 1u);
 
     Expose();
@@ -214,7 +214,7 @@ TEST_F(NoticeTest, FirstPaintAfterOpeningPassesAndTheSecondRedrawsThePage) {
     EXPECT_EQ(TimesDrawn(BANNER), 2u);
     EXPECT_EQ(TimesDrawn(FIRST_DESCRIPTION_LINE), 2u);
     // The redraw opens the protocol again: one paint passes, the next asks.
-    EXPECT_EQ(RepaintState, REPAINT_AFTER_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AfterNext);
     Expose();
     EXPECT_EQ(repaintRequests, 1);
     Expose();
@@ -229,7 +229,7 @@ TEST_F(NoticeTest, HelpShowsTheIndexAndTheCurrentPageIsRedrawnAfterwards) {
     const pb::WindowId viewer = pb::FindHelpViewer();
     ASSERT_NE(viewer, pb::NO_WINDOW);
     EXPECT_EQ(pb::GetWindowText(viewer), "Pace Book Help - Index");
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
 
     driver.ClearRecording();
     ASSERT_TRUE(pb::CloseHelpViewer());

@@ -32,8 +32,8 @@ struct SeenRow {
 
 struct SeenPage {
     std::vector<SeenRow> rows;
-    char moreBackward;
-    char moreForward;
+    MoreRows moreBackward;
+    MoreRows moreForward;
     PageCommandCount commands;
 };
 
@@ -82,7 +82,7 @@ class StatisticsPageTest : public shelltest::ProgramTest {
         ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
     }
 
-    void Choose(char type, char graphWanted, const Date& workDate) {
+    void Choose(StatisticsPeriod type, StatisticsView graphWanted, const Date& workDate) {
         StatisticsType = type;
         GraphWanted = graphWanted;
         WorkYear = static_cast<int16_t>(workDate.year);
@@ -117,19 +117,21 @@ struct WalkStep {
     int32_t direction;
     int32_t firstDay;
     int32_t lastDay;
-    char moreBackward;
-    char moreForward;
+    MoreRows moreBackward;
+    MoreRows moreForward;
 };
 
 TEST_F(StatisticsPageTest, ThirtyDayTotalsWalkBackTwiceAndForwardTwice) {
     for (int32_t day = 1; day <= 30; ++day) {
         Insert({93, 2, day}, 100.0 * day);
     }
-    Choose(STATISTICS_DAILY, REPORT_WANTED, {93, 2, 30});
+    Choose(StatisticsPeriod::Daily, StatisticsView::Report, {93, 2, 30});
     const std::vector<WalkStep> walk = {
-        {"first", PAGE_FIRST, 17, 30, 'Y', 'N'},     {"back", PAGE_BACKWARD, 3, 16, 'Y', 'Y'},
-        {"back", PAGE_BACKWARD, 1, 2, 'N', 'Y'},     {"forward", PAGE_FORWARD, 3, 16, 'Y', 'Y'},
-        {"forward", PAGE_FORWARD, 17, 30, 'Y', 'N'},
+        {"first", PAGE_FIRST, 17, 30, MoreRows::Yes, MoreRows::No},
+        {"back", PAGE_BACKWARD, 3, 16, MoreRows::Yes, MoreRows::Yes},
+        {"back", PAGE_BACKWARD, 1, 2, MoreRows::No, MoreRows::Yes},
+        {"forward", PAGE_FORWARD, 3, 16, MoreRows::Yes, MoreRows::Yes},
+        {"forward", PAGE_FORWARD, 17, 30, MoreRows::Yes, MoreRows::No},
     };
     for (const WalkStep& step : walk) {
         SCOPED_TRACE(step.name + std::to_string(step.firstDay));
@@ -151,49 +153,49 @@ TEST_F(StatisticsPageTest, TheFirstPageOfEventsTakesInTheFirstEventAfterTheWorki
     Insert({93, 4, 10}, 11.0);
     Insert({93, 4, 20}, 20.0);
     Insert({93, 4, 25}, 25.0);
-    Choose(STATISTICS_EACH_EVENT, GRAPH_WANTED, {93, 4, 15});
+    Choose(StatisticsPeriod::Event, StatisticsView::Graph, {93, 4, 15});
     const SeenPage first = Load(PAGE_FIRST);
     EXPECT_EQ(first.rows, (std::vector<SeenRow>{{93, 4, 5, 5.0, 1.0},
                                                 {93, 4, 10, 10.0, 1.0},
                                                 {93, 4, 10, 11.0, 1.0},
                                                 {93, 4, 20, 20.0, 1.0}}));
-    EXPECT_EQ(first.moreBackward, 'N');
-    EXPECT_EQ(first.moreForward, 'Y');
+    EXPECT_EQ(first.moreBackward, MoreRows::No);
+    EXPECT_EQ(first.moreForward, MoreRows::Yes);
     const SeenPage later = Load(PAGE_FORWARD);
     EXPECT_EQ(later.rows, (std::vector<SeenRow>{{93, 4, 25, 25.0, 1.0}}));
-    EXPECT_EQ(later.moreBackward, 'Y');
-    EXPECT_EQ(later.moreForward, 'N');
+    EXPECT_EQ(later.moreBackward, MoreRows::Yes);
+    EXPECT_EQ(later.moreForward, MoreRows::No);
 }
 
 // 30 January of 1993 lies in week 5, which ends on 4 February and is stored under February.
 TEST_F(StatisticsPageTest, AWeekTotalIsDatedOnTheDayItsWeekEnds) {
     Insert({93, 0, 3}, 300.0);
     Insert({93, 0, 30}, 3000.0);
-    Choose(STATISTICS_WEEKLY, REPORT_WANTED, {93, 0, 30});
+    Choose(StatisticsPeriod::Weekly, StatisticsView::Report, {93, 0, 30});
     EXPECT_EQ(Load(PAGE_FIRST).rows,
               (std::vector<SeenRow>{{93, 0, 7, 300.0, 1.0}, {93, 1, 4, 3000.0, 1.0}}));
 }
 
 struct FullPageCase {
-    char type;
-    char graphWanted;
+    StatisticsPeriod type;
+    StatisticsView graphWanted;
     Date (*dateOf)(int32_t row);
 };
 
 TEST_F(StatisticsPageTest, AFullPageWithNothingBeforeOrAfterHasBothFlagsOff) {
     const std::vector<FullPageCase> cases = {
-        {STATISTICS_EACH_EVENT, GRAPH_WANTED,
+        {StatisticsPeriod::Event, StatisticsView::Graph,
          [](int32_t row) {
              return Date{75, 0, 1 + row};
          }},
         // The first year's total also counts the events of the case before.
-        {STATISTICS_YEARLY, REPORT_WANTED,
+        {StatisticsPeriod::Yearly, StatisticsView::Report,
          [](int32_t row) {
              return Date{75 + row, 3, 1};
          }},
     };
     for (const FullPageCase& full : cases) {
-        SCOPED_TRACE(full.type);
+        SCOPED_TRACE(static_cast<char>(full.type));
         StatisticsType = full.type;
         GraphWanted = full.graphWanted;
         const int32_t size = StatisticsPageSize();
@@ -204,37 +206,37 @@ TEST_F(StatisticsPageTest, AFullPageWithNothingBeforeOrAfterHasBothFlagsOff) {
         const SeenPage page = Load(PAGE_FIRST);
         EXPECT_EQ(static_cast<int32_t>(page.rows.size()), size);
         EXPECT_EQ(page.rows.front().year, full.dateOf(0).year);
-        EXPECT_EQ(page.moreBackward, 'N');
-        EXPECT_EQ(page.moreForward, 'N');
+        EXPECT_EQ(page.moreBackward, MoreRows::No);
+        EXPECT_EQ(page.moreForward, MoreRows::No);
     }
 }
 
 TEST_F(StatisticsPageTest, AKindWithoutRowsGivesAnEmptyPage) {
     Insert({93, 4, 5}, 5.0);
-    for (const char type : {STATISTICS_EACH_EVENT, STATISTICS_YEARLY}) {
-        Choose(type, REPORT_WANTED, {93, 4, 5});
+    for (const StatisticsPeriod type : {StatisticsPeriod::Event, StatisticsPeriod::Yearly}) {
+        Choose(type, StatisticsView::Report, {93, 4, 5});
         Load(PAGE_FIRST);
     }
     PageYears[3] = 77;
-    StatisticsType = 0;
+    StatisticsType = StatisticsPeriod::Unset;
     const SeenPage none = Load(PAGE_FIRST);
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(PageYears[3], 0);
-    EXPECT_EQ(none.moreBackward, 'N');
-    EXPECT_EQ(none.moreForward, 'N');
+    EXPECT_EQ(none.moreBackward, MoreRows::No);
+    EXPECT_EQ(none.moreForward, MoreRows::No);
 }
 
 // --- Walking a whole log -------------------------------------------------------------------------
 
-RecordType RecordTypeFor(char type) {
+RecordType RecordTypeFor(StatisticsPeriod type) {
     switch (type) {
-    case STATISTICS_EACH_EVENT:
+    case StatisticsPeriod::Event:
         return RecordType::Event;
-    case STATISTICS_DAILY:
+    case StatisticsPeriod::Daily:
         return RecordType::DayTotal;
-    case STATISTICS_WEEKLY:
+    case StatisticsPeriod::Weekly:
         return RecordType::WeekTotal;
-    case STATISTICS_MONTHLY:
+    case StatisticsPeriod::Monthly:
         return RecordType::MonthTotal;
     default:
         return RecordType::YearTotal;
@@ -292,7 +294,8 @@ size_t ExpectConsecutive(const std::vector<SeenPage>& pages, const std::vector<E
     size_t at = 0;
     for (const SeenPage& page : pages) {
         EXPECT_FALSE(page.rows.empty());
-        EXPECT_EQ(page.moreBackward, at > 0 ? 'Y' : 'N') << "page from row " << at;
+        EXPECT_EQ(page.moreBackward, at > 0 ? MoreRows::Yes : MoreRows::No)
+            << "page from row " << at;
         for (const SeenRow& seen : page.rows) {
             if (at >= rows.size()) {
                 ADD_FAILURE() << "more rows shown than the table holds";
@@ -301,7 +304,8 @@ size_t ExpectConsecutive(const std::vector<SeenPage>& pages, const std::vector<E
             EXPECT_TRUE(Shows(seen, rows[at])) << "row " << at;
             ++at;
         }
-        EXPECT_EQ(page.moreForward, at < rows.size() ? 'Y' : 'N') << "page to row " << at;
+        EXPECT_EQ(page.moreForward, at < rows.size() ? MoreRows::Yes : MoreRows::No)
+            << "page to row " << at;
         EXPECT_TRUE(WithinCommandBound(page));
     }
     return at;
@@ -314,7 +318,8 @@ constexpr int32_t WALK_LIMIT = 1000;
 void WalkWholeLog(RecordType type, const std::vector<EventRecord>& rows, const Date& work) {
     ASSERT_FALSE(rows.empty());
     std::vector<SeenPage> back = {Load(PAGE_FIRST)};
-    while (back.back().moreBackward == 'Y' && static_cast<int32_t>(back.size()) < WALK_LIMIT) {
+    while (back.back().moreBackward == MoreRows::Yes &&
+           static_cast<int32_t>(back.size()) < WALK_LIMIT) {
         back.push_back(Load(PAGE_BACKWARD));
     }
     const size_t newest = FirstPageNewest(type, rows, work);
@@ -324,7 +329,8 @@ void WalkWholeLog(RecordType type, const std::vector<EventRecord>& rows, const D
         EXPECT_EQ(ExpectConsecutive({back.rbegin(), back.rend()}, rows), newest + 1);
     }
     std::vector<SeenPage> forward = {back.back()};
-    while (forward.back().moreForward == 'Y' && static_cast<int32_t>(forward.size()) < WALK_LIMIT) {
+    while (forward.back().moreForward == MoreRows::Yes &&
+           static_cast<int32_t>(forward.size()) < WALK_LIMIT) {
         forward.push_back(Load(PAGE_FORWARD));
     }
     SCOPED_TRACE("forward");
@@ -343,11 +349,12 @@ TEST_F(StatisticsPageTest, ARandomLogIsWalkedToItsStartAndBackToItsEndForEveryKi
     Insert({100, 11, 30}, 1234.0); // week 53 of a leap year
     Insert({101, 11, 31}, 4321.0); // week 53 of a common year
     const Date work{100, 5, 15};
-    for (const char type : {STATISTICS_EACH_EVENT, STATISTICS_DAILY, STATISTICS_WEEKLY,
-                            STATISTICS_MONTHLY, STATISTICS_YEARLY}) {
+    for (const StatisticsPeriod type :
+         {StatisticsPeriod::Event, StatisticsPeriod::Daily, StatisticsPeriod::Weekly,
+          StatisticsPeriod::Monthly, StatisticsPeriod::Yearly}) {
         const std::vector<EventRecord> rows = TableRows(RecordTypeFor(type));
-        for (const char graphWanted : {GRAPH_WANTED, REPORT_WANTED}) {
-            SCOPED_TRACE(std::string{type} + graphWanted);
+        for (const StatisticsView graphWanted : {StatisticsView::Graph, StatisticsView::Report}) {
+            SCOPED_TRACE((std::string{static_cast<char>(type), static_cast<char>(graphWanted)}));
             Choose(type, graphWanted, work);
             WalkWholeLog(RecordTypeFor(type), rows, work);
         }
@@ -383,14 +390,14 @@ TEST_F(StatisticsPageTest, PagingOverAYearEndShowsWeek53OnceBothWays) {
     });
     ASSERT_EQ(weeks53, 2);
     for (const Date work : {Date{92, 11, 31}, Date{93, 11, 31}, Date{93, 2, 26}}) {
-        for (const char graphWanted : {GRAPH_WANTED, REPORT_WANTED}) {
+        for (const StatisticsView graphWanted : {StatisticsView::Graph, StatisticsView::Report}) {
             SCOPED_TRACE(std::to_string(work.year) + "-" + std::to_string(work.month + 1) + "-" +
-                         std::to_string(work.day) + graphWanted);
-            Choose(STATISTICS_WEEKLY, graphWanted, work);
+                         std::to_string(work.day) + static_cast<char>(graphWanted));
+            Choose(StatisticsPeriod::Weekly, graphWanted, work);
             WalkWholeLog(RecordType::WeekTotal, rows, work);
         }
     }
-    Choose(STATISTICS_WEEKLY, REPORT_WANTED, {93, 11, 31});
+    Choose(StatisticsPeriod::Weekly, StatisticsView::Report, {93, 11, 31});
     const SeenPage ending = Load(PAGE_FIRST);
     ASSERT_FALSE(ending.rows.empty());
     EXPECT_EQ(ending.rows.back().month, 11);

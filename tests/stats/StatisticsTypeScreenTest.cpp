@@ -44,7 +44,7 @@ TEST_F(StatisticsTypeTest, OpensOnAClearedAreaWithTheFocusOnEachEvent) {
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG01_GRAPH));
     driver.RunUntilIdle();
     ASSERT_TRUE(IsShown(PBKDLG05_EACH_EVENT, "Each Event"));
-    EXPECT_EQ(RepaintState, REPAINT_NOTHING);
+    EXPECT_EQ(RepaintState, Repaint::Nothing);
     EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, PBKDLG05_EACH_EVENT));
     EXPECT_EQ(WholePixel(10, 24), pb::WHITE);
     EXPECT_EQ(WholePixel(619, 419), pb::WHITE);
@@ -52,20 +52,20 @@ TEST_F(StatisticsTypeTest, OpensOnAClearedAreaWithTheFocusOnEachEvent) {
 
 struct ChoiceCase {
     int32_t button;
-    char statisticsType;
+    StatisticsPeriod statisticsType;
 };
 
 TEST_F(StatisticsTypeTest, EachPeriodOpensTheGraphOrTheReportAsGraphWantedSays) {
-    const std::vector<ChoiceCase> choices = {{PBKDLG05_EACH_EVENT, 'E'},
-                                             {PBKDLG05_DAILY, 'D'},
-                                             {PBKDLG05_WEEKLY, 'W'},
-                                             {PBKDLG05_MONTHLY, 'M'},
-                                             {PBKDLG05_YEARLY, 'Y'}};
+    const std::vector<ChoiceCase> choices = {{PBKDLG05_EACH_EVENT, StatisticsPeriod::Event},
+                                             {PBKDLG05_DAILY, StatisticsPeriod::Daily},
+                                             {PBKDLG05_WEEKLY, StatisticsPeriod::Weekly},
+                                             {PBKDLG05_MONTHLY, StatisticsPeriod::Monthly},
+                                             {PBKDLG05_YEARLY, StatisticsPeriod::Yearly}};
     for (const auto& [mainMenuButton, wanted, next] :
-         {std::tuple{PBKDLG01_GRAPH, GRAPH_WANTED, SCREEN_GRAPH},
-          std::tuple{PBKDLG01_REPORT, REPORT_WANTED, SCREEN_REPORT}}) {
+         {std::tuple{PBKDLG01_GRAPH, StatisticsView::Graph, SCREEN_GRAPH},
+          std::tuple{PBKDLG01_REPORT, StatisticsView::Report, SCREEN_REPORT}}) {
         for (const ChoiceCase& choice : choices) {
-            SCOPED_TRACE(std::to_string(choice.button) + wanted);
+            SCOPED_TRACE(std::to_string(choice.button) + static_cast<char>(wanted));
             OpenMenu(mainMenuButton);
             ASSERT_TRUE(driver.ClickControl(menu(), choice.button));
             driver.RunUntilIdle();
@@ -83,7 +83,7 @@ TEST_F(StatisticsTypeTest, TabAndEnterChooseThePeriodFromTheKeyboard) {
     Press(pb::VK_TAB);
     Press(pb::VK_TAB);
     Press(pb::VK_RETURN);
-    EXPECT_EQ(StatisticsType, 'W');
+    EXPECT_EQ(StatisticsType, StatisticsPeriod::Weekly);
     EXPECT_EQ(asked, std::vector<int32_t>{SCREEN_REPORT});
 }
 
@@ -93,7 +93,7 @@ TEST_F(StatisticsTypeTest, SummaryAndReturnLeaveBothFlagsAsTheyWere) {
           std::pair{0, SCREEN_MAIN_MENU}}) {
         SCOPED_TRACE(how);
         OpenMenu(PBKDLG01_GRAPH);
-        StatisticsType = 'M';
+        StatisticsType = StatisticsPeriod::Monthly;
         if (how == 0) {
             Press(pb::VK_ESCAPE);
         } else {
@@ -102,8 +102,8 @@ TEST_F(StatisticsTypeTest, SummaryAndReturnLeaveBothFlagsAsTheyWere) {
         }
         EXPECT_EQ(asked, std::vector<int32_t>{next});
         EXPECT_EQ(wasMenuThere, std::vector<bool>{false});
-        EXPECT_EQ(GraphWanted, GRAPH_WANTED);
-        EXPECT_EQ(StatisticsType, 'M');
+        EXPECT_EQ(GraphWanted, StatisticsView::Graph);
+        EXPECT_EQ(StatisticsType, StatisticsPeriod::Monthly);
     }
 }
 

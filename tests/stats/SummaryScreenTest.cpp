@@ -134,7 +134,7 @@ TEST_F(SummaryTest, LongFiguresAreShownWholeInsideTheirColumns) {
     Press(pb::VK_ESCAPE);
     driver.ClearRecording();
     PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
-    DurationText lifetime{.seconds = seconds, .text = {}, .noSecondsFlag = 'N'};
+    DurationText lifetime{.seconds = seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
     FormatDuration(lifetime);
     ASSERT_GT(lifetime.text.size(), 12u);
     const auto times = driver.RecordingOf(MainWindow).FindText(lifetime.text);
@@ -149,8 +149,8 @@ TEST_F(SummaryTest, LongFiguresAreShownWholeInsideTheirColumns) {
 }
 
 TEST_F(SummaryTest, GraphAndReportLeadToTheStatisticsTypeMenu) {
-    for (const auto& [button, wanted] :
-         {std::pair{PBKDLG04_GRAPH, GRAPH_WANTED}, std::pair{PBKDLG04_REPORT, REPORT_WANTED}}) {
+    for (const auto& [button, wanted] : {std::pair{PBKDLG04_GRAPH, StatisticsView::Graph},
+                                         std::pair{PBKDLG04_REPORT, StatisticsView::Report}}) {
         SCOPED_TRACE(button);
         if (!isStarted) {
             OpenSummary();
