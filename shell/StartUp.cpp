@@ -9,6 +9,7 @@
 #include "resources/Strings.h"
 #include "shell/MainWindow.h"
 #include "shell/ScreenState.h"
+#include "stats/StatisticsPage.h"
 #include "store/StoreCommand.h"
 
 #include <climits>
@@ -248,6 +249,7 @@ void ResetProgramState() {
     ResetScreenState();
     ResetLimits();
     SetAllFieldsValid();
+    ResetStatisticsPage();
 }
 
 int32_t PaceBookMain(std::string_view executablePath) {

@@ -137,6 +137,14 @@ void ChooseStart(int32_t direction, RecordType type) {
 
 } // namespace
 
+void ResetStatisticsPage() {
+    ClearPage();
+    LastPageDirection = PAGE_BACKWARD;
+    ResumeKey = {};
+    TurnKey = {};
+    LastPageCommands = {};
+}
+
 int32_t StatisticsPageSize() {
     return GraphWanted == StatisticsView::Graph ? GRAPH_PAGE_SIZE : REPORT_PAGE_SIZE;
 }

@@ -70,3 +70,6 @@ int32_t StatisticsPageSize();
 // Answers the result of the last store command it issued; a failing command ends the reading and
 // the rows read so far form the page.
 int32_t LoadStatisticsPage(int32_t direction);
+
+// The page and the loader's state back as a fresh process has them.
+void ResetStatisticsPage();
