@@ -15,7 +15,7 @@ inline constexpr Rgb BUTTON_SHADOW_COLOR = DARK_GREY;
 inline constexpr Rgb DISABLED_TEXT_COLOR = DARK_GREY;
 inline constexpr int32_t RADIO_BUTTON_SIZE = 12;
 // Selected text in edits and list boxes: white on navy.
-inline constexpr Rgb SELECTION_COLOR{0, 0, 128};
+inline constexpr Rgb SELECTION_COLOR = NAVY;
 inline constexpr Rgb SELECTED_TEXT_COLOR = WHITE;
 // The sunken edge of edits and list boxes, on every side.
 inline constexpr int32_t SUNKEN_EDGE_WIDTH = 2;
