@@ -1,8 +1,6 @@
 #include "stats/SummaryScreen.h"
 
 #include "calendar/Calendar.h"
-#include "calendar/DurationText.h"
-#include "calendar/NumberText.h"
 #include "limits/Limits.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
@@ -10,14 +8,14 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "stats/FigureTexts.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-constexpr int32_t DISTANCE_DIGITS = 11;
 
 constexpr std::array<std::string_view, SUMMARY_LINE_COUNT> LABELS = {
     "Last Run:", "Today:", "This Week:", "This Month:", "This Year:", "Lifetime Total:"};
@@ -118,17 +116,12 @@ int32_t SearchTotal(SummaryLine& line, RecordType type, int32_t week) {
     return result;
 }
 
-std::string DurationOf(double seconds) {
-    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
-    FormatDuration(duration);
-    return duration.text;
-}
-
 void FillTexts(SummaryLine& line) {
-    line.timeText = DurationOf(line.seconds);
-    line.distanceText = NumberText(line.miles, DISTANCE_DIGITS);
+    FigureTexts texts = TextsOfFigures(line.seconds, line.miles);
+    line.distanceText = std::move(texts.distance);
+    line.timeText = std::move(texts.time);
+    line.paceText = std::move(texts.pace);
     line.pace = line.miles > 0.0 ? line.seconds / line.miles : 0.0;
-    line.paceText = line.miles > 0.0 ? DurationOf(line.pace) : std::string{};
 }
 
 void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
@@ -167,9 +160,7 @@ void DrawHeadingAndBoxes(pb::DeviceContext& dc) {
 // narrower, so it stays whole and inside its column.
 void DrawFigure(pb::DeviceContext& dc, const Column& column, int32_t right, int32_t bottom,
                 std::string_view text) {
-    const int32_t room = right - column.box.left - 2;
-    const int32_t characters = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
-    const int32_t width = std::clamp(room / characters, 1, FIGURE_WIDTH);
+    const int32_t width = FittingCharacterWidth(right - column.box.left - 2, text, FIGURE_WIDTH);
     DrawScreenText(dc, FigureStyle(width), {right, bottom}, text);
 }
 

@@ -1,0 +1,27 @@
+#include "stats/FigureTexts.h"
+
+#include "calendar/DurationText.h"
+#include "calendar/NumberText.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string DurationOf(double seconds) {
+    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
+    FormatDuration(duration);
+    return duration.text;
+}
+
+} // namespace
+
+FigureTexts TextsOfFigures(double seconds, double miles) {
+    return {.distance = NumberText(miles, DISTANCE_DIGITS),
+            .time = DurationOf(seconds),
+            .pace = miles > 0.0 ? DurationOf(seconds / miles) : std::string{}};
+}
+
+int32_t FittingCharacterWidth(int32_t room, std::string_view text, int32_t usualWidth) {
+    const int32_t characters = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
+    return std::clamp(room / characters, 1, std::max(1, usualWidth));
+}

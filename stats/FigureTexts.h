@@ -1,0 +1,23 @@
+#pragma once
+
+// How the statistics screens write a distance, a time and the time per mile, and how they keep a
+// long figure whole inside its column.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Distances are written with eleven significant digits.
+inline constexpr int32_t DISTANCE_DIGITS = 11;
+
+struct FigureTexts {
+    std::string distance;
+    std::string time; // with its seconds part
+    std::string pace; // the time per mile; empty without miles
+};
+
+FigureTexts TextsOfFigures(double seconds, double miles);
+
+// The character width of a monospaced font at which `text` fits in `room` pixels: the usual width
+// when it fits so, narrower for a long text (never below 1), so a figure is never cut short.
+int32_t FittingCharacterWidth(int32_t room, std::string_view text, int32_t usualWidth);
