@@ -1,6 +1,7 @@
 #include "shell/ScreenText.h"
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/StockObjects.h"
 #include "shell/ScreenState.h"
 
 #include <iostream>
@@ -56,6 +57,13 @@ bool DrawScreenText(pb::DeviceContext& dc, const TextStyle& style, pb::Point at,
         return false;
     }
     return true;
+}
+
+void DrawScreenBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
+    pb::DeviceContextSaver saver(dc);
+    dc.SelectPen(pb::BLACK_PEN);
+    dc.SelectBrush(pb::Brush::Solid(inside));
+    dc.Rectangle(box.left, box.top, box.right, box.bottom);
 }
 
 TextStyle ScreenTitleStyle(pb::HorizontalAlign horizontal) {

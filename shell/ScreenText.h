@@ -43,6 +43,10 @@ inline const TextStyle MESSAGE_STYLE{.font = std::nullopt,
 bool DrawScreenText(pb::DeviceContext& dc, const TextStyle& style, pb::Point at,
                     std::string_view text);
 
+// A box as the screens draw their tables: a black one-pixel frame on the rectangle's edge and its
+// inside filled with the colour. The context's pen and brush are back afterwards.
+void DrawScreenBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside);
+
 // The screens' titles: the title font, black on opaque white, the point at the top of the text
 // and, horizontally, as asked.
 TextStyle ScreenTitleStyle(pb::HorizontalAlign horizontal);

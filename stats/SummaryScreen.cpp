@@ -16,7 +16,6 @@
 
 namespace {
 
-
 constexpr std::array<std::string_view, SUMMARY_LINE_COUNT> LABELS = {
     "Last Run:", "Today:", "This Week:", "This Month:", "This Year:", "Lifetime Total:"};
 constexpr std::array<RecordType, SUMMARY_LINE_COUNT> LINE_TYPES = {
@@ -124,12 +123,6 @@ void FillTexts(SummaryLine& line) {
     line.pace = line.miles > 0.0 ? line.seconds / line.miles : 0.0;
 }
 
-void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
-    dc.SelectPen(pb::BLACK_PEN);
-    dc.SelectBrush(pb::Brush::Solid(inside));
-    dc.Rectangle(box.left, box.top, box.right, box.bottom);
-}
-
 void DrawTitle(pb::DeviceContext& dc) {
     DrawScreenText(dc, TITLE_STYLE, TITLE_AT, "Jogging Summary Statistics");
 }
@@ -147,12 +140,12 @@ void DrawLabels(pb::DeviceContext& dc) {
 }
 
 void DrawHeadingAndBoxes(pb::DeviceContext& dc) {
-    DrawBox(dc, HEADING_BAND, pb::NAVY);
+    DrawScreenBox(dc, HEADING_BAND, pb::NAVY);
     for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
         DrawScreenText(dc, HEADING_STYLE, {column.headingLeft, HEADING_BOTTOM}, column.heading);
     }
     for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
-        DrawBox(dc, column.box, pb::LIGHT_GREY);
+        DrawScreenBox(dc, column.box, pb::LIGHT_GREY);
     }
 }
 
