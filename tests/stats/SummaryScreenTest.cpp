@@ -5,7 +5,7 @@
 #include "limits/Limits.h"
 #include "resources/PBKDLG04.h"
 #include "resources/PBKDLG05.h"
-#include "tests/shell/ProgramFixture.h"
+#include "tests/stats/StatisticsScreenFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,27 +14,8 @@
 namespace statstest {
 namespace {
 
-class SummaryTest : public shelltest::ProgramTest {
+class SummaryTest : public StatisticsScreenTest {
   protected:
-    void Insert(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
-        EventRecord event;
-        event.type = RecordType::Event;
-        event.year = year;
-        event.month = month;
-        event.day = day;
-        event.week = WeekOfYear(year, month, day);
-        event.number = 1;
-        event.seconds = seconds;
-        event.miles = miles;
-        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
-    }
-
-    void SetWorkDate(int16_t year, int16_t month, int16_t day) {
-        WorkYear = year;
-        WorkMonth = month;
-        WorkDay = day;
-    }
-
     // From the main menu (left with Escape), as the entry screen's Accept asks for it.
     void OpenSummary() {
         StartIntoMainMenu();

@@ -1,0 +1,36 @@
+#pragma once
+
+// The program on the headless backend with runs stored straight through the store, for the
+// screens that show statistics of them.
+
+#include "calendar/Calendar.h"
+#include "tests/shell/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace statstest {
+
+class StatisticsScreenTest : public shelltest::ProgramTest {
+  protected:
+    // One run on a day, with all its totals.
+    void Insert(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
+        EventRecord event;
+        event.type = RecordType::Event;
+        event.year = year;
+        event.month = month;
+        event.day = day;
+        event.week = WeekOfYear(year, month, day);
+        event.number = 1;
+        event.seconds = seconds;
+        event.miles = miles;
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
+    }
+
+    void SetWorkDate(int16_t year, int16_t month, int16_t day) {
+        WorkYear = year;
+        WorkMonth = month;
+        WorkDay = day;
+    }
+};
+
+} // namespace statstest
