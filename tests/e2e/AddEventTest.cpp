@@ -1,6 +1,8 @@
 #include "calendar/Calendar.h"
+#include "platform/Geometry.h"
 #include "tests/e2e/PaceBookOnXvfb.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <ctime>
@@ -139,7 +141,38 @@ class AddEventTest : public PaceBookOnXvfb {
     int32_t CountDark(uint64_t window, int32_t left, int32_t right, int32_t bottom) {
         return CountPixels(window, left, bottom - FIGURE_HEIGHT, right, bottom, IsDark);
     }
+
+    // From the main menu: a run of today typed into the entry screen, in miles, accepted.
+    void EnterRun(uint64_t window, const std::string& minutes, const std::string& miles) {
+        OpenEventEntry(window);
+        for (const std::string& text : {minutes, std::string{"0"}, std::string{"Park"}}) {
+            TypeText(window, text);
+            SendKeys(window, "Tab");
+        }
+        TypeText(window, miles);
+        SendKeys(window, "Return");
+        ASSERT_TRUE(WaitUntil([&] { return IsSummaryDrawn(window); })) << "no summary";
+    }
+
+    void ClickAndWait(uint64_t window, pb::Point at, const std::function<bool()>& shown,
+                      const char* what) {
+        ClickAt(window, at.x, at.y);
+        ASSERT_TRUE(WaitUntil(shown)) << "no " << what;
+    }
 };
+
+// The report's table: the heading band's inside, and the rows 19 pixels apart under it in four
+// column boxes; "End of List" on red 17 below a short table.
+constexpr int32_t REPORT_BAND_X = 50;
+constexpr int32_t REPORT_BAND_Y = 62;
+constexpr int32_t REPORT_TABLE_TOP = 90;
+constexpr int32_t REPORT_ROW_STEP = 19;
+constexpr std::array<Column, 4> REPORT_COLUMNS = {Column{46, 176, 0}, Column{180, 330, 0},
+                                                  Column{334, 484, 0}, Column{488, 618, 0}};
+// The summary's Report button and the type menu's Monthly and Each Event, at their centres.
+constexpr pb::Point SUMMARY_REPORT{556, 401};
+constexpr pb::Point MONTHLY{439, 221};
+constexpr pb::Point EACH_EVENT{439, 95};
 
 TEST_F(AddEventTest, RunTypedOnTheKeyboardIsStoredAsTheLastRunAndSummarised) {
     const uint64_t window = StartIntoMainMenu();
@@ -221,6 +254,52 @@ TEST_F(AddEventTest, InvalidMinutesShowsItsMessageAndAcceptStoresNothing) {
     EXPECT_EQ(
         QueryTable("JOGUSER", "select JOGUDIST1, JOGUDIST2 from JOGUSER where JOGUTYPE = 657"),
         "0.0|0.0\n");
+}
+
+TEST_F(AddEventTest, RunsTypedInShowInTheMonthlyAndTheIndividualReport) {
+    const uint64_t window = StartIntoMainMenu();
+    ASSERT_NO_FATAL_FAILURE(EnterRun(window, "30", "3"));
+    SendKeys(window, "Return"); // the summary's Return, back to the main menu
+    ASSERT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
+    ASSERT_NO_FATAL_FAILURE(EnterRun(window, "45", "5"));
+
+    const auto isTypeMenuShown = [&] {
+        // Left of the button's label.
+        return WholePixel(window, MONTHLY.x - 55, MONTHLY.y - 15) == pb::LIGHT_GREY &&
+               WholePixel(window, BAND_LEFT + 5, BAND_TOP + 5) == pb::WHITE;
+    };
+    const auto isReportShown = [&] {
+        return WholePixel(window, REPORT_BAND_X, REPORT_BAND_Y) == NAVY;
+    };
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait(window, SUMMARY_REPORT, isTypeMenuShown, "type menu"));
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait(window, MONTHLY, isReportShown, "report"));
+    const auto rowDark = [&](int32_t row, const Column& column) {
+        const int32_t top = REPORT_TABLE_TOP + REPORT_ROW_STEP * row;
+        return CountPixels(window, column.left + 2, top + 2, column.right - 2,
+                           top + REPORT_ROW_STEP - 1, IsDark);
+    };
+    const auto endOfListRed = [&](int32_t rows) {
+        const int32_t bottom = REPORT_TABLE_TOP + REPORT_ROW_STEP * rows + 17;
+        return CountPixels(window, 48, bottom - 16, 48 + 11 * 8, bottom, IsRed);
+    };
+    // This month's one total: every cell written, nothing of a table below its one row.
+    for (const Column& column : REPORT_COLUMNS) {
+        EXPECT_GT(rowDark(0, column), 20) << "monthly, column " << column.left;
+    }
+    EXPECT_EQ(WholePixel(window, 200, REPORT_TABLE_TOP + REPORT_ROW_STEP + 5), pb::WHITE);
+    EXPECT_GT(endOfListRed(1), 11 * 8 * 4);
+
+    SendKeys(window, "Escape");
+    ASSERT_TRUE(WaitUntil(isTypeMenuShown)) << "no type menu after Return";
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait(window, EACH_EVENT, isReportShown, "individual report"));
+    // Two rows, one for each run.
+    for (int32_t row = 0; row < 2; ++row) {
+        for (const Column& column : REPORT_COLUMNS) {
+            EXPECT_GT(rowDark(row, column), 20) << "row " << row << ", column " << column.left;
+        }
+    }
+    EXPECT_EQ(WholePixel(window, 200, REPORT_TABLE_TOP + 2 * REPORT_ROW_STEP + 5), pb::WHITE);
+    EXPECT_GT(endOfListRed(2), 11 * 8 * 4);
 }
 
 } // namespace
