@@ -1,17 +1,22 @@
 // Draws the README's pictures on the headless backend: the start-up notice as the program opens,
-// the main menu once the notice is accepted, the event entry with a run typed in, and the summary
-// after that run. The tables it needs are made empty in a directory of its own and removed
-// afterwards, and the entry is drawn for a fixed day, so every run draws the same pictures.
+// the main menu once the notice is accepted, the event entry with a run typed in, the summary
+// after that run, and the report of each run over four weeks. The tables it needs are made
+// empty in a directory of its own and removed afterwards, and the entry is drawn for a fixed day,
+// so every run draws the same pictures.
 //
 //   pacebook_screenshots <output directory>
 
+#include "calendar/Calendar.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "resources/PBKDLG01.h"
 #include "resources/PBKDLG03.h"
+#include "resources/PBKDLG05.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -87,6 +92,90 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
     return isSaved;
 }
 
+struct PictureRun {
+    int16_t daysBefore; // the picture's day
+    double minutes;
+    double miles;
+};
+
+// Four weeks of runs up to the picture's day, three or four a week with a long one, and a walk
+// whose distance was not measured.
+constexpr std::array<PictureRun, 13> REPORT_RUNS = {{
+    {26, 31.5, 3.1},
+    {24, 28.0, 3.0},
+    {21, 62.25, 6.2},
+    {19, 30.75, 3.1},
+    {17, 24.0, 2.5},
+    {14, 71.0, 7.0},
+    {12, 33.5, 3.4},
+    {10, 20.0, 0.0},
+    {9, 29.0, 3.1},
+    {7, 80.5, 8.0},
+    {5, 31.0, 3.25},
+    {2, 27.75, 3.0},
+    {0, 45.5, 6.2 * 0.6213636363636365},
+}};
+
+bool Stored(int32_t command, EventRecord& event, std::string_view what) {
+    if (StoreCommand(EVENT_TABLE, command, Store, event) != 0) {
+        std::cerr << "pacebook_screenshots: " << what << ": " << Store.messageText << '\n';
+        return false;
+    }
+    return true;
+}
+
+// The run typed in was stored for today, which would be the newest row of every report; the
+// report's runs are the picture's, so the same picture is drawn on any day.
+bool ReplaceTypedRun() {
+    EventRecord typed;
+    typed.type = RecordType::Event;
+    typed.year = WorkYear;
+    typed.month = WorkMonth;
+    typed.day = WorkDay;
+    typed.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
+    typed.number = 1;
+    if (!Stored(STORE_SEARCH, typed, "the run typed in is not found") ||
+        !Stored(STORE_DELETE, typed, "the run typed in cannot be removed")) {
+        return false;
+    }
+    for (const PictureRun& run : REPORT_RUNS) {
+        EventRecord event;
+        event.type = RecordType::Event;
+        event.year = PICTURE_YEAR;
+        event.month = PICTURE_MONTH;
+        event.day = PICTURE_DAY - run.daysBefore;
+        if (event.day < 1) {
+            event.month -= 1;
+            event.day += MonthLength(event.year, event.month);
+        }
+        event.week = WeekOfYear(event.year, event.month, event.day);
+        event.seconds = run.minutes * 60.0;
+        event.miles = run.miles;
+        if (!Stored(STORE_INSERT, event, "a run cannot be stored")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// From the main menu, where the summary's Return leads: Report, then Each Event on the
+// picture's day.
+bool DrawReportPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    if (!ReplaceTypedRun() || !driver.ClickControl(ActiveScreen, PBKDLG01_REPORT)) {
+        return false;
+    }
+    driver.RunUntilIdle();
+    WorkYear = PICTURE_YEAR;
+    WorkMonth = PICTURE_MONTH;
+    WorkDay = PICTURE_DAY;
+    if (!driver.ClickControl(ActiveScreen, PBKDLG05_EACH_EVENT)) {
+        std::cerr << "pacebook_screenshots: the statistics type menu has no Each Event\n";
+        return false;
+    }
+    driver.RunUntilIdle();
+    return Save(driver, output / "report.png");
+}
+
 bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDirectory,
                   const fs::path& output) {
     driver.SetMessagePump(HandleLoopMessage);
@@ -103,6 +192,7 @@ bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDire
     driver.RunUntilIdle();
     isSaved = Save(driver, output / "main-menu.png") && isSaved;
     isSaved = DrawRunPictures(driver, output) && isSaved;
+    isSaved = DrawReportPicture(driver, output) && isSaved;
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
     driver.RunUntilIdle();
     ShutDown();
