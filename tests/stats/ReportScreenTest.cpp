@@ -124,12 +124,7 @@ TEST_F(ReportTest, AnEmptyPageShowsTheTitleAndNothingFoundOnRedWithEveryPageButt
     Press(pb::VK_TAB);
     EXPECT_EQ(Focused(), Button(PBKDLG07_RETURN));
     // Nor a click.
-    std::vector<int32_t> asked;
-    onMessage = [&](const pb::Message& message) {
-        if (message.window == MainWindow && message.message == pb::WM_COMMAND) {
-            asked.push_back(static_cast<int32_t>(message.wParam));
-        }
-    };
+    RecordCodesAsked();
     EXPECT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG07_GRAPH));
     driver.RunUntilIdle();
     onMessage = nullptr;
@@ -284,12 +279,7 @@ TEST_F(ReportTest, ARepaintDrawsTheSamePageAgainWithoutReadingIt) {
 TEST_F(ReportTest, HelpReturnAndGraphPostTheirCodes) {
     StartIntoMainMenu();
     InsertDays(3);
-    std::vector<int32_t> asked;
-    onMessage = [&](const pb::Message& message) {
-        if (message.window == MainWindow && message.message == pb::WM_COMMAND) {
-            asked.push_back(static_cast<int32_t>(message.wParam));
-        }
-    };
+    RecordCodesAsked();
     OpenReport(PBKDLG05_WEEKLY);
     // F1 first: the help viewer that opens takes the keyboard.
     asked.clear();

@@ -7,6 +7,7 @@
 #include "tests/shell/ProgramFixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace statstest {
 
@@ -26,11 +27,24 @@ class StatisticsScreenTest : public shelltest::ProgramTest {
         ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
     }
 
+    // From now on every command posted to the main window (the screen and help codes) is kept
+    // in `asked`.
+    void RecordCodesAsked() {
+        asked.clear();
+        onMessage = [this](const pb::Message& message) {
+            if (message.window == MainWindow && message.message == pb::WM_COMMAND) {
+                asked.push_back(static_cast<int32_t>(message.wParam));
+            }
+        };
+    }
+
     void SetWorkDate(int16_t year, int16_t month, int16_t day) {
         WorkYear = year;
         WorkMonth = month;
         WorkDay = day;
     }
+
+    std::vector<int32_t> asked;
 };
 
 } // namespace statstest

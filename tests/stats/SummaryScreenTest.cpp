@@ -140,12 +140,7 @@ TEST_F(SummaryTest, GraphAndReportLeadToTheStatisticsTypeMenu) {
             Press(pb::VK_ESCAPE); // the main menu, leaving no screen
             PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
         }
-        std::vector<int32_t> asked;
-        onMessage = [&](const pb::Message& message) {
-            if (message.window == MainWindow && message.message == pb::WM_COMMAND) {
-                asked.push_back(static_cast<int32_t>(message.wParam));
-            }
-        };
+        RecordCodesAsked();
         ASSERT_TRUE(driver.ClickControl(ActiveScreen, button));
         driver.RunUntilIdle();
         onMessage = nullptr;
