@@ -28,33 +28,30 @@ StoreOutcome CreateTotal(StoreStatus& status, EventRecord& workingCopy) {
     return WriteNewEventRow(status, workingCopy);
 }
 
-// The found total is current and in the record buffer.
-StoreOutcome ChangeFoundTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
+// Adds the change to the total in one step; the total is then current, with its new count read
+// back into the record buffer.
+StoreOutcome ChangeTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
     engine::RecordBuffer& buffer = *status.eventRecordBuffer;
     engine::Table& table = *status.eventTable;
+    const std::array<engine::FieldAmount, 3> amounts = {
+        engine::FieldAmount{JOGEFLAG, int64_t{CountChange(command)}},
+        engine::FieldAmount{JOGESEC, workingCopy.seconds},
+        engine::FieldAmount{JOGEMILE, workingCopy.miles}};
+    if (engine::Status added = table.AddToRow(buffer, amounts); !added) {
+        return added;
+    }
     if (engine::Status read = table.ReadCurrent(buffer); !read) {
         return read;
     }
     engine::Result<int32_t> count = buffer.GetInteger(JOGEFLAG);
-    engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
-    engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
-    if (!count || !seconds || !miles) {
-        return !count ? count.Error() : !seconds ? seconds.Error() : miles.Error();
+    if (!count) {
+        return count.Error();
     }
-    const int32_t newCount = count.Value() + CountChange(command);
-    if (newCount <= 0) {
+    if (count.Value() <= 0) {
         return table.DeleteCurrent();
     }
-    workingCopy.flag = newCount;
-    for (const engine::Status& put :
-         {buffer.PutInteger(JOGEFLAG, newCount),
-          buffer.PutDouble(JOGESEC, seconds.Value() + workingCopy.seconds),
-          buffer.PutDouble(JOGEMILE, miles.Value() + workingCopy.miles)}) {
-        if (!put) {
-            return put;
-        }
-    }
-    return table.RewriteCurrent(buffer);
+    workingCopy.flag = count.Value();
+    return {};
 }
 
 // The change an event brings to one of its totals.
@@ -76,48 +73,39 @@ StoreOutcome ApplyToAllTotals(StoreStatus& status, int32_t command, const EventR
     return {};
 }
 
-// Leaves the table just after the last event the day could hold.
-engine::Status PlaceAfterTheDay(StoreStatus& status, const EventRecord& event) {
+// Numbers stay unique after deletions: one more than the highest number the day still holds,
+// found with one search backwards from the last number the day could hold.
+engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
     engine::RecordBuffer& buffer = *status.eventRecordBuffer;
-    EventRecord afterTheDay = event;
-    afterTheDay.number = std::numeric_limits<int32_t>::max();
+    EventRecord lastOfTheDay = event;
+    lastOfTheDay.number = std::numeric_limits<int32_t>::max();
     buffer.Clear();
-    if (engine::Status put = PutEventIntegers(buffer, afterTheDay); !put) {
-        return put;
+    if (engine::Status put = PutEventIntegers(buffer, lastOfTheDay); !put) {
+        return put.Error();
     }
     const engine::Status searched = status.eventTable->Search(
-        buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
+        buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestBefore);
     if (searched) {
-        return Failure(engine::ErrorCode::ValueOutOfRange, "the day has no event number left");
+        return engine::Failure(engine::ErrorCode::ValueOutOfRange,
+                               "the day has no event number left");
     }
-    const bool isPlaced = engine::CodeOf(searched) == engine::ErrorCode::NoSuchKey ||
-                          engine::CodeOf(searched) == engine::ErrorCode::EndOfTable;
-    return isPlaced ? engine::Status{} : searched;
-}
-
-// Numbers stay unique after deletions: one more than the highest number the day still holds.
-engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
-    if (engine::Status placed = PlaceAfterTheDay(status, event); !placed) {
-        return placed.Error();
-    }
-    const std::array<int32_t, 5> day = {static_cast<int32_t>(RecordType::Event), event.year,
-                                        event.month, event.week, event.day};
-    const engine::Status previous = status.eventTable->Previous(day);
-    if (engine::CodeOf(previous) == engine::ErrorCode::StartOfTable) {
+    if (engine::CodeOf(searched) == engine::ErrorCode::StartOfTable) {
         return int32_t{1};
     }
-    if (!previous) {
-        return previous.Error();
+    if (engine::CodeOf(searched) != engine::ErrorCode::NoSuchKey) {
+        return searched.Error();
     }
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    EventRecord before;
     if (engine::Status read = status.eventTable->ReadCurrent(buffer); !read) {
         return read.Error();
     }
-    engine::Result<int32_t> highest = buffer.GetInteger(JOGENUM);
-    if (!highest) {
-        return highest;
+    if (engine::Status got = GetEventRow(buffer, before); !got) {
+        return got.Error();
     }
-    return highest.Value() + 1;
+    const bool isSameDay = before.type == RecordType::Event && before.year == event.year &&
+                           before.month == event.month && before.week == event.week &&
+                           before.day == event.day;
+    return isSameDay ? before.number + 1 : int32_t{1};
 }
 
 bool IsTheEventRead(const EventRecord& record, const std::optional<EventKey>& eventRead) {
@@ -209,17 +197,13 @@ StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& wor
     if (engine::Status put = PutEventIntegers(buffer, workingCopy); !put) {
         return put;
     }
-    const engine::Status found =
-        status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
-    if (engine::CodeOf(found) == engine::ErrorCode::NoSuchKey) {
+    const StoreOutcome changed = ChangeTotal(status, command, workingCopy);
+    if (changed.Number() == static_cast<int32_t>(engine::ErrorCode::NoSuchKey)) {
         // Only an insertion brings a new total; an event already stored that finds its total
         // gone has lost count, and writing a total of its change alone would be wrong.
-        return command == STORE_INSERT ? CreateTotal(status, workingCopy) : StoreOutcome(found);
+        return command == STORE_INSERT ? CreateTotal(status, workingCopy) : changed;
     }
-    if (!found) {
-        return found;
-    }
-    return ChangeFoundTotal(status, command, workingCopy);
+    return changed;
 }
 
 StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {

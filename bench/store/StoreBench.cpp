@@ -5,9 +5,12 @@
 // insert, update and delete is one durable commit; InsertAgainstBareCommit prints how one
 // STORE_INSERT compares with one bare single-row SQLite commit on the same disk, with the same
 // write-ahead log and synchronous=FULL as the tables. The bare commit with a rollback journal is
-// there for comparison.
+// there for comparison. InsertSideBySide, UpdateSideBySide and DeleteSideBySide hold each command
+// against both the bare single-row commit and a bare commit of the command's own shape (the same
+// six rows), and print both ratios.
 
 #include "bench/store/StoreBenchTable.h"
+#include "store/TotalsUpkeep.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -194,6 +197,220 @@ void InsertAgainstBareCommit(benchmark::State& state) {
     state.counters["ratio"] = perIteration(insertTime) / perIteration(bareTime);
 }
 
+// A bare durable commit of the same shape as a store command: the same six rows of a copy of the
+// bench table (the event and its five totals, in the same key regions), written by statements
+// that already know their keys, with the same settings as the tables. What a command costs above
+// this is the store's own work.
+class BareShape {
+  public:
+    explicit BareShape(BenchTable& table) {
+        const std::filesystem::path copy = table.directory / "bare-shape.db";
+        CopyTable(table, copy);
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        connection_.reset(raw);
+        Run("PRAGMA synchronous=FULL");
+        Run("PRAGMA cache_size=-16384");
+        Run("PRAGMA journal_mode=WAL");
+        const std::string key = "JOGETYPE = ?1 AND JOGEYEAR = ?2 AND JOGEMON = ?3 AND "
+                                "JOGEWEEK = ?4 AND JOGEDAY = ?5 AND JOGENUM = ?6";
+        changeTotal_ = Prepare("UPDATE JOGTABLE SET JOGEFLAG = JOGEFLAG + ?7, JOGESEC = JOGESEC + "
+                               "?8, JOGEMILE = JOGEMILE + ?9 WHERE " +
+                               key);
+        insert_ = Prepare("INSERT INTO JOGTABLE VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, "
+                          "'')");
+        rewrite_ =
+            Prepare("UPDATE JOGTABLE SET JOGESEC = ?7, JOGEMILE = ?8, JOGEROUT = ?9 WHERE " + key);
+        remove_ = Prepare("DELETE FROM JOGTABLE WHERE " + key);
+        events_ = table.events;
+    }
+
+    // The event row written as `write` says, and its five totals changed by count, seconds and
+    // miles, in one commit.
+    enum class Write { Insert, Rewrite, Delete };
+    bool Commit(const EventRecord& event, Write write, int32_t count, double seconds,
+                double miles) {
+        bool isOk = Run("BEGIN IMMEDIATE");
+        sqlite3_stmt* row = write == Write::Insert    ? insert_.get()
+                            : write == Write::Rewrite ? rewrite_.get()
+                                                      : remove_.get();
+        BindKey(row, event);
+        if (write != Write::Delete) {
+            sqlite3_bind_double(row, 7, event.seconds);
+            sqlite3_bind_double(row, 8, event.miles);
+            sqlite3_bind_text(row, 9, event.route.c_str(), -1, SQLITE_STATIC);
+        }
+        isOk = Step(row) && isOk;
+        for (const RecordType total :
+             {RecordType::DayTotal, RecordType::WeekTotal, RecordType::MonthTotal,
+              RecordType::YearTotal, RecordType::LifetimeTotal}) {
+            EventRecord key = event;
+            key.type = total;
+            MakeTotalKey(key);
+            BindKey(changeTotal_.get(), key);
+            sqlite3_bind_int(changeTotal_.get(), 7, count);
+            sqlite3_bind_double(changeTotal_.get(), 8, seconds);
+            sqlite3_bind_double(changeTotal_.get(), 9, miles);
+            isOk = Step(changeTotal_.get()) && isOk;
+        }
+        return Run("COMMIT") && isOk;
+    }
+
+    // A new event of the same day as a store insert, numbered out of the store's way.
+    bool Insert(EventRecord event) {
+        event.number = 1000 + nextNumber_++;
+        return Commit(event, Write::Insert, 1, event.seconds, event.miles);
+    }
+    bool Update(size_t index) {
+        EventRecord event = events_[index % events_.size()];
+        event.seconds += 1.0;
+        return Commit(event, Write::Rewrite, 0, 1.0, 0.0);
+    }
+    bool Delete(size_t index) {
+        const size_t at = index % events_.size();
+        const EventRecord event = events_[at];
+        events_[at] = events_.back();
+        events_.pop_back();
+        return Commit(event, Write::Delete, -1, -event.seconds, -event.miles);
+    }
+
+  private:
+    static void CopyTable(BenchTable& table, const std::filesystem::path& copy) {
+        // Closing and opening folds the log into the file, so the copy holds every row.
+        StoreCommand(EVENT_TABLE, STORE_CLOSE, table.status);
+        std::filesystem::copy_file(table.directory / "JOGTABLE.db", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        SetTablePath(table.status, (table.directory / "JOGTABLE").string());
+        if (StoreCommand(EVENT_TABLE, STORE_OPEN, table.status) != 0) {
+            throw std::runtime_error(table.status.messageText);
+        }
+    }
+    static void BindKey(sqlite3_stmt* statement, const EventRecord& event) {
+        const EventKey key = KeyOf(event);
+        for (size_t index = 0; index < key.size(); ++index) {
+            sqlite3_bind_int(statement, static_cast<int>(index) + 1, key[index]);
+        }
+    }
+    static bool Step(sqlite3_stmt* statement) {
+        const int stepped = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return stepped == SQLITE_DONE;
+    }
+    bool Run(const char* sql) {
+        return sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> Prepare(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection_.get(), sql.c_str(), -1, &statement, nullptr) !=
+            SQLITE_OK) {
+            throw std::runtime_error(sqlite3_errmsg(connection_.get()));
+        }
+        return std::unique_ptr<sqlite3_stmt, StatementFinalizer>(statement);
+    }
+
+    std::unique_ptr<sqlite3, SqliteCloser> connection_;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> changeTotal_;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert_;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> rewrite_;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> remove_;
+    std::vector<EventRecord> events_;
+    int32_t nextNumber_ = 0;
+};
+
+// Times of one store command, one bare single-row commit and one bare commit of the command's
+// shape, taken in turn so all three meet the disk in the same state.
+struct SideBySide {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration command{};
+    Clock::duration singleRow{};
+    Clock::duration sameShape{};
+
+    template <typename Command, typename Shape>
+    bool Run(Command&& runCommand, BareCommit& bare, Shape&& runShape) {
+        const auto start = Clock::now();
+        const bool isCommandDone = runCommand();
+        const auto afterCommand = Clock::now();
+        const bool isBareDone = bare.InsertOne(1800.0);
+        const auto afterBare = Clock::now();
+        const bool isShapeDone = runShape();
+        const auto end = Clock::now();
+        command += afterCommand - start;
+        singleRow += afterBare - afterCommand;
+        sameShape += end - afterBare;
+        return isCommandDone && isBareDone && isShapeDone;
+    }
+
+    void Report(benchmark::State& state) const {
+        const auto perIteration = [&](Clock::duration total) {
+            return std::chrono::duration<double, std::micro>(total).count() /
+                   static_cast<double>(state.iterations());
+        };
+        state.counters["command_us"] = perIteration(command);
+        state.counters["single_row_us"] = perIteration(singleRow);
+        state.counters["same_shape_us"] = perIteration(sameShape);
+        state.counters["vs_single_row"] = perIteration(command) / perIteration(singleRow);
+        state.counters["vs_same_shape"] = perIteration(command) / perIteration(sameShape);
+    }
+};
+
+void InsertSideBySide(benchmark::State& state) {
+    BenchTable& table = TheBenchTable();
+    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareShape shape(table);
+    SideBySide times;
+    for (auto _ : state) {
+        EventRecord event = RandomNewEvent(table);
+        const EventRecord sameDay = event;
+        if (!times.Run(
+                [&] { return StoreCommand(EVENT_TABLE, STORE_INSERT, table.status, event) == 0; },
+                bare, [&] { return shape.Insert(sameDay); })) {
+            state.SkipWithError("insert failed");
+        }
+    }
+    times.Report(state);
+}
+
+void UpdateSideBySide(benchmark::State& state) {
+    BenchTable& table = TheBenchTable();
+    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareShape shape(table);
+    SideBySide times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t index = RandomEventIndex(table);
+        EventRecord event = SearchFor(state, table, index);
+        event.seconds += 1.0;
+        state.ResumeTiming();
+        if (!times.Run(
+                [&] { return StoreCommand(EVENT_TABLE, STORE_UPDATE, table.status, event) == 0; },
+                bare, [&] { return shape.Update(index); })) {
+            state.SkipWithError("update failed");
+        }
+    }
+    times.Report(state);
+}
+
+void DeleteSideBySide(benchmark::State& state) {
+    BenchTable& table = TheBenchTable();
+    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareShape shape(table);
+    SideBySide times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t index = RandomEventIndex(table);
+        EventRecord event = SearchFor(state, table, index);
+        table.events[index] = table.events.back();
+        table.events.pop_back();
+        state.ResumeTiming();
+        if (!times.Run(
+                [&] { return StoreCommand(EVENT_TABLE, STORE_DELETE, table.status, event) == 0; },
+                bare, [&] { return shape.Delete(index); })) {
+            state.SkipWithError("delete failed");
+        }
+    }
+    times.Report(state);
+}
+
 BENCHMARK(SearchEvent);
 BENCHMARK(NextEvent);
 BENCHMARK(PreviousEvent);
@@ -204,6 +421,9 @@ BENCHMARK(InsertEvent)->MinTime(2.0);
 BENCHMARK(UpdateEvent)->MinTime(2.0);
 BENCHMARK(DeleteEvent)->MinTime(2.0);
 BENCHMARK(InsertAgainstBareCommit)->MinTime(4.0);
+BENCHMARK(InsertSideBySide)->MinTime(4.0);
+BENCHMARK(UpdateSideBySide)->MinTime(4.0);
+BENCHMARK(DeleteSideBySide)->MinTime(4.0);
 
 } // namespace
 

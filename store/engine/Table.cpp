@@ -61,6 +61,21 @@ std::string RewriteSql(const TableState& state) {
     return "UPDATE " + state.quotedTable + " SET " + assignments + " WHERE " + KeyEquals(state);
 }
 
+std::string AddToSql(const TableState& state, std::span<const int32_t> fields) {
+    std::string assignments;
+    for (const int32_t field : fields) {
+        const std::string& column = state.quotedColumns[static_cast<size_t>(field - 1)];
+        assignments +=
+            (assignments.empty() ? "" : ", ") + column + " = coalesce(" + column + ", 0) + ?";
+    }
+    return "UPDATE " + state.quotedTable + " SET " + assignments + " WHERE " + KeyEquals(state);
+}
+
+std::string RowByKeySql(const TableState& state) {
+    return "SELECT " + AllColumns(state) + " FROM " + state.quotedTable + " WHERE " +
+           KeyEquals(state);
+}
+
 std::string DeleteSql(const TableState& state) {
     return "DELETE FROM " + state.quotedTable + " WHERE " + KeyEquals(state);
 }
@@ -89,6 +104,17 @@ Result<sqlite3_stmt*> Cached(TableState& state, Statement& slot, MakeSql makeSql
         slot = std::move(prepared).Value();
     }
     return slot.get();
+}
+
+// Runs a cached statement that takes no parameters; `doing` names it in an error's detail.
+Status RunFixed(TableState& state, Statement& slot, const char* sql, const char* doing) {
+    Result<sqlite3_stmt*> statement = Cached(state, slot, [&] { return std::string(sql); });
+    if (!statement) {
+        return statement.Error();
+    }
+    StatementRun run(statement.Value());
+    Result<bool> stepped = run.Step(doing, state.name);
+    return stepped ? Status{} : Status(stepped.Error());
 }
 
 Result<sqlite3_stmt*> SeekStatement(TableState& state, size_t compared, Direction direction) {
@@ -164,6 +190,26 @@ Result<std::vector<int64_t>> LeadingKey(const TableState& state, const RecordBuf
         key.push_back(*value);
     }
     return key;
+}
+
+// An amount goes to a numeric field outside the key, as a value of the field's type.
+Status CheckAmount(const TableState& state, const FieldAmount& amount) {
+    const auto& fields = state.definition->fields;
+    const int32_t number = amount.fieldNumber;
+    if (number <= static_cast<int32_t>(state.KeySize()) ||
+        number > static_cast<int32_t>(fields.size())) {
+        return Failure(ErrorCode::BadFieldNumber,
+                       "adding to field " + std::to_string(number) + " of " + state.name);
+    }
+    const FieldType type = fields[static_cast<size_t>(number - 1)].type;
+    const bool fits =
+        (type == FieldType::Integer && std::holds_alternative<int64_t>(amount.amount)) ||
+        (type == FieldType::Real && std::holds_alternative<double>(amount.amount));
+    if (!fits) {
+        return Failure(ErrorCode::FieldTypeMismatch,
+                       "adding to field " + fields[static_cast<size_t>(number - 1)].name);
+    }
+    return {};
 }
 
 Status RequireCurrentRow(const TableState& state) {
@@ -328,13 +374,15 @@ Status Table::Search(const RecordBuffer& key, int32_t keyFieldCount, SearchMode 
     if (!wanted) {
         return wanted.Error();
     }
-    Result<std::optional<Row>> row = FetchRow(
-        state, SeekStatement(state, wanted.Value().size(), Direction::Forward), wanted.Value());
+    const bool isBackward = mode == SearchMode::ExactOrNearestBefore;
+    const Direction direction = isBackward ? Direction::Backward : Direction::Forward;
+    Result<std::optional<Row>> row =
+        FetchRow(state, SeekStatement(state, wanted.Value().size(), direction), wanted.Value());
     if (!row) {
         return row.Error();
     }
     const bool isFound = row.Value() && HasPrefix(state, *row.Value(), wanted.Value());
-    if (isFound || (mode == SearchMode::ExactOrNearestAfter && row.Value())) {
+    if (isFound || (mode != SearchMode::Exact && row.Value())) {
         MakeCurrent(state, std::move(*row.Value()));
         return isFound ? Status{} : Status(Failure(ErrorCode::NoSuchKey));
     }
@@ -342,9 +390,10 @@ Status Table::Search(const RecordBuffer& key, int32_t keyFieldCount, SearchMode 
         return Failure(ErrorCode::NoSuchKey);
     }
     std::vector<int64_t> position = wanted.Value();
-    position.resize(state.KeySize(), std::numeric_limits<int64_t>::min());
+    position.resize(state.KeySize(), isBackward ? std::numeric_limits<int64_t>::max()
+                                                : std::numeric_limits<int64_t>::min());
     state.position = Position{std::move(position), {}, false};
-    return Failure(ErrorCode::EndOfTable);
+    return Failure(isBackward ? ErrorCode::StartOfTable : ErrorCode::EndOfTable);
 }
 
 Status Table::ReadCurrent(RecordBuffer& buffer) const {
@@ -411,6 +460,58 @@ Status Table::RewriteCurrent(const RecordBuffer& buffer) {
     return {};
 }
 
+Status Table::AddToRow(const RecordBuffer& key, std::span<const FieldAmount> amounts) {
+    TableState& state = *state_;
+    if (Status fits = CheckBuffer(state, key); !fits) {
+        return fits;
+    }
+    Result<std::vector<int64_t>> wanted = LeadingKey(state, key, state.KeySize());
+    if (!wanted) {
+        return wanted.Error();
+    }
+    std::vector<int32_t> fields;
+    std::vector<FieldValue> values;
+    for (const FieldAmount& amount : amounts) {
+        if (Status valid = CheckAmount(state, amount); !valid) {
+            return valid;
+        }
+        fields.push_back(amount.fieldNumber);
+        values.push_back(amount.amount);
+    }
+    if (Status writable = RequireWritable(state); !writable) {
+        return writable;
+    }
+    Result<sqlite3_stmt*> statement =
+        Cached(state, state.statements.addTo[fields], [&] { return AddToSql(state, fields); });
+    if (!statement) {
+        return statement.Error();
+    }
+    {
+        StatementRun run(statement.Value());
+        run.BindAll(values);
+        run.BindIntegers(wanted.Value());
+        if (Result<bool> stepped = run.Step("adding to a row of", state.name); !stepped) {
+            return stepped.Error();
+        }
+    }
+    if (sqlite3_changes(state.connection.get()) == 0) {
+        return Failure(ErrorCode::NoSuchKey);
+    }
+    // Reading the changed row back costs less than SQLite's RETURNING, which gathers its rows
+    // in a table of their own.
+    Result<std::optional<Row>> row = FetchRow(
+        state, Cached(state, state.statements.rowByKey, [&] { return RowByKeySql(state); }),
+        wanted.Value());
+    if (!row) {
+        return row.Error();
+    }
+    if (!row.Value()) {
+        return Failure(ErrorCode::NoCurrentRow, "the changed row of " + state.name + " is gone");
+    }
+    MakeCurrent(state, std::move(*row.Value()));
+    return {};
+}
+
 Status Table::DeleteCurrent() {
     TableState& state = *state_;
     if (Status current = RequireCurrentRow(state); !current) {
@@ -439,8 +540,8 @@ Result<Transaction> Table::BeginTransaction() {
         return writable.Error();
     }
     // IMMEDIATE takes the write lock now, so a busy file shows here and not at the commit.
-    if (Status begun = Execute(state_->connection.get(), "BEGIN IMMEDIATE",
-                               "starting a transaction of " + state_->name);
+    if (Status begun = RunFixed(*state_, state_->statements.begin, "BEGIN IMMEDIATE",
+                                "starting a transaction of");
         !begun) {
         return begun.Error();
     }
@@ -492,7 +593,7 @@ Status Transaction::Commit() {
         return Failure(ErrorCode::TransactionFailed, "the transaction has ended");
     }
     Status committed =
-        Execute(state_->connection.get(), "COMMIT", "committing changes to " + state_->name);
+        RunFixed(*state_, state_->statements.commit, "COMMIT", "committing changes to");
     if (!committed) {
         return committed;
     }
@@ -512,7 +613,7 @@ Status Transaction::Rollback() {
         state.position->row.clear();
     }
     Status rolledBack =
-        Execute(state.connection.get(), "ROLLBACK", "rolling back changes to " + state.name);
+        RunFixed(state, state.statements.rollback, "ROLLBACK", "rolling back changes to");
     state.isInTransaction =
         !rolledBack.IsOk() && sqlite3_get_autocommit(state.connection.get()) == 0;
     return rolledBack;

@@ -55,10 +55,18 @@ Status CreateTable(const std::string& tableName, const TableDefinition& definiti
 // left as it was.
 Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition);
 
+// An amount for Table::AddToRow: an integer for an integer field, a real for a real one.
+struct FieldAmount {
+    int32_t fieldNumber = 0;
+    FieldValue amount;
+};
+
 enum class SearchMode {
-    Exact,               // a row with the key, or NoSuchKey and the current row stays
-    ExactOrNearestAfter, // a row with the key; else NoSuchKey with the first row after the key
-                         // current; else EndOfTable with no current row, positioned at the key
+    Exact,                // a row with the key, or NoSuchKey and the current row stays
+    ExactOrNearestAfter,  // a row with the key; else NoSuchKey with the first row after the key
+                          // current; else EndOfTable with no current row, positioned at the key
+    ExactOrNearestBefore, // the same backwards: else NoSuchKey with the last row before the key
+                          // current; else StartOfTable with no current row, at the key
 };
 
 class Table {
@@ -87,6 +95,11 @@ class Table {
     Status RewriteCurrent(const RecordBuffer& buffer);
     // Afterwards there is no current row; Next and Previous go on from where it was.
     Status DeleteCurrent();
+    // Adds amounts to numeric fields outside the key of the row with the key in `key` (every
+    // key field), in one step, and makes the changed row current: a running total is kept
+    // without reading it first. A blank field counts as 0. NoSuchKey, changing nothing and
+    // leaving the current row, when no row has the key.
+    Status AddToRow(const RecordBuffer& key, std::span<const FieldAmount> amounts);
 
     // All changes until Commit are written together or, on Rollback, not at all. One at a time.
     Result<Transaction> BeginTransaction();

@@ -7,6 +7,7 @@
 #include "store/engine/Sqlite.h"
 
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct CachedStatements {
     Statement insert;
     Statement rewrite;
     Statement remove;
+    std::map<std::vector<int32_t>, Statement> addTo; // by the field numbers added to
+    Statement rowByKey;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
 };
 
 // The name and flags a table's file was opened with, for a second connection to it.
