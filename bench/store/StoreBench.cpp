@@ -5,7 +5,7 @@
 // insert, update and delete is one durable commit; InsertAgainstBareCommit prints how one
 // STORE_INSERT compares with one bare single-row SQLite commit on the same disk, with the same
 // write-ahead log and synchronous=FULL as the tables. The bare commit with a rollback journal is
-// there for comparison. InsertSideBySide, UpdateSideBySide and DeleteSideBySide hold each command
+// there for comparison. InsertSideBySide and ChangeSideBySide (update, delete) hold each command
 // against both the bare single-row commit and a bare commit of the command's own shape (the same
 // six rows), and print both ratios.
 
@@ -280,7 +280,7 @@ class BareShape {
         StoreCommand(EVENT_TABLE, STORE_CLOSE, table.status);
         std::filesystem::copy_file(table.directory / "JOGTABLE.db", copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        SetTablePath(table.status, (table.directory / "JOGTABLE").string());
+        SetTablePath(table.status, table.directory / "JOGTABLE");
         if (StoreCommand(EVENT_TABLE, STORE_OPEN, table.status) != 0) {
             throw std::runtime_error(table.status.messageText);
         }
@@ -355,7 +355,7 @@ struct SideBySide {
 
 void InsertSideBySide(benchmark::State& state) {
     BenchTable& table = TheBenchTable();
-    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareCommit bare(table.directory.Path(), Journal::WriteAheadLog);
     BareShape shape(table);
     SideBySide times;
     for (auto _ : state) {
@@ -370,42 +370,28 @@ void InsertSideBySide(benchmark::State& state) {
     times.Report(state);
 }
 
-void UpdateSideBySide(benchmark::State& state) {
+// An update (one second more) or a delete of a random stored event, read first, untimed.
+void ChangeSideBySide(benchmark::State& state, int32_t command) {
     BenchTable& table = TheBenchTable();
-    BareCommit bare(table.directory, Journal::WriteAheadLog);
+    BareCommit bare(table.directory.Path(), Journal::WriteAheadLog);
     BareShape shape(table);
     SideBySide times;
+    const bool isDelete = command == STORE_DELETE;
     for (auto _ : state) {
         state.PauseTiming();
         const size_t index = RandomEventIndex(table);
         EventRecord event = SearchFor(state, table, index);
-        event.seconds += 1.0;
-        state.ResumeTiming();
-        if (!times.Run(
-                [&] { return StoreCommand(EVENT_TABLE, STORE_UPDATE, table.status, event) == 0; },
-                bare, [&] { return shape.Update(index); })) {
-            state.SkipWithError("update failed");
+        if (isDelete) {
+            table.events[index] = table.events.back();
+            table.events.pop_back();
+        } else {
+            event.seconds += 1.0;
         }
-    }
-    times.Report(state);
-}
-
-void DeleteSideBySide(benchmark::State& state) {
-    BenchTable& table = TheBenchTable();
-    BareCommit bare(table.directory, Journal::WriteAheadLog);
-    BareShape shape(table);
-    SideBySide times;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const size_t index = RandomEventIndex(table);
-        EventRecord event = SearchFor(state, table, index);
-        table.events[index] = table.events.back();
-        table.events.pop_back();
         state.ResumeTiming();
-        if (!times.Run(
-                [&] { return StoreCommand(EVENT_TABLE, STORE_DELETE, table.status, event) == 0; },
-                bare, [&] { return shape.Delete(index); })) {
-            state.SkipWithError("delete failed");
+        if (!times.Run([&] { return StoreCommand(EVENT_TABLE, command, table.status, event) == 0; },
+                       bare,
+                       [&] { return isDelete ? shape.Delete(index) : shape.Update(index); })) {
+            state.SkipWithError("change failed");
         }
     }
     times.Report(state);
@@ -422,8 +408,8 @@ BENCHMARK(UpdateEvent)->MinTime(2.0);
 BENCHMARK(DeleteEvent)->MinTime(2.0);
 BENCHMARK(InsertAgainstBareCommit)->MinTime(4.0);
 BENCHMARK(InsertSideBySide)->MinTime(4.0);
-BENCHMARK(UpdateSideBySide)->MinTime(4.0);
-BENCHMARK(DeleteSideBySide)->MinTime(4.0);
+BENCHMARK_CAPTURE(ChangeSideBySide, Update, STORE_UPDATE)->MinTime(4.0);
+BENCHMARK_CAPTURE(ChangeSideBySide, Delete, STORE_DELETE)->MinTime(4.0);
 
 } // namespace
 
