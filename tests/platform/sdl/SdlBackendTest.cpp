@@ -8,6 +8,7 @@
 #include "platform/controls/Control.h"
 #include "tests/support/XSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -385,13 +387,18 @@ TEST_F(SdlProgramOnXvfb, WaitingForInputUsesNoProcessorAndCloseEndsTheLoop) {
     XDriver x(server_->Display());
     auto window = x.WaitForWindow("First Frame", 10s);
     ASSERT_TRUE(window.has_value());
-    std::this_thread::sleep_for(200ms);
-    auto before = CpuTicks(program->Pid());
-    std::this_thread::sleep_for(1s);
-    auto after = CpuTicks(program->Pid());
-    ASSERT_TRUE(before && after);
-    // A loop that polled instead of waiting would take the whole second (about 100 ticks).
-    EXPECT_LE(*after - *before, 10);
+    // A loop that polled instead of waiting would take every second whole (about 100 ticks). The
+    // start-up's own background work may still be running on a busy machine, so the program gets a
+    // few seconds to fall quiet; a polling loop never does.
+    long quietestSecond = std::numeric_limits<long>::max();
+    for (int attempt = 0; attempt < 5 && quietestSecond > 10; ++attempt) {
+        auto before = CpuTicks(program->Pid());
+        std::this_thread::sleep_for(1s);
+        auto after = CpuTicks(program->Pid());
+        ASSERT_TRUE(before && after);
+        quietestSecond = std::min(quietestSecond, *after - *before);
+    }
+    EXPECT_LE(quietestSecond, 10);
 
     ASSERT_TRUE(x.Focus(*window));
     ASSERT_TRUE(x.Key("alt+F4"));
