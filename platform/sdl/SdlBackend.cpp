@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pb {
@@ -591,6 +592,58 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// Which display the program asks for, and the one video driver that reaches it. SDL would
+// otherwise go on from a display it cannot reach to Wayland, whose library prints a line of its
+// own about XDG_RUNTIME_DIR, and on to drivers that show nothing.
+struct DisplayChoice {
+    std::string named;  // "DISPLAY=:0", or empty when the user chose the driver
+    std::string driver; // empty: SDL chooses
+    std::string x11;    // the DISPLAY asked for
+};
+
+std::optional<DisplayChoice> ChooseDisplay() {
+    const auto variable = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value == nullptr ? "" : value;
+    };
+    if (const std::string chosen = variable("SDL_VIDEODRIVER"); !chosen.empty()) {
+        return DisplayChoice{"SDL_VIDEODRIVER=" + chosen, {}, {}};
+    }
+    const std::string wayland = variable("WAYLAND_DISPLAY");
+    const std::string x11 = variable("DISPLAY");
+    if (!wayland.empty()) {
+        // SDL tries X11 before Wayland; with both set, either may serve.
+        return DisplayChoice{"WAYLAND_DISPLAY=" + wayland +
+                                 (x11.empty() ? "" : " or DISPLAY=" + x11),
+                             x11.empty() ? "wayland" : "", x11};
+    }
+    if (!x11.empty()) {
+        return DisplayChoice{"DISPLAY=" + x11, "x11", x11};
+    }
+    return std::nullopt;
+}
+
+// SDL says only that X11 is not available; for a display of this machine the missing socket says
+// why.
+std::string X11Reason(std::string_view display, std::string_view sdlReason) {
+    if (display.empty() || display.front() != ':') {
+        return std::string(sdlReason);
+    }
+    const std::string_view number = display.substr(1, display.find('.') - 1);
+    const std::string socket = "/tmp/.X11-unix/X" + std::string(number);
+    struct stat status {};
+    if (stat(socket.c_str(), &status) != 0) {
+        return "no X server runs there: " + socket + " does not exist";
+    }
+    return std::string(sdlReason);
+}
+
+PlatformError DisplayError(const DisplayChoice& display, std::string_view reason) {
+    return {PlatformErrorCode::BackendFailed, "no display to show windows on: " + display.named +
+                                                  " cannot be reached (" + std::string(reason) +
+                                                  ")"};
+}
+
 } // namespace
 
 std::optional<int32_t> ParseDisplayScale(std::string_view setting) {
@@ -608,9 +661,21 @@ PlatformResult<std::unique_ptr<Backend>> CreateSdlBackend() {
     if (SdlBackend::isRunning) {
         return PlatformError{PlatformErrorCode::AlreadyStarted, "an SDL backend runs already"};
     }
+    const std::optional<DisplayChoice> display = ChooseDisplay();
+    if (!display) {
+        return PlatformError{PlatformErrorCode::BackendFailed,
+                             "no display to show windows on: neither DISPLAY nor WAYLAND_DISPLAY "
+                             "is set"};
+    }
     SetHints();
+    if (!display->driver.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, display->driver.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        PlatformError error = SdlError("no display to show windows on");
+        const std::string reason = display->driver == "x11"
+                                       ? X11Reason(display->x11, SDL_GetError())
+                                       : std::string(SDL_GetError());
+        PlatformError error = DisplayError(*display, reason);
         SDL_Quit();
         return error;
     }
@@ -618,12 +683,8 @@ PlatformResult<std::unique_ptr<Backend>> CreateSdlBackend() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "dummy" || driver == "offscreen") {
         SDL_Quit();
-        const bool isDisplayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-        return PlatformError{
-            PlatformErrorCode::BackendFailed,
-            "no display to show windows on: SDL found only its " + driver +
-                " video driver, which shows nothing" +
-                (isDisplayNamed ? "" : " (neither DISPLAY nor WAYLAND_DISPLAY is set)")};
+        return DisplayError(*display,
+                            "SDL found only its " + driver + " video driver, which shows nothing");
     }
     SDL_StartTextInput();
     SdlBackend::isRunning = true;

@@ -79,6 +79,27 @@ TEST_F(PaceBookTest, CancelOnTheNoticeEndsTheProgramWithExitCodeZero) {
     EXPECT_EQ(program.Wait(10s), 0);
 }
 
+// A display nobody serves: one line on standard error names it with the reason, and nothing else
+// speaks up (Wayland's library would add a line of its own about XDG_RUNTIME_DIR).
+TEST_F(PaceBookTest, WithoutADisplayTheProgramSaysOneLineAndEndsWithExitCodeTwo) {
+    int32_t number = 7770;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+        ++number;
+    }
+    const std::string display = ":" + std::to_string(number);
+    const pb::testing::CommandResult result = pb::testing::RunCommand(
+        {"/bin/sh", "-c",
+         "cd \"$1\" && exec env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+         "DISPLAY=\"$2\" ./pacebook 2>&1 >/dev/null",
+         "sh", directory.string(), display});
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_FALSE(result.output.empty());
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
+    EXPECT_NE(result.output.find("DISPLAY=" + display + " cannot be reached (no X server"),
+              std::string::npos)
+        << result.output;
+}
+
 TEST_F(PaceBookTest, BothTablesAppearBesideTheProgramWithTheSevenDefaultLimitsRows) {
     const uint64_t window = StartOnTheNotice();
     EXPECT_TRUE(fs::exists(directory / "JOGTABLE.db"));
