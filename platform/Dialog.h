@@ -59,6 +59,7 @@ inline constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
 inline constexpr uint32_t LBS_NOTIFY = 0x0001;
 inline constexpr uint32_t LBS_SORT = 0x0002;
 inline constexpr uint32_t LBS_USETABSTOPS = 0x0080;
+inline constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
 // Buttons (the dialog sets these from the item kind).
 inline constexpr uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;

@@ -655,6 +655,24 @@ bool HandleInput(WindowId window, ListBoxState& state, MessageId message, WParam
     }
 }
 
+// As the old desktop's list boxes, a box shows whole lines only: unless its style says
+// otherwise it shrinks until the inside of its edge holds a whole number of lines, so no half
+// line shows at the bottom. Answers whether it changed its size (and so repaints by that).
+bool KeepIntegralHeight(WindowId window, const ListBoxState& state) {
+    if ((state.style & LBS_NOINTEGRALHEIGHT) != 0) {
+        return false;
+    }
+    const std::optional<Rect> rect = GetWindowRect(window);
+    const int32_t lineHeight = TextMeasure(GetWindowFont(window)).LineHeight();
+    const Rect inside = InsideOfBorder(GetClientRect(window).value_or(Rect{}), state.style);
+    const int32_t spare = inside.Height() % lineHeight;
+    if (!rect || spare == 0 || inside.Height() < lineHeight) {
+        return false;
+    }
+    const Point at = ScreenToClient(GetParent(window), {rect->left, rect->top}).value_or(Point{});
+    return MoveWindow(window, Rect::FromSize(at.x, at.y, rect->Width(), rect->Height() - spare));
+}
+
 LResult ListBoxProcedure(WindowId window, MessageId message, WParam wParam, LParam lParam) {
     if (message == WM_CREATE) {
         return OnCreate(window, lParam);
@@ -688,7 +706,9 @@ LResult ListBoxProcedure(WindowId window, MessageId message, WParam wParam, LPar
         Invalidate(window);
         return 0;
     case WM_SIZE:
-        Invalidate(window);
+        if (!KeepIntegralHeight(window, *state)) {
+            Invalidate(window);
+        }
         return 0;
     default:
         return DefWindowProcedure(window, message, wParam, lParam);

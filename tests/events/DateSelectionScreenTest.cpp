@@ -46,6 +46,18 @@ TEST_F(DateSelectionTest, OpensOnTodaysMonthWithTodaySelectedAndFocused) {
     EXPECT_EQ(TimesDrawn("Event Date Selection"), 1u);
 }
 
+// The list's bottom edge and its scroll bar's down arrow stay clear of the button row.
+TEST_F(DateSelectionTest, TheListEndsAboveTheButtons) {
+    OpenDateSelection();
+    const pb::Rect list = pb::GetWindowRect(Item(PBKDLG02_DATE_LIST)).value_or(pb::Rect{});
+    ASSERT_FALSE(list.IsEmpty());
+    for (int32_t button :
+         {PBKDLG02_OK, PBKDLG02_NEXT_MONTH, PBKDLG02_PRIOR_MONTH, PBKDLG02_HELP, PBKDLG02_CANCEL}) {
+        EXPECT_LE(list.bottom, pb::GetWindowRect(Item(button)).value_or(pb::Rect{}).top)
+            << "button " << button;
+    }
+}
+
 TEST_F(DateSelectionTest, PriorMonthFromALeapMarchSelectsFebruaryTheTwentyNinth) {
     OpenDateSelection();
     WorkYear = 92;

@@ -59,7 +59,7 @@ class ListBoxTest : public test::ControlFixture {
         }
         driver_.RunUntilIdle();
     }
-    // Whole lines in view: the box is 252 pixels high inside a two-pixel edge.
+    // Whole lines in view: the box was asked for 252 pixels, edge included.
     int32_t PageLines() const { return (252 - 2 * INSIDE_TOP) / lineHeight_; }
     Point LinePoint(int32_t row) const {
         return {60, INSIDE_TOP + row * lineHeight_ + lineHeight_ / 2};
@@ -97,6 +97,31 @@ TEST_F(ListBoxTest, SortedLinesKeepTheDaysInOrder) {
         EXPECT_EQ(ListBoxGetText(days_, static_cast<int32_t>(index)), expected[index])
             << "compared without case";
     }
+}
+
+// A box shows whole lines: its height inside the edge shrinks to a whole number of lines, unless
+// its style asks it not to.
+TEST_F(ListBoxTest, TheBoxShrinksToWholeLinesUnlessToldNotTo) {
+    constexpr int32_t KEPT = 906;
+    DestroyWindow(dialog_);
+    OpenDialog({
+        {DialogItemKind::ListBox, DAYS, "", 54, 10, 141, 84, WS_BORDER | WS_VSCROLL, true},
+        {DialogItemKind::ListBox, QUIET, "", 0, 96, 50, 28, 0, true},
+        {DialogItemKind::ListBox, KEPT, "", 60, 96, 50, 28, WS_BORDER | LBS_NOINTEGRALHEIGHT, true},
+    });
+    const auto height = [this](int32_t id) {
+        return GetWindowRect(Item(id)).value_or(Rect{}).Height();
+    };
+    const auto top = [this](int32_t id) {
+        const Rect rect = GetWindowRect(Item(id)).value_or(Rect{});
+        return ScreenToClient(dialog_, {rect.left, rect.top}).value_or(Point{}).y;
+    };
+    ASSERT_GT(lineHeight_, 1);
+    EXPECT_EQ(height(DAYS), 2 * INSIDE_TOP + (252 - 2 * INSIDE_TOP) / lineHeight_ * lineHeight_);
+    EXPECT_EQ(height(QUIET), 84 / lineHeight_ * lineHeight_);
+    EXPECT_EQ(height(KEPT), 84);
+    EXPECT_EQ(top(DAYS), 30);
+    EXPECT_EQ(top(QUIET), 288);
 }
 
 TEST_F(ListBoxTest, UnsortedLinesStayWhereTheyWerePut) {
@@ -283,9 +308,11 @@ TEST_F(ListBoxTest, ADisabledBoxIsGreyAndTakesNoInput) {
 TEST_F(ListBoxTest, TheScrollBarScrollsByArrowTrackAndThumb) {
     AddDays(31);
     const int32_t maxTop = 31 - PageLines();
-    // The bar runs down the right inside the edge: x 405..421, y 2..250.
-    const Rect bar{405, 2, 421, 250};
-    Click(days_, {413, 242});
+    // The bar runs down the right inside the edge: x 405..421, from y 2 to the edge at the bottom
+    // (the box holds whole lines).
+    const int32_t bottom = GetClientRect(days_).value_or(Rect{}).Height() - INSIDE_TOP;
+    const Rect bar{405, 2, 421, bottom};
+    Click(days_, {413, bottom - 8});
     EXPECT_EQ(Top(days_), 1) << "down arrow";
     Click(days_, {413, 10});
     EXPECT_EQ(Top(days_), 0) << "up arrow";
@@ -295,7 +322,7 @@ TEST_F(ListBoxTest, TheScrollBarScrollsByArrowTrackAndThumb) {
         ScrollBar(ScrollOrientation::Vertical, bar, Top(days_), maxTop).PartRect(ScrollPart::Thumb);
     ASSERT_FALSE(thumb.IsEmpty());
     const Point grip{413, thumb.top + 5};
-    Drag(days_, grip, {413, 249});
+    Drag(days_, grip, {413, bottom - 1});
     EXPECT_EQ(Top(days_), maxTop) << "thumb dragged to the bottom";
     const Rect bottomThumb =
         ScrollBar(ScrollOrientation::Vertical, bar, maxTop, maxTop).PartRect(ScrollPart::Thumb);
