@@ -39,6 +39,26 @@ bool IsAutoRadio(WindowId control) {
     return core::ButtonKind(control) == BS_AUTORADIOBUTTON;
 }
 
+bool IsChecked(WindowId button) {
+    return SendMessage(button, BM_GETCHECK, 0, 0).value_or(BST_UNCHECKED) == BST_CHECKED;
+}
+
+// The checked button of a radio group is the group's one tab stop, so Tab reaches the choice
+// made and the arrows change it; a group with nothing checked keeps the stops it was given.
+bool IsTabStop(WindowId control) {
+    if (!IsAutoRadio(control)) {
+        return HasStyle(control, WS_TABSTOP);
+    }
+    if (IsChecked(control)) {
+        return true;
+    }
+    const std::vector<WindowId> group = core::GroupMembers(control);
+    const bool isAnyChecked = std::any_of(group.begin(), group.end(), [](WindowId member) {
+        return IsAutoRadio(member) && IsChecked(member);
+    });
+    return !isAnyChecked && HasStyle(control, WS_TABSTOP);
+}
+
 // Walks the list from the item at start (excluded) in the direction, wrapping, and answers
 // the first that passes; start -1 begins before the first item going forward and after the
 // last going backward.
@@ -139,7 +159,7 @@ bool BelongsTo(WindowId dialog, WindowId window) {
 WindowId GetNextDialogTabItem(WindowId dialog, WindowId control, Direction direction) {
     const std::vector<WindowId> children = ChildrenOf(dialog);
     return Walk(children, IndexOf(children, control), direction,
-                [](WindowId child) { return HasStyle(child, WS_TABSTOP) && IsReachable(child); });
+                [](WindowId child) { return IsTabStop(child) && IsReachable(child); });
 }
 
 WindowId GetNextDialogGroupItem(WindowId dialog, WindowId control, Direction direction) {

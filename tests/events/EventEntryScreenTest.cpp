@@ -89,18 +89,40 @@ TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     EXPECT_EQ(RepaintState, Repaint::AtNext);
 }
 
+// The checked unit is a stop of its own after Distance, and the arrows switch it.
 TEST_F(EventEntryTest, TabWalksTheFieldsInEntryOrder) {
     OpenEventEntry();
     std::vector<pb::WindowId> visited{pb::GetFocus()};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         Press(pb::VK_TAB);
         visited.push_back(pb::GetFocus());
     }
-    const std::vector<pb::WindowId> expected = {Item(PBKDLG03_MINUTES),     Item(PBKDLG03_SECONDS),
-                                                Item(PBKDLG03_NAME),        Item(PBKDLG03_DISTANCE),
-                                                Item(PBKDLG03_DESCRIPTION), Item(PBKDLG03_ACCEPT),
-                                                Item(PBKDLG03_HELP),        Item(PBKDLG03_CANCEL)};
+    const std::vector<pb::WindowId> expected = {
+        Item(PBKDLG03_MINUTES),  Item(PBKDLG03_SECONDS), Item(PBKDLG03_NAME),
+        Item(PBKDLG03_DISTANCE), Item(PBKDLG03_MILES),   Item(PBKDLG03_DESCRIPTION),
+        Item(PBKDLG03_ACCEPT),   Item(PBKDLG03_HELP),    Item(PBKDLG03_CANCEL)};
     EXPECT_EQ(visited, expected);
+}
+
+TEST_F(EventEntryTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescription) {
+    OpenEventEntry();
+    for (int i = 0; i < 3; ++i) {
+        Press(pb::VK_TAB);
+    }
+    driver.TypeText("10");
+    Press(pb::VK_TAB);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MILES));
+    Press(pb::VK_DOWN);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETERS));
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETERS), true);
+    Press(pb::VK_TAB);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_DESCRIPTION));
+    Press(pb::VK_TAB, pb::KEY_SHIFT);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETERS));
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->miles, 6.213636363636365);
 }
 
 // Typed as a user would, Enter pressed in the Description field.
@@ -112,6 +134,7 @@ TEST_F(EventEntryTest, TypedRunWithEnterInTheDescriptionIsStoredWhole) {
         Press(pb::VK_TAB);
     }
     driver.TypeText("5");
+    Press(pb::VK_TAB); // onto the unit
     Press(pb::VK_TAB);
     driver.TypeText(description);
     Press(pb::VK_RETURN);

@@ -161,6 +161,30 @@ TEST_F(DialogTest, RadioButtonsExcludeEachOtherByClickAndByArrows) {
     EXPECT_EQ(log.Ids(), (std::vector<WParam>{KILOMETERS, MILES, KILOMETERS, MILES}));
 }
 
+// A radio group's checked button is its one tab stop, wherever the group lies; with nothing
+// checked the group keeps the stops of its template (here none).
+TEST_F(DialogTest, TheCheckedRadioButtonIsItsGroupsTabStop) {
+    const WindowId dialog = Open(EntryTemplate());
+    SetFocus(GetDialogItem(dialog, IDCANCEL));
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedId(), MINUTES) << "nothing checked";
+    ASSERT_TRUE(CheckRadioButton(dialog, MILES, KILOMETERS, KILOMETERS));
+    SetFocus(GetDialogItem(dialog, IDCANCEL));
+    std::vector<int32_t> forward;
+    for (int i = 0; i < 2; ++i) {
+        Press(VK_TAB);
+        forward.push_back(FocusedId());
+    }
+    EXPECT_EQ(forward, (std::vector<int32_t>{KILOMETERS, MINUTES}));
+    Press(VK_TAB, KEY_SHIFT);
+    EXPECT_EQ(FocusedId(), KILOMETERS);
+    Press(VK_UP);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, MILES), true);
+    Press(VK_TAB);
+    Press(VK_TAB, KEY_SHIFT);
+    EXPECT_EQ(FocusedId(), MILES) << "the stop moved with the check";
+}
+
 TEST_F(DialogTest, APressDraggedOffTheButtonIsNoClick) {
     const WindowId dialog = Open(MenuTemplate());
     const WindowId graph = GetDialogItem(dialog, 102);

@@ -83,7 +83,7 @@ const std::vector<DialogCase>& DialogCases() {
         {"EventEntry",
          PBKDLG03_DIALOG,
          {20, 12, 184, 121},
-         {PBKDLG03_MINUTES, PBKDLG03_SECONDS, PBKDLG03_NAME, PBKDLG03_DISTANCE,
+         {PBKDLG03_MINUTES, PBKDLG03_SECONDS, PBKDLG03_NAME, PBKDLG03_DISTANCE, PBKDLG03_MILES,
           PBKDLG03_DESCRIPTION, PBKDLG03_ACCEPT, PBKDLG03_HELP, PBKDLG03_CANCEL},
          PBKDLG03_ACCEPT,
          {{PBKDLG03_MINUTES, Kind::Edit},
@@ -164,7 +164,8 @@ const std::vector<DialogCase>& DialogCases() {
          PBKDLG10_DIALOG,
          {20, 12, 189, 121},
          {PBKDLG10_MINUTES, PBKDLG10_SECONDS, PBKDLG10_NAME, PBKDLG10_DISTANCE,
-          PBKDLG10_DESCRIPTION, PBKDLG10_UPDATE, PBKDLG10_HELP, PBKDLG10_CANCEL, PBKDLG10_DELETE},
+          PBKDLG10_DESCRIPTION, PBKDLG10_UPDATE, PBKDLG10_HELP, PBKDLG10_CANCEL, PBKDLG10_MILES,
+          PBKDLG10_DELETE},
          PBKDLG10_UPDATE,
          {{PBKDLG10_MINUTES, Kind::Edit},
           {PBKDLG10_SECONDS, Kind::Edit},
@@ -270,12 +271,16 @@ TEST_P(DialogTemplateTest, ControlIdsAreUniqueAndNameControlsOfTheirKind) {
     }
 }
 
+// A run of radio buttons is one stop (its checked button), named here by its first button.
 TEST_P(DialogTemplateTest, TabStopsRunInTheScreensOrder) {
     std::vector<int32_t> tabOrder;
+    bool isInRadioRun = false;
     for (const pb::DialogItem& item : GetParam().dialog().items) {
-        if (item.tabStop) {
+        const bool isRadio = item.kind == Kind::AutoRadioButton;
+        if (item.tabStop || (isRadio && !isInRadioRun)) {
             tabOrder.push_back(item.id);
         }
+        isInRadioRun = isRadio;
     }
     EXPECT_EQ(tabOrder, GetParam().tabOrder);
 }
