@@ -195,7 +195,7 @@ LResult DispatchMessage(const Message& message) {
     record->isPaintBegun = false;
     const LResult result = core::CallProcedure(record, WM_PAINT, message.wParam, message.lParam);
     if (!record->isPaintBegun) {
-        record->invalid.reset();
+        record->invalid.clear();
     }
     return result;
 }

@@ -27,7 +27,25 @@ Rect ClientBounds(const WindowRecord& record) {
 }
 
 bool NeedsPaint(const WindowRecord& record) {
-    return record.invalid.has_value() && record.isRedrawOn && IsWindowVisible(record.id);
+    return !record.invalid.empty() && record.isRedrawOn && IsWindowVisible(record.id);
+}
+
+bool Touches(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Adds an area, folding it together with every area it touches.
+void AddInvalid(std::vector<Rect>& invalid, Rect area) {
+    for (auto at = invalid.begin(); at != invalid.end();) {
+        if (Touches(*at, area)) {
+            area = Union(*at, area);
+            invalid.erase(at);
+            at = invalid.begin();
+        } else {
+            ++at;
+        }
+    }
+    invalid.push_back(area);
 }
 
 void CopyPixels(const Surface& from, Surface& to, Point at, const Rect& clip,
@@ -133,7 +151,7 @@ bool InvalidateRect(WindowId window, const Rect& rect) {
     }
     const Rect area = rect.Intersect(ClientBounds(*record));
     if (!area.IsEmpty()) {
-        record->invalid = Union(record->invalid.value_or(Rect{}), area);
+        AddInvalid(record->invalid, area);
     }
     return true;
 }
@@ -148,10 +166,9 @@ bool ValidateRect(WindowId window, const Rect& rect) {
     if (record == nullptr) {
         return false;
     }
-    // One rectangle keeps the invalid area: validating all of it clears it, part keeps it.
-    if (record->invalid.has_value() && rect.Intersect(*record->invalid) == *record->invalid) {
-        record->invalid.reset();
-    }
+    // An area wholly validated goes; one validated in part stays whole.
+    std::erase_if(record->invalid,
+                  [&rect](const Rect& area) { return rect.Intersect(area) == area; });
     return true;
 }
 
@@ -160,11 +177,12 @@ bool UpdateWindow(WindowId window) {
     if (record == nullptr) {
         return false;
     }
-    if (NeedsPaint(*record)) {
+    // One WM_PAINT for each apart area, as many as there were when asked.
+    for (size_t areas = record->invalid.size(); areas > 0 && NeedsPaint(*record); --areas) {
         record->isPaintBegun = false;
         core::CallProcedure(record, WM_PAINT, 0, 0);
         if (!record->isPaintBegun) {
-            record->invalid.reset();
+            record->invalid.clear();
         }
     }
     return true;
@@ -172,7 +190,14 @@ bool UpdateWindow(WindowId window) {
 
 std::optional<Rect> GetUpdateRect(WindowId window) {
     WindowRecord* record = Find(window);
-    return record == nullptr ? std::nullopt : record->invalid;
+    if (record == nullptr || record->invalid.empty()) {
+        return std::nullopt;
+    }
+    Rect bounds;
+    for (const Rect& area : record->invalid) {
+        bounds = Union(bounds, area);
+    }
+    return bounds;
 }
 
 bool SetWindowSeeThroughColor(WindowId window, Rgb colour) {
@@ -290,8 +315,12 @@ PaintScope::PaintScope(WindowId window) {
     if (record == nullptr) {
         return;
     }
-    const Rect paintRect = record->invalid.value_or(Rect{});
-    record->invalid.reset();
+    // One apart area at a time; the others ask for paints of their own.
+    Rect paintRect;
+    if (!record->invalid.empty()) {
+        paintRect = record->invalid.front();
+        record->invalid.erase(record->invalid.begin());
+    }
     record->isPaintBegun = true;
     const std::shared_ptr<Surface>& surface = core::SurfaceOf(*record);
     dc_.emplace(window, surface, Point{}, surface->Bounds(), State().isRecording);

@@ -42,7 +42,10 @@ struct WindowRecord {
     bool wasShown = false;
     ShowState state = ShowState::Normal;
     bool isRedrawOn = true;
-    std::optional<Rect> invalid; // client coordinates
+    // Client coordinates. Apart areas stay apart, so a control that repaints two small places
+    // (the caret's old and new place) leaves what lies between them alone; each is painted by
+    // a WM_PAINT of its own.
+    std::vector<Rect> invalid;
     bool isPaintBegun = false;
     std::shared_ptr<Surface> surface;   // the client area
     std::optional<uint32_t> seeThrough; // a packed colour composition skips

@@ -207,12 +207,15 @@ Font GetWindowFont(WindowId window);
 // A window whose surface has a see-through colour: the frame shows what lies beneath wherever
 // its surface holds exactly that colour (a group box shows the controls inside its frame).
 bool SetWindowSeeThroughColor(WindowId window, Rgb colour);
-// Adds the rectangle (client coordinates) or the whole client area to the invalid area.
+// Adds the rectangle (client coordinates) or the whole client area to the invalid area. Areas
+// that neither overlap nor touch stay apart and are painted one WM_PAINT each, so what lies
+// between them keeps its pixels.
 bool InvalidateRect(WindowId window, const Rect& rect);
 bool Invalidate(WindowId window);
 bool ValidateRect(WindowId window, const Rect& rect);
-// Sends WM_PAINT at once when the window has an invalid area.
+// Sends WM_PAINT at once for each apart invalid area.
 bool UpdateWindow(WindowId window);
+// What all the invalid areas span.
 std::optional<Rect> GetUpdateRect(WindowId window);
 bool IsRedrawEnabled(WindowId window);
 
@@ -255,8 +258,8 @@ std::optional<WindowDC> GetWindowDC(WindowId window);
 // The client area: (0, 0) is the client's top-left.
 std::optional<WindowDC> GetClientDC(WindowId window);
 
-// A paint scope: BeginPaint when made, EndPaint when it goes. The update area becomes valid at
-// once; drawing is clipped to it.
+// A paint scope: BeginPaint when made, EndPaint when it goes. One apart update area becomes
+// valid at once; drawing is clipped to it.
 class PaintScope {
   public:
     explicit PaintScope(WindowId window);

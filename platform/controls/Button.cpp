@@ -3,6 +3,7 @@
 #include "platform/graphics/StockObjects.h"
 #include "platform/graphics/StylePainter.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -93,11 +94,23 @@ void Paint(WindowId button, const ButtonData& data) {
     }
 }
 
+// What the focus changes: a push button's caption (the dotted rectangle lies around it), a radio
+// button's text; the face and frame stay.
+Rect FocusArea(WindowId button, const ButtonData& data) {
+    const Rect client = GetClientRect(button).value_or(Rect{});
+    if (IsPush(KindOf(button))) {
+        return StylePainter::ButtonContentRect(client, LookOf(button, data));
+    }
+    return {RADIO_BUTTON_SIZE, 0, client.right, client.bottom};
+}
+
 void SetChecked(WindowId button, bool isChecked) {
     ButtonData* data = GetWindowDataAs<ButtonData>(button);
     if (data != nullptr && data->isChecked != isChecked) {
         data->isChecked = isChecked;
-        Invalidate(button);
+        // Only the round box shows the check.
+        const Rect client = GetClientRect(button).value_or(Rect{});
+        InvalidateRect(button, {0, 0, std::min(client.right, RADIO_BUTTON_SIZE), client.bottom});
     }
 }
 
@@ -195,7 +208,7 @@ LResult State(WindowId button, const ButtonData& data) {
 LResult LoseFocus(WindowId button, ButtonData& data) {
     data.isSpaceDown = false;
     SetPressed(button, data, false);
-    Invalidate(button);
+    InvalidateRect(button, FocusArea(button, data));
     return 0;
 }
 
@@ -236,7 +249,7 @@ LResult ButtonProcedure(WindowId button, MessageId message, WParam wParam, LPara
     case WM_KEYUP:
         return Key(button, *data, message, wParam);
     case WM_SETFOCUS:
-        Invalidate(button);
+        InvalidateRect(button, FocusArea(button, *data));
         return 0;
     case WM_KILLFOCUS:
         return LoseFocus(button, *data);

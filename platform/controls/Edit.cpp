@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pb {
@@ -56,6 +57,16 @@ class EditState final : public WindowData {
     size_t topLine = 0;  // multi-line look: the first line shown
     int32_t wheelAccumulated = 0;
     bool isSelecting = false; // the left button is down and drags the selection
+    // What the field shows once the paints asked for are done, so a change repaints only
+    // what differs from it.
+    struct Look {
+        std::optional<Rect> caret;
+        size_t selectionFrom = 0;
+        size_t selectionTo = 0;
+        int32_t scrollX = 0;
+        size_t topLine = 0;
+    };
+    Look shown;
 };
 
 EditState* FindEdit(WindowId window) {
@@ -221,11 +232,80 @@ Change ReplaceSelection(EditState& state, std::string_view insert, bool isMultiL
     return change;
 }
 
+// --- Repainting what changed ------------------------------------------------------------------
+
+EditState::Look LookNow(WindowId window, const EditView& view, const EditState& state) {
+    EditState::Look look;
+    look.scrollX = state.scrollX;
+    look.topLine = state.topLine;
+    if (IsWindowEnabled(window) && GetFocus() == window) {
+        const Point at = PositionPoint(view, state, state.caret);
+        look.caret = Rect::FromSize(at.x, at.y, CARET_WIDTH, view.lineHeight);
+        look.selectionFrom = state.SelectionStart();
+        look.selectionTo = state.SelectionEnd();
+    }
+    return look;
+}
+
+// The text between two selections that is selected in one and not in the other.
+std::pair<size_t, size_t> SelectionChange(const EditState::Look& was, const EditState::Look& now) {
+    if (was.selectionFrom == was.selectionTo) {
+        return {now.selectionFrom, now.selectionTo};
+    }
+    if (now.selectionFrom == now.selectionTo) {
+        return {was.selectionFrom, was.selectionTo};
+    }
+    if (was.selectionFrom == now.selectionFrom) {
+        return std::minmax(was.selectionTo, now.selectionTo);
+    }
+    if (was.selectionTo == now.selectionTo) {
+        return std::minmax(was.selectionFrom, now.selectionFrom);
+    }
+    return {std::min(was.selectionFrom, now.selectionFrom),
+            std::max(was.selectionTo, now.selectionTo)};
+}
+
+void InvalidateLines(WindowId window, const EditView& view, const EditState& state, size_t from,
+                     size_t to, const Rect& inside) {
+    const size_t first = LineOfPosition(view.lines, from);
+    const size_t last = LineOfPosition(view.lines, to);
+    InvalidateRect(window, Rect{inside.left, LineTop(view, state, first), inside.right,
+                                LineTop(view, state, last) + view.lineHeight}
+                               .Intersect(inside));
+}
+
+// Repaints only what differs from what the field shows: the text when it changed or scrolled,
+// else the caret's old and new place and the lines whose selection changed. The edge is never
+// repainted for these, so what the program drew over the field stays where nothing changed.
+void Refresh(WindowId window, EditState& state, bool isTextChanged) {
+    const EditView view = MakeView(window, state);
+    const EditState::Look now = LookNow(window, view, state);
+    const EditState::Look was = std::exchange(state.shown, now);
+    const Rect inside = InsideOfBorder(GetClientRect(window).value_or(Rect{}), state.style);
+    if (isTextChanged || was.scrollX != now.scrollX || was.topLine != now.topLine) {
+        InvalidateRect(window, inside);
+        return;
+    }
+    if (was.caret != now.caret) {
+        for (const std::optional<Rect>& caret : {was.caret, now.caret}) {
+            if (caret) {
+                InvalidateRect(window, caret->Intersect(inside));
+            }
+        }
+    }
+    if (was.selectionFrom != now.selectionFrom || was.selectionTo != now.selectionTo) {
+        const auto [from, to] = SelectionChange(was, now);
+        if (from < to) {
+            InvalidateLines(window, view, state, from, to, inside);
+        }
+    }
+}
+
 // After any change of text, caret or selection: scroll, repaint, and tell the parent. The parent
 // may destroy the edit while it is told; nothing touches the window after that.
 void Commit(WindowId window, EditState& state, Change change) {
     ScrollToCaret(MakeView(window, state), state);
-    Invalidate(window);
+    Refresh(window, state, change.isTextChanged);
     if (change.isLimitReached) {
         NotifyParent(window, EN_MAXTEXT);
         if (!IsWindow(window)) {
@@ -495,13 +575,13 @@ LResult OnWheel(WindowId window, EditState& state, WParam wParam) {
                          static_cast<int64_t>(std::min(view.VisibleLines(), view.lines.size()));
     const int64_t top = static_cast<int64_t>(state.topLine) - int64_t{notches} * WHEEL_SCROLL_LINES;
     state.topLine = static_cast<size_t>(std::clamp<int64_t>(top, 0, last));
-    Invalidate(window);
+    Refresh(window, state, false);
     return 0;
 }
 
 // --- Focus -------------------------------------------------------------------------------------
 
-LResult OnSetFocus(WindowId window, WParam previous) {
+LResult OnSetFocus(WindowId window, EditState& state, WParam previous) {
     // A focus request posted to the field itself (the screens keep the caret in a wrong field).
     if (previous == window) {
         if (GetFocus() != window) {
@@ -509,14 +589,14 @@ LResult OnSetFocus(WindowId window, WParam previous) {
         }
         return 0;
     }
-    Invalidate(window);
+    Refresh(window, state, false);
     NotifyParent(window, EN_SETFOCUS);
     return 0;
 }
 
 LResult OnKillFocus(WindowId window, EditState& state) {
     StopSelecting(window, state);
-    Invalidate(window);
+    Refresh(window, state, false);
     NotifyParent(window, EN_KILLFOCUS);
     return 0;
 }
@@ -674,7 +754,7 @@ LResult EditProcedure(WindowId window, MessageId message, WParam wParam, LParam 
     case WM_PAINT:
         return OnPaint(window, *state);
     case WM_SETFOCUS:
-        return OnSetFocus(window, wParam);
+        return OnSetFocus(window, *state, wParam);
     case WM_KILLFOCUS:
         return OnKillFocus(window, *state);
     case WM_CAPTURECHANGED:
@@ -700,10 +780,11 @@ LResult EditProcedure(WindowId window, MessageId message, WParam wParam, LParam 
         return 1;
     case WM_ENABLE:
         StopSelecting(window, *state);
-        Invalidate(window);
+        Refresh(window, *state, true);
         return 0;
     case WM_SIZE:
         ScrollToCaret(MakeView(window, *state), *state);
+        Refresh(window, *state, true);
         Invalidate(window);
         return 0;
     default:

@@ -57,6 +57,11 @@ ListBoxState* FindListBox(WindowId window) {
     return GetWindowDataAs<ListBoxState>(window);
 }
 
+// Lines, the selection and the scroll bars change inside the edge; the edge itself never does.
+void InvalidateInside(WindowId window, const ListBoxState& state) {
+    InvalidateRect(window, InsideOfBorder(GetClientRect(window).value_or(Rect{}), state.style));
+}
+
 // --- Lines -------------------------------------------------------------------------------------
 
 constexpr unsigned char FoldCase(char c) {
@@ -83,7 +88,7 @@ void ShiftAfterInsert(ListBoxState& state, int32_t index) {
 int32_t InsertLine(WindowId window, ListBoxState& state, int32_t index, std::string_view text) {
     state.lines.insert(state.lines.begin() + index, ListLine{std::string(text)});
     ShiftAfterInsert(state, index);
-    Invalidate(window);
+    InvalidateInside(window, state);
     return index;
 }
 
@@ -114,7 +119,7 @@ LResult DeleteLine(WindowId window, ListBoxState& state, int32_t index) {
         --state.caretLine;
     }
     state.caretLine = std::clamp(state.caretLine, 0, std::max(0, state.Count() - 1));
-    Invalidate(window);
+    InvalidateInside(window, state);
     return state.Count();
 }
 
@@ -124,7 +129,7 @@ void ResetContent(WindowId window, ListBoxState& state) {
     state.caretLine = 0;
     state.topIndex = 0;
     state.scrollX = 0;
-    Invalidate(window);
+    InvalidateInside(window, state);
 }
 
 // --- Geometry ----------------------------------------------------------------------------------
@@ -240,6 +245,28 @@ void ScrollIntoView(ListBoxState& state, const ListLayout& layout, int32_t index
     }
 }
 
+// --- Repainting what changed ------------------------------------------------------------------
+
+// After the selection or the focus line moved: only the lines they left and reached, unless the
+// box scrolled, when everything inside moved.
+void RefreshLines(WindowId window, ListBoxState& state, std::initializer_list<int32_t> lines,
+                  int32_t topBefore) {
+    const ListLayout layout = MakeLayout(window, state);
+    if (layout.top != topBefore) {
+        InvalidateInside(window, state);
+        return;
+    }
+    for (int32_t line : lines) {
+        if (line != NO_LINE) {
+            InvalidateRect(window, layout.LineRect(line).Intersect(layout.lines));
+        }
+    }
+}
+
+int32_t ShownTop(WindowId window, ListBoxState& state) {
+    return MakeLayout(window, state).top;
+}
+
 // --- Changes by the user -----------------------------------------------------------------------
 
 // Selects a line for the user: scrolls it into view and tells the owner when the selection
@@ -249,10 +276,12 @@ void SelectByUser(WindowId window, ListBoxState& state, const ListLayout& layout
         return;
     }
     const bool isChanged = state.selection != index;
+    const int32_t selectionBefore = state.selection;
+    const int32_t caretBefore = state.caretLine;
     state.selection = index;
     state.caretLine = index;
     ScrollIntoView(state, layout, index);
-    Invalidate(window);
+    RefreshLines(window, state, {selectionBefore, caretBefore, index}, layout.top);
     if (isChanged && state.Notifies()) {
         NotifyParent(window, LBN_SELCHANGE);
     }
@@ -265,7 +294,7 @@ void SetScrollPosition(WindowId window, ListBoxState& state, ScrollOrientation o
     } else {
         state.scrollX = position;
     }
-    Invalidate(window);
+    InvalidateInside(window, state);
 }
 
 // The line a movement key leads to (maybe outside the lines); empty for other keys. Without a
@@ -433,7 +462,8 @@ LResult OnWheel(WindowId window, ListBoxState& state, WParam wParam) {
 
 // --- Focus -------------------------------------------------------------------------------------
 
-LResult OnSetFocus(WindowId window, WParam previous) {
+// The focus shows only as the dotted rectangle on the focus line.
+LResult OnSetFocus(WindowId window, ListBoxState& state, WParam previous) {
     // A focus request posted to the box itself.
     if (previous == window) {
         if (GetFocus() != window) {
@@ -441,14 +471,14 @@ LResult OnSetFocus(WindowId window, WParam previous) {
         }
         return 0;
     }
-    Invalidate(window);
+    RefreshLines(window, state, {state.caretLine}, ShownTop(window, state));
     NotifyParent(window, LBN_SETFOCUS);
     return 0;
 }
 
 LResult OnKillFocus(WindowId window, ListBoxState& state) {
     StopTracking(window, state);
-    Invalidate(window);
+    RefreshLines(window, state, {state.caretLine}, ShownTop(window, state));
     NotifyParent(window, LBN_KILLFOCUS);
     return 0;
 }
@@ -457,18 +487,21 @@ LResult OnKillFocus(WindowId window, ListBoxState& state) {
 
 // As the old desktop: -1 clears the selection and still answers LB_ERR.
 LResult OnSetSelection(WindowId window, ListBoxState& state, int32_t index) {
+    const int32_t topBefore = ShownTop(window, state);
+    const int32_t selectionBefore = state.selection;
     if (index == NO_LINE) {
         state.selection = NO_LINE;
-        Invalidate(window);
+        RefreshLines(window, state, {selectionBefore}, topBefore);
         return LB_ERR;
     }
     if (!state.IsLine(index)) {
         return LB_ERR;
     }
+    const int32_t caretBefore = state.caretLine;
     state.selection = index;
     state.caretLine = index;
     ScrollIntoView(state, MakeLayout(window, state), index);
-    Invalidate(window);
+    RefreshLines(window, state, {selectionBefore, caretBefore, index}, topBefore);
     return index;
 }
 
@@ -477,7 +510,7 @@ LResult OnSetTopIndex(WindowId window, ListBoxState& state, int32_t index) {
         return LB_ERR;
     }
     state.topIndex = index;
-    Invalidate(window);
+    InvalidateInside(window, state);
     return 0;
 }
 
@@ -491,7 +524,7 @@ LResult OnSetTabStops(WindowId window, ListBoxState& state, WParam count, LParam
     for (ListLine& line : state.lines) {
         line.width = UNMEASURED;
     }
-    Invalidate(window);
+    InvalidateInside(window, state);
     return 1;
 }
 
@@ -693,7 +726,7 @@ LResult ListBoxProcedure(WindowId window, MessageId message, WParam wParam, LPar
     case WM_PAINT:
         return OnPaint(window, *state);
     case WM_SETFOCUS:
-        return OnSetFocus(window, wParam);
+        return OnSetFocus(window, *state, wParam);
     case WM_KILLFOCUS:
         return OnKillFocus(window, *state);
     case WM_CAPTURECHANGED:

@@ -5,6 +5,7 @@
 #include "resources/PBKDLG04.h"
 #include "tests/events/EventFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -163,6 +164,28 @@ TEST_F(EventEntryTest, AcceptWithAnInvalidFieldStoresNothingUntilItIsCorrected) 
     const std::optional<EventRecord> event = StoredEvent();
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->seconds, 2700.0);
+}
+
+// The banner lies partly over the Description field; the fields repaint only their caret and
+// selection as the focus passes, so the banner stays whole until the screen is drawn again.
+TEST_F(EventEntryTest, TheBannerStaysWhileTabWalksEveryField) {
+    OpenEventEntry();
+    SetField(PBKDLG03_DESCRIPTION, "Along the river");
+    SetField(PBKDLG03_MINUTES, "4x");
+    Press(pb::VK_RETURN);
+    const auto redPixels = [this] {
+        const pb::Surface* frame = driver.Frame(MainWindow);
+        const uint32_t red = pb::Surface::Pack(pb::Rgb{255, 0, 0});
+        return frame == nullptr ? 0 : std::ranges::count(frame->Pixels(), red);
+    };
+    const auto shown = redPixels();
+    ASSERT_GT(shown, 0);
+    for (int i = 0; i < 9; ++i) {
+        Press(pb::VK_TAB);
+        EXPECT_EQ(redPixels(), shown) << "after Tab " << i + 1 << " on control "
+                                      << pb::GetWindowId(pb::GetFocus()).value_or(0);
+    }
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES)) << "round every stop";
 }
 
 TEST_F(EventEntryTest, CancelStoresNothingAndReturnsToTheMainMenu) {
