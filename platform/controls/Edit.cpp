@@ -8,6 +8,7 @@
 #include "platform/graphics/Utf8.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -82,6 +83,9 @@ struct EditView {
     TextMeasure measure;
     Rect area;
     bool isMultiLine = false;
+    // A one-line field, or a multi-line one with ES_AUTOHSCROLL: one line per paragraph, no
+    // wrapping, scrolled sideways to the caret.
+    bool isScrolledSideways = false;
     std::vector<TextLine> lines;
     int32_t lineHeight = 1;
     int32_t textTop = 0;
@@ -100,8 +104,11 @@ EditView MakeView(WindowId window, const EditState& state) {
     const int32_t marginY = view.isMultiLine ? 1 : 0;
     view.area = {inside.left + TEXT_MARGIN, inside.top + marginY, inside.right - TEXT_MARGIN,
                  inside.bottom - marginY};
+    view.isScrolledSideways = !view.isMultiLine || (state.style & ES_AUTOHSCROLL) != 0;
     if (view.isMultiLine) {
-        view.lines = WrapText(state.text, view.area.Width() - CARET_WIDTH, view.measure);
+        const int32_t width = view.isScrolledSideways ? std::numeric_limits<int32_t>::max()
+                                                      : view.area.Width() - CARET_WIDTH;
+        view.lines = WrapText(state.text, width, view.measure);
         view.textTop = view.area.top;
     } else {
         view.lines = {TextLine{0, state.text.size(), state.text.size()}};
@@ -170,11 +177,28 @@ size_t PositionAtPoint(const EditView& view, const EditState& state, Point point
 
 // Scrolls so that the caret is inside the area; with a caret at a side, by a quarter of the
 // width, so a little of the text around it shows.
+// Sideways: the caret's line moves left or right as far as the caret needs.
+void ScrollSidewaysToCaret(const EditView& view, EditState& state, const TextLine& line) {
+    const int32_t width = view.area.Width();
+    const std::string_view text = state.text;
+    const int32_t caretX = AlignmentOffset(view, state, line) +
+                           view.measure.Width(text.substr(line.start, state.caret - line.start));
+    if (caretX < state.scrollX) {
+        state.scrollX = caretX - width / 4;
+    } else if (caretX + CARET_WIDTH > state.scrollX + width) {
+        state.scrollX = caretX + CARET_WIDTH - width + width / 4;
+    }
+    int32_t widest = 0;
+    for (const TextLine& each : view.lines) {
+        widest = std::max(widest, view.measure.Width(LineText(state, each)));
+    }
+    state.scrollX = std::clamp(state.scrollX, 0, std::max(0, widest + CARET_WIDTH - width));
+}
+
 void ScrollToCaret(const EditView& view, EditState& state) {
+    const size_t caretLine = LineOfPosition(view.lines, state.caret);
     if (view.isMultiLine) {
-        state.scrollX = 0;
         const size_t visible = view.VisibleLines();
-        const size_t caretLine = LineOfPosition(view.lines, state.caret);
         if (caretLine < state.topLine) {
             state.topLine = caretLine;
         } else if (caretLine >= state.topLine + visible) {
@@ -182,19 +206,12 @@ void ScrollToCaret(const EditView& view, EditState& state) {
         }
         state.topLine =
             std::min(state.topLine, view.lines.size() - std::min(visible, view.lines.size()));
-        return;
     }
-    const int32_t width = view.area.Width();
-    const TextLine& line = view.lines.front();
-    const int32_t caretX = AlignmentOffset(view, state, line) +
-                           view.measure.Width(std::string_view(state.text).substr(0, state.caret));
-    if (caretX < state.scrollX) {
-        state.scrollX = caretX - width / 4;
-    } else if (caretX + CARET_WIDTH > state.scrollX + width) {
-        state.scrollX = caretX + CARET_WIDTH - width + width / 4;
+    if (view.isScrolledSideways) {
+        ScrollSidewaysToCaret(view, state, view.lines[caretLine]);
+    } else {
+        state.scrollX = 0;
     }
-    const int32_t widest = view.measure.Width(state.text) + CARET_WIDTH - width;
-    state.scrollX = std::clamp(state.scrollX, 0, std::max(0, widest));
 }
 
 // --- Changing the text -------------------------------------------------------------------------

@@ -11,9 +11,10 @@
 //
 // Styles: ES_LEFT / ES_CENTER / ES_RIGHT alignment, ES_MULTILINE (the program's one-line fields
 // carry it too: a field lower than two lines keeps the one-line look), WS_BORDER (white with the
-// sunken edge). A one-line field always scrolls sideways to keep the caret in view, so
-// ES_AUTOHSCROLL changes nothing; a multi-line field wraps its words and scrolls its lines to the
-// caret and with the wheel. No scroll bar is drawn.
+// sunken edge), ES_AUTOHSCROLL. A one-line field always scrolls sideways to keep the caret in
+// view. A multi-line field scrolls its lines to the caret and with the wheel; with
+// ES_AUTOHSCROLL it keeps one line per paragraph and scrolls sideways to the caret, as the old
+// desktop's did, and without it wraps its words. No scroll bar is drawn.
 //
 // What it answers:
 // - WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: its own text. Every change, by the program as by

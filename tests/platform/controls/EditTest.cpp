@@ -13,7 +13,8 @@ namespace {
 
 constexpr int32_t MINUTES = 301;
 constexpr int32_t SECONDS = 302;
-constexpr int32_t DESCRIPTION = 305;
+constexpr int32_t DESCRIPTION = 305; // scrolls sideways, so one line per paragraph
+constexpr int32_t NOTES = 306;       // multi-line without sideways scrolling: wraps
 constexpr uint32_t FIELD_STYLE = ES_MULTILINE | WS_BORDER;
 // The sunken edge (2) and the margin (2) lie left of the text.
 constexpr int32_t TEXT_LEFT = 4;
@@ -31,6 +32,8 @@ class EditTest : public test::ControlFixture {
             {DialogItemKind::Edit, SECONDS, "", 118, 14, 60, 12, FIELD_STYLE | ES_RIGHT, true},
             {DialogItemKind::Edit, DESCRIPTION, "", 45, 77, 135, 26,
              ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER, true},
+            {DialogItemKind::Edit, NOTES, "", 45, 40, 135, 26,
+             ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER, true},
             {DialogItemKind::DefaultPushButton, IDOK, "Accept", 2, 107, 41, 14, 0, true},
         });
         minutes_ = Item(MINUTES);
@@ -294,8 +297,8 @@ TEST_F(EditTest, ALongTextScrollsSoThatTheCaretStaysVisible) {
     }
 }
 
-TEST_F(EditTest, TheTallDescriptionWrapsAndScrollsItsLines) {
-    const WindowId description = Item(DESCRIPTION);
+TEST_F(EditTest, ATallFieldWithoutSidewaysScrollingWrapsAndScrollsItsLines) {
+    const WindowId description = Item(NOTES);
     std::string text;
     for (int32_t word = 0; word < 40; ++word) {
         text += "easy" + std::to_string(word) + " ";
@@ -331,6 +334,47 @@ TEST_F(EditTest, TheTallDescriptionWrapsAndScrollsItsLines) {
     driver_.RunUntilIdle();
     ASSERT_FALSE(TextsDrawnBy(description).empty());
     EXPECT_NE(TextsDrawnBy(description).front()->text, firstLine) << "the wheel scrolls";
+}
+
+// With ES_AUTOHSCROLL a tall field breaks its lines only where the text does and scrolls
+// sideways to the caret.
+TEST_F(EditTest, TheTallDescriptionKeepsOneLinePerParagraphAndScrollsSideways) {
+    const WindowId description = Item(DESCRIPTION);
+    std::string paragraph;
+    for (int32_t word = 0; word < 40; ++word) {
+        paragraph += "easy" + std::to_string(word) + " ";
+    }
+    Focus(description);
+    ASSERT_TRUE(EditSetText(description, paragraph + "\r\nhill"));
+    const int32_t lineHeight = MeasureOf(description).LineHeight();
+    Press(VK_DOWN);
+    Press(VK_END);
+    // One whole paint to read the lines from.
+    const auto repaint = [&] {
+        driver_.ClearRecording();
+        Invalidate(description);
+        driver_.RunUntilIdle();
+    };
+    repaint();
+    std::vector<int32_t> tops;
+    for (const DrawOperation* line : TextsDrawnBy(description)) {
+        tops.push_back(line->rect.top);
+    }
+    ASSERT_EQ(tops.size(), 2u) << "two paragraphs, two lines";
+    EXPECT_EQ(tops[1] - tops[0], lineHeight);
+    EXPECT_EQ(SelectionOf(description).caret, static_cast<int32_t>(paragraph.size() + 6));
+
+    Press(VK_UP);
+    Press(VK_END);
+    repaint();
+    const std::optional<Rect> caret = DrawnCaret(description);
+    ASSERT_TRUE(caret.has_value());
+    const Rect client = GetClientRect(description).value_or(Rect{});
+    EXPECT_LE(caret->right, client.right - TEXT_LEFT) << "the caret stays in view";
+    const std::vector<const DrawOperation*> texts = TextsDrawnBy(description);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front()->text, paragraph) << "the paragraph is one line";
+    EXPECT_LT(texts.front()->rect.left, TEXT_LEFT) << "scrolled to the left";
 }
 
 TEST_F(EditTest, RightAlignedTextEndsAtTheRightMargin) {
