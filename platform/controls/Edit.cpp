@@ -68,6 +68,15 @@ class EditState final : public WindowData {
         size_t topLine = 0;
     };
     Look shown;
+    // The one level of undo: the text and selection before the last change the user made. A run
+    // of typing is one change, so undo takes back all of it.
+    struct Snapshot {
+        std::string text;
+        size_t anchor = 0;
+        size_t caret = 0;
+    };
+    std::optional<Snapshot> undo;
+    std::optional<size_t> typingEndsAt; // where the run of typing left the caret
 };
 
 EditState* FindEdit(WindowId window) {
@@ -334,9 +343,37 @@ void Commit(WindowId window, EditState& state, Change change) {
     }
 }
 
-void ReplaceAndCommit(WindowId window, EditState& state, std::string_view insert, Limit limit) {
+enum class ChangeKind { Typing, Other };
+
+void ReplaceAndCommit(WindowId window, EditState& state, std::string_view insert, Limit limit,
+                      ChangeKind kind = ChangeKind::Other) {
     const bool isMultiLine = MakeView(window, state).isMultiLine;
-    Commit(window, state, ReplaceSelection(state, insert, isMultiLine, limit));
+    const bool isTypingOn = kind == ChangeKind::Typing && !state.HasSelection() &&
+                            state.typingEndsAt == state.caret && state.undo.has_value();
+    EditState::Snapshot before{state.text, state.anchor, state.caret};
+    const Change change = ReplaceSelection(state, insert, isMultiLine, limit);
+    if (change.isTextChanged) {
+        if (!isTypingOn) {
+            state.undo = std::move(before);
+        }
+        state.typingEndsAt =
+            kind == ChangeKind::Typing ? std::optional<size_t>(state.caret) : std::nullopt;
+    }
+    Commit(window, state, change);
+}
+
+// Puts back the text and selection before the last change; a second undo takes back the first.
+void Undo(WindowId window, EditState& state) {
+    if (!state.undo) {
+        return;
+    }
+    EditState::Snapshot now{state.text, state.anchor, state.caret};
+    state.text = std::move(state.undo->text);
+    state.anchor = state.undo->anchor;
+    state.caret = state.undo->caret;
+    state.undo = std::move(now);
+    state.typingEndsAt.reset();
+    Commit(window, state, {.isTextChanged = true});
 }
 
 // Backspace and Delete: the selection, or else the character before or after the caret.
@@ -496,6 +533,7 @@ constexpr char32_t CTRL_A = 1;
 constexpr char32_t CTRL_C = 3;
 constexpr char32_t CTRL_V = 22;
 constexpr char32_t CTRL_X = 24;
+constexpr char32_t CTRL_Z = 26;
 constexpr char32_t BACKSPACE = 8;
 constexpr char32_t DELETE_CHARACTER = 0x7F;
 
@@ -515,8 +553,16 @@ LResult OnChar(WindowId window, EditState& state, char32_t code) {
     case CTRL_V:
         Paste(window, state);
         return 0;
+    case CTRL_Z:
+        Undo(window, state);
+        return 0;
     case BACKSPACE:
-        DeleteAround(window, state, DeleteDirection::Backward);
+        // Alt+Backspace is the old desktop's other undo key.
+        if (IsKeyDown(VK_MENU)) {
+            Undo(window, state);
+        } else {
+            DeleteAround(window, state, DeleteDirection::Backward);
+        }
         return 0;
     default:
         break;
@@ -528,7 +574,7 @@ LResult OnChar(WindowId window, EditState& state, char32_t code) {
     }
     const std::string typed = EncodeUtf8(code);
     if (!typed.empty()) {
-        ReplaceAndCommit(window, state, typed, Limit::Apply);
+        ReplaceAndCommit(window, state, typed, Limit::Apply, ChangeKind::Typing);
     }
     return 0;
 }
@@ -620,7 +666,10 @@ LResult OnKillFocus(WindowId window, EditState& state) {
 
 // --- Messages of the program -------------------------------------------------------------------
 
+// A text the program sets cannot be undone, as on the old desktop.
 LResult OnSetText(WindowId window, EditState& state, std::string_view text) {
+    state.undo.reset();
+    state.typingEndsAt.reset();
     state.text = std::string(text);
     state.anchor = 0;
     state.caret = 0;

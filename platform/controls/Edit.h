@@ -29,7 +29,9 @@
 //   (EN_KILLFOCUS). A WM_SETFOCUS posted to the edit naming itself takes the focus.
 // - Typing (WM_CHAR), Backspace, Delete, Home, End, arrows, Shift+arrows, Ctrl+Left/Right by
 //   word, Up/Down/Page Up/Page Down between lines of a multi-line field, the mouse (click,
-//   Shift+click, drag, double-click selects a word, the wheel), Ctrl+A, and Ctrl+C, Ctrl+X,
+//   Shift+click, drag, double-click selects a word, the wheel), Ctrl+A, Ctrl+Z and Alt+Backspace
+//   (one level of undo; a run of typing is one change, a text set by the program is not
+//   undone), and Ctrl+C, Ctrl+X,
 //   Ctrl+V (also Ctrl+Insert, Shift+Delete, Shift+Insert) through the clipboard
 //   (platform/Backend.h). Enter, Tab and Escape insert nothing (the dialog takes them); a
 //   one-line field takes a pasted text up to its first line break. A disabled edit draws its

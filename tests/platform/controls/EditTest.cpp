@@ -377,6 +377,37 @@ TEST_F(EditTest, TheTallDescriptionKeepsOneLinePerParagraphAndScrollsSideways) {
     EXPECT_LT(texts.front()->rect.left, TEXT_LEFT) << "scrolled to the left";
 }
 
+// One level of undo: a run of typing is one change; undo again takes back the undo; a text set by
+// the program starts afresh. Each undo tells the owner, as any change does.
+TEST_F(EditTest, CtrlZAndAltBackspaceUndoTheLastChange) {
+    Focus(minutes_);
+    ASSERT_TRUE(EditSetText(minutes_, "1:"));
+    Press(VK_END);
+    driver_.TypeText("15");
+    driver_.RunUntilIdle();
+    Press('Z', KEY_CONTROL);
+    EXPECT_EQ(TextOf(minutes_), "1:") << "the run of typing goes at once";
+    Press('Z', KEY_CONTROL);
+    EXPECT_EQ(TextOf(minutes_), "1:15") << "undo takes back the undo";
+    Press(VK_BACK);
+    EXPECT_EQ(TextOf(minutes_), "1:1");
+    Press(VK_BACK, KEY_ALT);
+    EXPECT_EQ(TextOf(minutes_), "1:15");
+    EXPECT_EQ(ChangedTexts(MINUTES).back(), "1:15");
+    Press(VK_HOME);
+    Press(VK_DELETE, KEY_SHIFT); // a cut of nothing changes nothing
+    driver_.TypeText("2");
+    driver_.RunUntilIdle();
+    Press(VK_END);
+    driver_.TypeText("0");
+    driver_.RunUntilIdle();
+    Press('Z', KEY_CONTROL);
+    EXPECT_EQ(TextOf(minutes_), "21:15") << "typing elsewhere is a change of its own";
+    ASSERT_TRUE(EditSetText(minutes_, "30"));
+    Press('Z', KEY_CONTROL);
+    EXPECT_EQ(TextOf(minutes_), "30") << "the program's text is not undone";
+}
+
 TEST_F(EditTest, RightAlignedTextEndsAtTheRightMargin) {
     const WindowId seconds = Item(SECONDS);
     ASSERT_TRUE(EditSetText(seconds, "42"));
