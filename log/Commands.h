@@ -1,0 +1,41 @@
+#pragma once
+
+// The verbs of pacebook-log. Each works on the tables of one folder, writes what it did to `out`
+// and what went wrong to `err`, and returns the exit code.
+
+#include "log/ExportFormats.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline constexpr int EXIT_DONE = 0;
+inline constexpr int EXIT_REFUSED = 1; // the data says no: bad input, a failed check
+inline constexpr int EXIT_USAGE = 2;   // usage or environment: no tables, locked, unreadable file
+
+struct CommandStreams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct ExportRequest {
+    ExportFormat format = ExportFormat::Csv;
+    std::string file; // empty: standard output
+};
+
+struct ImportRequest {
+    std::vector<std::string> files;
+    bool isDryRun = false;
+    bool skipsBad = false;
+    bool allowsDuplicates = false;
+    std::string gpsbabel = "gpsbabel";
+};
+
+int ExportCommand(const std::string& directory, const ExportRequest& request,
+                  CommandStreams streams);
+int ImportCommand(const std::string& directory, const ImportRequest& request,
+                  CommandStreams streams);
+int CheckCommand(const std::string& directory, CommandStreams streams);
+int RepairCommand(const std::string& directory, CommandStreams streams);
+int BackupCommand(const std::string& directory, const std::string& destination,
+                  CommandStreams streams);

@@ -1,0 +1,116 @@
+#include "log/ExportFormats.h"
+
+#include "log/Csv.h"
+#include "log/CsvImport.h"
+#include "log/Run.h"
+#include "log/TextValues.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::string_view CRLF = "\r\n";
+
+struct EventFields {
+    std::string date;
+    std::string number;
+    std::string seconds;
+    std::string miles;
+    std::string kilometres;
+    std::string pacePerMile;
+    std::string pacePerKilometre;
+};
+
+EventFields FieldsOf(const EventRecord& event) {
+    const double kilometres = event.miles / MILES_PER_KILOMETRE;
+    return {DateText(event.year + 1900, event.month + 1, event.day),
+            std::to_string(event.number),
+            ExactNumber(event.seconds),
+            ExactNumber(event.miles),
+            FixedNumber(kilometres, 3),
+            PaceText(event.seconds, event.miles),
+            PaceText(event.seconds, kilometres)};
+}
+
+void WriteCsv(std::ostream& out, std::span<const EventRecord> events) {
+    std::string line;
+    for (const std::string_view column : EXPORT_COLUMNS) {
+        line += line.empty() ? "" : ",";
+        line += column;
+    }
+    out << line << CRLF;
+    for (const EventRecord& event : events) {
+        const EventFields fields = FieldsOf(event);
+        out << fields.date << ',' << fields.number << ',' << fields.seconds << ',' << fields.miles
+            << ',' << fields.kilometres << ',' << fields.pacePerMile << ','
+            << fields.pacePerKilometre << ',' << CsvField(event.route) << ','
+            << CsvField(event.description) << CRLF;
+    }
+}
+
+std::string JsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char character : text) {
+        switch (character) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(character) < 0x20) {
+                std::array<char, 8> escaped{};
+                std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(character)));
+                quoted += escaped.data();
+            } else {
+                quoted += character;
+            }
+        }
+    }
+    return quoted + "\"";
+}
+
+// A pace that cannot be given (no distance) is null.
+std::string JsonPace(const std::string& pace) {
+    return pace.empty() ? std::string("null") : JsonString(pace);
+}
+
+void WriteJson(std::ostream& out, std::span<const EventRecord> events) {
+    out << '[';
+    const char* separator = "\n";
+    for (const EventRecord& event : events) {
+        const EventFields fields = FieldsOf(event);
+        out << separator << "  {\"date\": " << JsonString(fields.date)
+            << ", \"number\": " << fields.number << ", \"seconds\": " << fields.seconds
+            << ", \"miles\": " << fields.miles << ", \"kilometres\": " << fields.kilometres
+            << ", \"pace_per_mile\": " << JsonPace(fields.pacePerMile)
+            << ", \"pace_per_km\": " << JsonPace(fields.pacePerKilometre)
+            << ", \"route\": " << JsonString(event.route)
+            << ", \"description\": " << JsonString(event.description) << '}';
+        separator = ",\n";
+    }
+    out << (events.empty() ? "]\n" : "\n]\n");
+}
+
+} // namespace
+
+void WriteEvents(std::ostream& out, std::span<const EventRecord> events, ExportFormat format) {
+    if (format == ExportFormat::Csv) {
+        WriteCsv(out, events);
+    } else {
+        WriteJson(out, events);
+    }
+}

@@ -1,0 +1,106 @@
+#include "log/LogTables.h"
+
+#include "store/engine/TableEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double RELATIVE_TOLERANCE = 1e-9;
+
+TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
+    return {doing + ": " + store.messageText};
+}
+
+bool IsSameDay(const EventRecord& a, const EventRecord& b) {
+    return a.type == b.type && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+} // namespace
+
+bool IsSameFigure(double a, double b) {
+    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+std::string FolderPath(std::string_view directory) {
+    std::string folder(directory.empty() ? "." : directory);
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory) {
+    std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
+    if (StoreCommand(0, STORE_START, tables->store_) != 0) {
+        return StoreFailure("cannot start the table engine", tables->store_);
+    }
+    tables->isStarted_ = true;
+    engine::Result<bool> exists = engine::TableExists(tables->EventTablePath());
+    if (!exists) {
+        return TablesError{"cannot look for the tables: " + exists.GetStatus().Error().Message()};
+    }
+    if (!exists.Value()) {
+        return TablesError{"no tables in " + tables->folder_ +
+                           " (no JOGTABLE.db): give the folder "
+                           "of Pace Book with --dir, or start Pace Book there once"};
+    }
+    if (!SetTablePath(tables->store_, tables->EventTablePath())) {
+        return TablesError{"the folder's path is too long: " + tables->folder_};
+    }
+    if (StoreCommand(EVENT_TABLE, STORE_OPEN, tables->store_) != 0) {
+        return StoreFailure("cannot open " + tables->EventTablePath() + ".db", tables->store_);
+    }
+    return tables;
+}
+
+LogTables::~LogTables() {
+    if (store_.eventTable) {
+        StoreCommand(EVENT_TABLE, STORE_CLOSE, store_);
+    }
+    if (isStarted_) {
+        StoreCommand(0, STORE_STOP, store_);
+    }
+}
+
+TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
+    std::vector<EventRecord> events;
+    EventRecord record;
+    record.type = RecordType::Event;
+    // Year 0, month 0, week 0, day 0, number 0 lies before every event.
+    int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, store_, record);
+    while (result == 0 && record.type == RecordType::Event) {
+        events.push_back(record);
+        result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, record);
+    }
+    const bool isEnd = result == 0 || result == static_cast<int32_t>(engine::ErrorCode::EndOfTable);
+    if (!isEnd) {
+        return StoreFailure("cannot read the events", store_);
+    }
+    return events;
+}
+
+TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {
+    EventRecord row = event;
+    row.number = 0;
+    int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, store_, row);
+    while (result == 0 && IsSameDay(row, event)) {
+        if (IsSameFigure(row.seconds, event.seconds) && IsSameFigure(row.miles, event.miles)) {
+            return true;
+        }
+        result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, row);
+    }
+    const bool isEnd = result == 0 || result == static_cast<int32_t>(engine::ErrorCode::EndOfTable);
+    if (!isEnd) {
+        return StoreFailure("cannot search the events", store_);
+    }
+    return false;
+}
+
+TablesResult<EventRecord> LogTables::Insert(EventRecord event) {
+    if (StoreCommand(EVENT_TABLE, STORE_INSERT, store_, event) != 0) {
+        return StoreFailure("cannot add the run", store_);
+    }
+    return event;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The tables of one folder as the companion command uses them: through StoreCommand, so every
+// change keeps the totals in step exactly as the screens' changes do.
+
+#include "base/Result.h"
+#include "store/StoreCommand.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Why the tables cannot be used; the command ends with exit code 2.
+struct TablesError {
+    std::string message;
+};
+template <typename T> using TablesResult = pb::Result<T, TablesError>;
+
+// The folder with a '/' at its end.
+std::string FolderPath(std::string_view directory);
+
+// The engine started and the event table of the folder open; both ended when it goes.
+class LogTables {
+  public:
+    // Fails, creating nothing, when the folder holds no JOGTABLE.db.
+    static TablesResult<std::unique_ptr<LogTables>> Open(const std::string& directory);
+    LogTables(const LogTables&) = delete;
+    LogTables& operator=(const LogTables&) = delete;
+    ~LogTables();
+
+    StoreStatus& Store() { return store_; }
+    const std::string& Folder() const { return folder_; }
+    std::string EventTablePath() const { return folder_ + "JOGTABLE"; }
+    std::string LimitsTablePath() const { return folder_ + "JOGUSER"; }
+
+    // Every event, oldest first (by date, then number within the day).
+    TablesResult<std::vector<EventRecord>> ReadEvents();
+    // Whether an event of the run's day has the same seconds and miles.
+    TablesResult<bool> HoldsRunLike(const EventRecord& event);
+    // Adds the event through STORE_INSERT, with its totals.
+    TablesResult<EventRecord> Insert(EventRecord event);
+
+  private:
+    explicit LogTables(std::string folder) : folder_(std::move(folder)) {}
+
+    std::string folder_;
+    StoreStatus store_;
+    bool isStarted_ = false;
+};
+
+// Whether two figures of a run are the same, allowing for the last bits of a double.
+bool IsSameFigure(double a, double b);

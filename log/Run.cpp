@@ -1,0 +1,123 @@
+#include "log/Run.h"
+
+#include "shell/calendar/Calendar.h"
+
+#include <cmath>
+
+namespace {
+
+// A week of running without a stop, or a thousand miles, is no single run: more is a typing or
+// unit mistake in the file.
+constexpr double LONGEST_SECONDS = 7.0 * 24 * 3600;
+constexpr double LONGEST_MILES = 1000.0;
+
+constexpr int32_t FIRST_YEAR = 1900;
+constexpr int32_t LAST_YEAR = 2099;
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+std::optional<std::string> TextFault(std::string_view name, std::string_view text,
+                                     int32_t characters) {
+    if (text.find('\0') != std::string_view::npos) {
+        return std::string(name) + " holds a zero byte";
+    }
+    const std::optional<int32_t> length = Utf8Length(text);
+    if (!length) {
+        return std::string(name) + " is not UTF-8 text";
+    }
+    if (*length > characters) {
+        return std::string(name) + " has " + std::to_string(*length) + " characters; at most " +
+               std::to_string(characters) + " fit";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int32_t> Utf8Length(std::string_view text) {
+    int32_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++characters) {
+        const size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+        if (length == 0 || at + length > text.size()) {
+            return std::nullopt;
+        }
+        for (size_t next = at + 1; next < at + length; ++next) {
+            if (!IsContinuation(static_cast<unsigned char>(text[next]))) {
+                return std::nullopt;
+            }
+        }
+        at += length;
+    }
+    return characters;
+}
+
+std::optional<std::string> RunFault(const Run& run) {
+    if (run.year < FIRST_YEAR || run.year > LAST_YEAR) {
+        return "the year " + std::to_string(run.year) + " is outside 1900 to 2099";
+    }
+    if (run.month < 1 || run.month > 12 || run.day < 1 ||
+        run.day > MonthLength(run.year - 1900, run.month - 1)) {
+        return "there is no such day";
+    }
+    if (!std::isfinite(run.seconds) || run.seconds <= 0.0) {
+        return "the duration must be more than 0 seconds";
+    }
+    if (run.seconds > LONGEST_SECONDS) {
+        return "the duration is longer than a week";
+    }
+    if (!std::isfinite(run.miles) || run.miles <= 0.0) {
+        return "the distance must be more than 0";
+    }
+    if (run.miles > LONGEST_MILES) {
+        return "the distance is more than 1000 miles";
+    }
+    if (auto route = TextFault("the route", run.route, ROUTE_CHARACTERS)) {
+        return route;
+    }
+    return TextFault("the description", run.description, DESCRIPTION_CHARACTERS);
+}
+
+EventRecord EventOf(const Run& run) {
+    EventRecord event;
+    event.type = RecordType::Event;
+    event.year = run.year - 1900;
+    event.month = run.month - 1;
+    event.day = run.day;
+    event.week = WeekOfYear(event.year, event.month, event.day);
+    event.seconds = run.seconds;
+    event.miles = run.miles;
+    event.route = run.route;
+    event.description = run.description;
+    return event;
+}
+
+Run RunOf(const EventRecord& event) {
+    Run run;
+    run.year = event.year + 1900;
+    run.month = event.month + 1;
+    run.day = event.day;
+    run.seconds = event.seconds;
+    run.miles = event.miles;
+    run.route = event.route;
+    run.description = event.description;
+    return run;
+}

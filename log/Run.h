@@ -1,0 +1,57 @@
+#pragma once
+
+// One run as the companion command reads it from a file or writes it out, before it becomes an
+// event of JOGTABLE, and what can be wrong with an input.
+
+#include "base/Result.h"
+#include "store/Records.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The program's own factor: a distance typed in kilometres is kept as this many miles each.
+inline constexpr double MILES_PER_KILOMETRE = 0.6213636363636365;
+
+// The store's room for the texts, in characters.
+inline constexpr int32_t ROUTE_CHARACTERS = 14;
+inline constexpr int32_t DESCRIPTION_CHARACTERS = 255;
+
+struct Run {
+    int32_t year = 0;  // e.g. 2024
+    int32_t month = 0; // 1 .. 12
+    int32_t day = 0;   // 1 .. 31
+    double seconds = 0.0;
+    double miles = 0.0;
+    std::string route;
+    std::string description;
+    std::string origin; // where it came from, for messages: "runs.csv line 4", "morning.gpx"
+};
+
+enum class ProblemKind {
+    BadInput,    // the file says something the log cannot take
+    Environment, // the file cannot be read, or a needed program is missing
+};
+
+struct InputProblem {
+    std::string where;  // the file, and the line when there is one
+    std::string reason; // what is wrong, in plain words
+    ProblemKind kind = ProblemKind::BadInput;
+
+    std::string Text() const { return where + ": " + reason; }
+};
+
+template <typename T> using InputResult = pb::Result<T, InputProblem>;
+
+// What is wrong with a run the store could otherwise take, if anything: a date outside 1900 to
+// 2099 (where the calendar's leap rule holds), a duration or distance that is not positive and
+// finite or beyond a lifetime's single run, texts too long for the store or not UTF-8.
+std::optional<std::string> RunFault(const Run& run);
+
+// The event the store is given for a run (type 601, the year counted from 1900, the month from
+// 0, its week, number 0 for the store to fill) and the run an event row holds.
+EventRecord EventOf(const Run& run);
+Run RunOf(const EventRecord& event);
+
+// The number of characters (code points) of UTF-8 text; none when it is not valid UTF-8.
+std::optional<int32_t> Utf8Length(std::string_view text);

@@ -1,0 +1,56 @@
+#pragma once
+
+// Reading and writing the values of the companion's files: numbers, ISO 8601 dates and times,
+// durations, distances and paces.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct CalendarDate {
+    int32_t year = 0;  // e.g. 2024
+    int32_t month = 0; // 1 .. 12
+    int32_t day = 0;   // 1 .. 31
+};
+
+enum class DistanceUnit { None, Miles, Kilometres };
+
+// Blanks and tabs at both ends removed.
+std::string_view Trim(std::string_view text);
+
+// A plain decimal number ("12", "3.25", "-1e3"), blanks around it allowed; none for anything else.
+std::optional<double> ParseNumber(std::string_view text);
+
+// "YYYY-MM-DD" of a day that exists; a time after it ("T06:30:00", " 06:30") is allowed and
+// passed over, since a run belongs to the day it was written down for.
+std::optional<CalendarDate> ParseDate(std::string_view text);
+
+// An ISO 8601 moment, "2024-03-05T06:30:00Z", with optional fractions of a second and a "Z" or
+// "+01:00" / "-0500" offset; without an offset the time is local. Seconds since 1970 UTC.
+std::optional<double> ParseMoment(std::string_view text);
+
+// The local calendar day of a moment (seconds since 1970 UTC), in the time zone of TZ.
+std::optional<CalendarDate> LocalDateOf(double secondsSinceEpoch);
+
+// A duration as seconds ("1800", "1800.5") or as hours, minutes and seconds ("1:05:30", "45:10",
+// "0:30:00.5"): minutes and seconds after a ':' are below 60.
+std::optional<double> ParseDuration(std::string_view text);
+
+// A distance in miles: a number followed by its unit ("3.1 mi", "5km", "5 kilometres") or, when
+// the text has no unit, in `unit`. None when neither gives one.
+std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit);
+// The unit a name stands for: "mi", "miles", "mile" or "km", "kilometres", "kilometers", ...
+DistanceUnit UnitNamed(std::string_view name);
+
+// Lower case of ASCII letters.
+std::string LowerCase(std::string_view text);
+
+// The shortest decimal text that reads back as exactly the same double.
+std::string ExactNumber(double value);
+// A number with `decimals` digits after the point.
+std::string FixedNumber(double value, int32_t decimals);
+// "YYYY-MM-DD".
+std::string DateText(int32_t year, int32_t month, int32_t day);
+// Seconds per unit as "m:ss" (rounded to the second); empty when there is no distance.
+std::string PaceText(double seconds, double distance);

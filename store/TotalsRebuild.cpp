@@ -1,0 +1,114 @@
+#include "store/TotalsRebuild.h"
+
+#include "store/EventCommands.h"
+#include "store/TableDefinitions.h"
+#include "store/TotalsUpkeep.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
+                                              RecordType::MonthTotal, RecordType::YearTotal,
+                                              RecordType::LifetimeTotal};
+
+// Every row in key order; the table's current row ends up anywhere.
+engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
+    engine::Table& table = *status.eventTable;
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    buffer.Clear();
+    EventRecord beforeEveryRow;
+    beforeEveryRow.type = static_cast<RecordType>(0);
+    if (engine::Status put = PutEventIntegers(buffer, beforeEveryRow); !put) {
+        return put;
+    }
+    engine::Status moved =
+        table.Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
+    std::vector<EventRecord> rows;
+    while (moved || moved.Code() == engine::ErrorCode::NoSuchKey) {
+        EventRecord row;
+        if (engine::Status read = table.ReadCurrent(buffer); !read) {
+            return read;
+        }
+        if (engine::Status got = GetEventRow(buffer, row); !got) {
+            return got;
+        }
+        rows.push_back(std::move(row));
+        moved = table.Next();
+    }
+    const bool isAtTheEnd = moved.Code() == engine::ErrorCode::EndOfTable;
+    return isAtTheEnd ? engine::Result<std::vector<EventRecord>>(std::move(rows))
+                      : engine::Result<std::vector<EventRecord>>(moved);
+}
+
+engine::Status RemoveRow(StoreStatus& status, const EventRecord& row) {
+    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    buffer.Clear();
+    if (engine::Status put = PutEventIntegers(buffer, row); !put) {
+        return put;
+    }
+    if (engine::Status found =
+            status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
+        !found) {
+        return found;
+    }
+    return status.eventTable->DeleteCurrent();
+}
+
+StoreOutcome AddToTotals(StoreStatus& status, const EventRecord& event) {
+    for (const RecordType total : TOTALS) {
+        EventRecord workingCopy = event;
+        workingCopy.type = total;
+        workingCopy.description.clear();
+        if (StoreOutcome applied = ApplyToTotal(status, STORE_INSERT, workingCopy); !applied) {
+            return applied;
+        }
+    }
+    return {};
+}
+
+StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
+    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    if (!transaction) {
+        return transaction.GetStatus();
+    }
+    engine::Result<std::vector<EventRecord>> rows = ReadEveryRow(status);
+    if (!rows) {
+        return rows.GetStatus();
+    }
+    for (const EventRecord& row : rows.Value()) {
+        if (row.type != RecordType::Event) {
+            if (engine::Status removed = RemoveRow(status, row); !removed) {
+                return removed;
+            }
+            ++rebuild.rowsRemoved;
+        }
+    }
+    for (const EventRecord& row : rows.Value()) {
+        if (row.type == RecordType::Event) {
+            if (StoreOutcome added = AddToTotals(status, row); !added) {
+                return added;
+            }
+            ++rebuild.events;
+        }
+    }
+    return transaction.Value().Commit();
+}
+
+} // namespace
+
+TotalsRebuild RebuildTotals(StoreStatus& status) {
+    TotalsRebuild rebuild;
+    // The rows this touches are not the event a screen read for update or deletion.
+    status.eventRowRead.reset();
+    if (!status.eventTable || !status.eventRecordBuffer) {
+        rebuild.outcome = engine::Status(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+        return rebuild;
+    }
+    rebuild.outcome = Rebuild(status, rebuild);
+    if (!rebuild.outcome) {
+        rebuild.events = 0;
+        rebuild.rowsRemoved = 0;
+    }
+    return rebuild;
+}

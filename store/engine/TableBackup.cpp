@@ -1,0 +1,179 @@
+#include "store/engine/TableBackup.h"
+
+#include "store/engine/Sqlite.h"
+#include "store/engine/TableFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// The original of one copy, held in a read transaction so every copy sees the same moment.
+struct Original {
+    Connection connection;
+    std::string quotedTable;
+    int64_t rowCount = 0;
+};
+
+Result<int64_t> CountRows(sqlite3* db, const std::string& quotedTable, std::string_view doing) {
+    Result<Statement> count = Prepare(db, "SELECT count(*) FROM " + quotedTable);
+    if (!count) {
+        return count.GetStatus();
+    }
+    StatementRun run(count.Value().get());
+    Result<bool> stepped = run.Step(doing, quotedTable);
+    if (!stepped) {
+        return stepped.GetStatus();
+    }
+    return static_cast<int64_t>(sqlite3_column_int64(count.Value().get(), 0));
+}
+
+Result<Original> OpenOriginal(const TableCopy& copy) {
+    const std::string fileName = TableFileName(copy.tableName);
+    const std::string doing = "reading " + fileName + " for a copy";
+    Result<std::string> sqlName = SqlTableName(copy.tableName);
+    if (!sqlName) {
+        return sqlName.GetStatus();
+    }
+    if (access(fileName.c_str(), F_OK) != 0) {
+        return Status(ErrorCode::TableNotFound, fileName);
+    }
+    Result<Connection> connection = OpenConnection(fileName, SQLITE_OPEN_READONLY, doing);
+    if (!connection) {
+        return connection.GetStatus();
+    }
+    Original original{std::move(connection).Value(), QuoteIdentifier(sqlName.Value())};
+    sqlite3* db = original.connection.get();
+    if (Status begun = Execute(db, "BEGIN", doing); !begun) {
+        return begun;
+    }
+    // The first read fixes the moment the transaction sees.
+    Result<int64_t> rows = CountRows(db, original.quotedTable, doing);
+    if (!rows) {
+        return rows.GetStatus();
+    }
+    original.rowCount = rows.Value();
+    return original;
+}
+
+Status CopyInto(sqlite3* source, const std::string& scratchName) {
+    const std::string doing = "writing the copy " + scratchName;
+    Result<Connection> target =
+        OpenConnection(scratchName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, doing);
+    if (!target) {
+        return target.GetStatus();
+    }
+    sqlite3* db = target.Value().get();
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
+    if (backup == nullptr) {
+        return SqliteError(db, sqlite3_errcode(db), doing);
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        return SqliteError(db, stepped, doing);
+    }
+    if (finished != SQLITE_OK) {
+        return SqliteError(db, finished, doing);
+    }
+    return {};
+}
+
+Status Verify(const std::string& scratchName, const Original& original,
+              const std::string& copyFileName) {
+    const std::string doing = "checking the copy " + copyFileName;
+    Result<Connection> opened = OpenConnection(scratchName, SQLITE_OPEN_READONLY, doing);
+    if (!opened) {
+        return opened.GetStatus();
+    }
+    sqlite3* db = opened.Value().get();
+    Result<Statement> check = Prepare(db, "PRAGMA quick_check");
+    if (!check) {
+        return check.GetStatus();
+    }
+    StatementRun run(check.Value().get());
+    Result<bool> stepped = run.Step(doing, copyFileName);
+    if (!stepped) {
+        return stepped.GetStatus();
+    }
+    const auto* verdict =
+        reinterpret_cast<const char*>(sqlite3_column_text(check.Value().get(), 0));
+    if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
+        return {ErrorCode::TableDamaged, doing + ": " + (verdict ? verdict : "no answer")};
+    }
+    Result<int64_t> rows = CountRows(db, original.quotedTable, doing);
+    if (!rows) {
+        return rows.GetStatus();
+    }
+    if (rows.Value() != original.rowCount) {
+        return {ErrorCode::TableDamaged, doing + ": " + std::to_string(rows.Value()) +
+                                             " rows instead of " +
+                                             std::to_string(original.rowCount)};
+    }
+    return {};
+}
+
+void RemoveScratch(const std::string& scratchName) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::remove((scratchName + suffix).c_str());
+    }
+}
+
+// A hard link never replaces a file that appeared in the meantime.
+Status MoveCopyIntoPlace(const std::string& scratchName, const std::string& copyFileName) {
+    if (link(scratchName.c_str(), copyFileName.c_str()) != 0) {
+        const int error = errno;
+        return {error == EEXIST ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                "placing the copy " + copyFileName + ": " + std::strerror(error)};
+    }
+    RemoveScratch(scratchName);
+    return {};
+}
+
+Status WriteCopy(const Original& original, const TableCopy& copy) {
+    if (access(copy.copyFileName.c_str(), F_OK) == 0) {
+        return {ErrorCode::TableExists, copy.copyFileName};
+    }
+    const std::string scratchName = copy.copyFileName + ".partial";
+    RemoveScratch(scratchName);
+    Status written = CopyInto(original.connection.get(), scratchName);
+    if (written) {
+        written = Verify(scratchName, original, copy.copyFileName);
+    }
+    if (written) {
+        written = MoveCopyIntoPlace(scratchName, copy.copyFileName);
+    }
+    RemoveScratch(scratchName);
+    return written;
+}
+
+} // namespace
+
+Status BackUpTables(std::span<const TableCopy> copies) {
+    std::vector<Original> originals;
+    for (const TableCopy& copy : copies) {
+        Result<Original> original = OpenOriginal(copy);
+        if (!original) {
+            return original.GetStatus();
+        }
+        originals.push_back(std::move(original).Value());
+    }
+    std::vector<std::string> written;
+    for (size_t index = 0; index < copies.size(); ++index) {
+        if (Status copied = WriteCopy(originals[index], copies[index]); !copied) {
+            for (const std::string& fileName : written) {
+                std::remove(fileName.c_str());
+            }
+            return copied;
+        }
+        written.push_back(copies[index].copyFileName);
+    }
+    return {};
+}
+
+} // namespace engine
