@@ -1,0 +1,70 @@
+#include "log/Csv.h"
+
+#include "log/TextValues.h"
+
+#include <gtest/gtest.h>
+
+TEST(CsvTest, RecordsKeepQuotedCommasQuotesAndLineBreaksAndKnowTheirLines) {
+    const std::string text = "\xEF\xBB\xBF"
+                             "a,b\r\n"
+                             "\r\n"
+                             "1,\"x, \"\"y\"\"\r\nz\"\r\n"
+                             "2,  plain  \n"
+                             "3,last";
+    InputResult<std::vector<CsvRecord>> records = ReadCsv(text, "t.csv");
+    ASSERT_TRUE(records) << records.Error().Text();
+    ASSERT_EQ(records.Value().size(), 4u);
+    EXPECT_EQ(records.Value()[0].fields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(records.Value()[1].line, 3);
+    EXPECT_EQ(records.Value()[1].fields[1], "x, \"y\"\r\nz");
+    EXPECT_EQ(records.Value()[2].line, 5);
+    EXPECT_EQ(records.Value()[2].fields[1], "plain");
+    EXPECT_EQ(records.Value()[3].line, 6);
+    EXPECT_EQ(records.Value()[3].fields[1], "last");
+}
+
+TEST(CsvTest, MisplacedAndUnclosedQuotesNameTheirLine) {
+    InputResult<std::vector<CsvRecord>> misplaced = ReadCsv("a,b\n1,x\"y\"z\n", "t.csv");
+    ASSERT_FALSE(misplaced);
+    EXPECT_EQ(misplaced.Error().where, "t.csv line 2");
+    InputResult<std::vector<CsvRecord>> unclosed = ReadCsv("a,b\n1,2\n3,\"open\n", "t.csv");
+    ASSERT_FALSE(unclosed);
+    EXPECT_EQ(unclosed.Error().where, "t.csv line 3");
+    EXPECT_NE(unclosed.Error().reason.find("never closed"), std::string::npos);
+}
+
+TEST(CsvTest, WrittenFieldsReadBackUnchanged) {
+    for (const std::string field :
+         {"plain", "with, comma", "say \"hi\"", "two\nlines", " edge ", "", "Zürich – 10 km"}) {
+        InputResult<std::vector<CsvRecord>> records =
+            ReadCsv(CsvField(field) + "," + CsvField(field) + "\r\n", "t.csv");
+        ASSERT_TRUE(records) << field;
+        ASSERT_EQ(records.Value().size(), 1u) << field;
+        EXPECT_EQ(records.Value()[0].fields, (std::vector<std::string>{field, field}));
+    }
+    EXPECT_EQ(CsvField("plain"), "plain");
+}
+
+TEST(TextValuesTest, DurationsDistancesAndMoments) {
+    struct Duration {
+        const char* text;
+        std::optional<double> seconds;
+    };
+    for (const Duration& duration :
+         {Duration{"1800", 1800.0}, Duration{"1800.5", 1800.5}, Duration{"30:00", 1800.0},
+          Duration{"1:05:30", 3930.0}, Duration{"0:30:00.5", 1800.5}, Duration{"1:60:00", {}},
+          Duration{"1:2:3:4", {}}, Duration{"-5", {}}, Duration{"half", {}}, Duration{"", {}}}) {
+        EXPECT_EQ(ParseDuration(duration.text), duration.seconds) << duration.text;
+    }
+    EXPECT_DOUBLE_EQ(*ParseDistance("5 km", DistanceUnit::None), 5 * MILES_PER_KILOMETRE);
+    EXPECT_DOUBLE_EQ(*ParseDistance("3.1mi", DistanceUnit::Kilometres), 3.1);
+    EXPECT_DOUBLE_EQ(*ParseDistance("10", DistanceUnit::Kilometres), 10 * MILES_PER_KILOMETRE);
+    EXPECT_FALSE(ParseDistance("10", DistanceUnit::None));
+    EXPECT_FALSE(ParseDistance("10 furlongs", DistanceUnit::Miles));
+
+    EXPECT_EQ(ParseMoment("2024-03-05T06:30:00Z"), 1709620200.0);
+    EXPECT_EQ(ParseMoment("2024-03-05T07:30:00.250+01:00"), 1709620200.25);
+    EXPECT_EQ(ParseMoment("2024-03-05T01:30:00-0500"), 1709620200.0);
+    EXPECT_FALSE(ParseMoment("2024-02-30T06:30:00Z"));
+    EXPECT_FALSE(ParseMoment("yesterday"));
+}

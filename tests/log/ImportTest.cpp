@@ -1,0 +1,276 @@
+#include "log/InputFiles.h"
+#include "tests/log/LogTestSupport.h"
+
+#include <cmath>
+#include <fcntl.h>
+#include <numbers>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr double WGS84_EQUATOR_METRES = 6378137.0;
+constexpr double MEAN_EARTH_METRES = 6371008.8;
+
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// On a sphere of the earth's mean radius: within 0.1 % of the ellipsoid at these latitudes.
+double HaversineMetres(double lat1, double lon1, double lat2, double lon2) {
+    const double dLat = Radians(lat2 - lat1);
+    const double dLon = Radians(lon2 - lon1);
+    const double h = std::pow(std::sin(dLat / 2), 2) + std::cos(Radians(lat1)) *
+                                                           std::cos(Radians(lat2)) *
+                                                           std::pow(std::sin(dLon / 2), 2);
+    return 2 * MEAN_EARTH_METRES * std::asin(std::sqrt(h));
+}
+
+double MilesOfMetres(double metres) {
+    return metres / 1000.0 * MILES_PER_KILOMETRE;
+}
+
+Run OnlyRun(const std::string& fixture) {
+    FileRuns file = ReadInputFile(FixturePath(fixture), "gpsbabel");
+    EXPECT_TRUE(file.problems.empty()) << (file.problems.empty() ? "" : file.problems[0].Text());
+    EXPECT_EQ(file.runs.size(), 1u);
+    return file.runs.empty() ? Run{} : file.runs.front();
+}
+
+void ExpectDay(const Run& run, int32_t year, int32_t month, int32_t day) {
+    EXPECT_EQ(run.year, year);
+    EXPECT_EQ(run.month, month);
+    EXPECT_EQ(run.day, day);
+}
+
+bool HasGpsbabel() {
+    return access("/usr/bin/gpsbabel", X_OK) == 0 || access("/usr/local/bin/gpsbabel", X_OK) == 0;
+}
+
+// The test's own FIT file, made by GPSBabel from a GPX fixture.
+bool MakeFit(const std::string& gpx, const std::string& fit) {
+    std::vector<std::string> arguments = {"gpsbabel", "-i",         "gpx", "-f", gpx,
+                                          "-o",       "garmin_fit", "-F",  fit};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "gpsbabel", nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(ImportTest, GpxDistanceIsEverySegmentAndTimeLeavesOutThePauses) {
+    const TimeZone utc("UTC0");
+    const ::Run equator = OnlyRun("equator.gpx");
+    const double equatorMetres = 2 * WGS84_EQUATOR_METRES * Radians(0.01);
+    EXPECT_NEAR(equator.miles, MilesOfMetres(equatorMetres), 0.005 * MilesOfMetres(equatorMetres));
+    EXPECT_DOUBLE_EQ(equator.seconds, 360.0 + 330.0);
+    ExpectDay(equator, 2024, 3, 5);
+    EXPECT_EQ(equator.description, "Equator loop");
+
+    const ::Run meridian = OnlyRun("meridian-1.0.gpx");
+    const double meridianMetres = HaversineMetres(51.000, 0, 51.005, 0) +
+                                  HaversineMetres(51.005, 0, 51.010, 0) +
+                                  HaversineMetres(51.010, 0, 51.020, 0);
+    EXPECT_NEAR(meridian.miles, MilesOfMetres(meridianMetres),
+                0.005 * MilesOfMetres(meridianMetres));
+    EXPECT_DOUBLE_EQ(meridian.seconds, 360.0 + 360.0);
+    ExpectDay(meridian, 2023, 7, 1);
+    EXPECT_EQ(meridian.description, "Meridian");
+}
+
+TEST(ImportTest, ARunIsDatedByItsFirstPointInTheLocalTimeZone) {
+    {
+        const TimeZone westOfUtc("EST5");
+        const ::Run run = OnlyRun("midnight.gpx");
+        ExpectDay(run, 2024, 3, 5);
+        EXPECT_DOUBLE_EQ(run.seconds, 1800.0);
+    }
+    const TimeZone utc("UTC0");
+    ExpectDay(OnlyRun("midnight.gpx"), 2024, 3, 6);
+}
+
+TEST(ImportTest, TcxTimeAndDistanceAreTheSumsOfItsLaps) {
+    const TimeZone utc("UTC0");
+    const ::Run run = OnlyRun("two-laps.tcx");
+    EXPECT_DOUBLE_EQ(run.seconds, 1215.5);
+    EXPECT_DOUBLE_EQ(run.miles, 4.05 * MILES_PER_KILOMETRE);
+    ExpectDay(run, 2024, 4, 10);
+    EXPECT_EQ(run.description, "Intervals by the river");
+}
+
+TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
+    FileRuns quoted = ReadInputFile(FixturePath("quoted.csv"), "gpsbabel");
+    ASSERT_TRUE(quoted.problems.empty()) << quoted.problems[0].Text();
+    ASSERT_EQ(quoted.runs.size(), 3u);
+    EXPECT_DOUBLE_EQ(quoted.runs[0].miles, 5 * MILES_PER_KILOMETRE);
+    EXPECT_EQ(quoted.runs[0].description, "Cold, windy");
+    EXPECT_EQ(quoted.runs[1].description, "He said \"go\", so I went\r\na second line, too");
+    EXPECT_DOUBLE_EQ(quoted.runs[1].miles, 3.1);
+    EXPECT_EQ(quoted.runs[2].origin, FixturePath("quoted.csv") + " line 5");
+    EXPECT_DOUBLE_EQ(quoted.runs[2].seconds, 2710.0);
+    EXPECT_EQ(quoted.runs[2].route, "Hill");
+
+    FileRuns header = ReadInputFile(FixturePath("units-in-header.csv"), "gpsbabel");
+    ASSERT_TRUE(header.problems.empty()) << header.problems[0].Text();
+    ASSERT_EQ(header.runs.size(), 2u);
+    EXPECT_DOUBLE_EQ(header.runs[0].seconds, 7500.5);
+    EXPECT_DOUBLE_EQ(header.runs[0].miles, 13.1);
+    EXPECT_EQ(header.runs[0].description, "Half marathon");
+}
+
+TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
+    const std::string name = FixturePath("bad-lines.csv");
+    FileRuns file = ReadInputFile(name, "gpsbabel");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "the date \"2024-13-01\" is not a day"},
+        {3, "the date \"2024-02-30\" is not a day"},
+        {4, "the duration \"half an hour\" is neither seconds nor h:mm:ss"},
+        {5, "the distance \"3\" has no unit"},
+        {6, "the distance \"three mi\" is not a number"},
+        {7, "the route has 25 characters; at most 14 fit"},
+        {8, "7 fields where the header has 5"},
+        {9, "the duration must be more than 0 seconds"},
+    };
+    ASSERT_EQ(file.problems.size(), expected.size());
+    for (size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(file.problems[index].where,
+                  name + " line " + std::to_string(expected[index].first));
+        EXPECT_NE(file.problems[index].reason.find(expected[index].second), std::string::npos)
+            << file.problems[index].Text();
+    }
+    ASSERT_EQ(file.runs.size(), 1u);
+    EXPECT_EQ(file.runs[0].description, "the one good line");
+}
+
+TEST(ImportTest, BadLinesWriteNothingUnlessTheGoodOnesAreAskedFor) {
+    const LogFolder folder;
+    const CommandRun refused =
+        Import(folder, {{FixturePath("quoted.csv"), FixturePath("bad-lines.csv")}});
+    EXPECT_EQ(refused.code, EXIT_REFUSED);
+    EXPECT_NE(refused.err.find("bad-lines.csv line 4: the duration"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("nothing was imported"), std::string::npos);
+    EXPECT_TRUE(folder.Rows().empty());
+
+    ImportRequest skipping{{FixturePath("bad-lines.csv")}};
+    skipping.skipsBad = true;
+    const CommandRun taken = Import(folder, skipping);
+    EXPECT_EQ(taken.code, EXIT_DONE) << taken.err;
+    EXPECT_NE(taken.out.find("added 1 runs, 0 already in the log skipped, 8 bad skipped"),
+              std::string::npos)
+        << taken.out;
+    EXPECT_EQ(folder.Events().size(), 1u);
+}
+
+TEST(ImportTest, FilesThatAreNotWhatTheySayGiveAClearErrorAndWriteNothing) {
+    const LogFolder folder;
+    WriteFileBytes(folder / "table.gpx", ReadFileBytes(FixturePath("quoted.csv")));
+    WriteFileBytes(folder / "activity.gpx", ReadFileBytes(FixturePath("two-laps.tcx")));
+    WriteFileBytes(folder / "track.tcx", ReadFileBytes(FixturePath("equator.gpx")));
+    WriteFileBytes(folder / "notes.txt", "date,duration,distance\n");
+    // Larger than any file the log reads; sparse, so it costs no disk.
+    const std::string big = folder / "big.gpx";
+    const int descriptor = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(ftruncate(descriptor, off_t{50} * 1024 * 1024), 0);
+    close(descriptor);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {FixturePath("malformed.gpx"), "malformed.gpx line 7: malformed XML"},
+        {folder / "table.gpx", "is not XML, so not a GPX file"},
+        {folder / "activity.gpx", "its root element is <TrainingCenterDatabase>, not <gpx>"},
+        {folder / "track.tcx", "its root element is <gpx>, not <TrainingCenterDatabase>"},
+        {folder / "notes.txt", "name it .csv, .gpx, .tcx or .fit"},
+        {big, "is 50.0 MB; files over 32 MB are not read"},
+    };
+    for (const auto& [file, message] : cases) {
+        const CommandRun run = Import(folder, {{FixturePath("equator.gpx"), file}});
+        EXPECT_EQ(run.code, EXIT_REFUSED) << file;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(folder.Rows().empty());
+}
+
+TEST(ImportTest, EntitiesInAGpxFileAreNeverExpanded) {
+    const TimeZone utc("UTC0");
+    const ::Run run = OnlyRun("entity.gpx");
+    EXPECT_EQ(run.description.find("root:"), std::string::npos) << run.description;
+    ExpectDay(run, 2024, 3, 5);
+}
+
+TEST(ImportTest, ARunAlreadyInTheLogIsSkippedAndCounted) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    ASSERT_EQ(Import(folder, {{FixturePath("two-laps.tcx")}}).code, EXIT_DONE);
+    const CommandRun again = Import(
+        folder,
+        {{FixturePath("two-laps.tcx"), FixturePath("equator.gpx"), FixturePath("equator.gpx")}});
+    EXPECT_EQ(again.code, EXIT_DONE) << again.err;
+    EXPECT_NE(again.out.find("added 1 runs, 2 already in the log skipped"), std::string::npos)
+        << again.out;
+    EXPECT_EQ(folder.Events().size(), 2u);
+
+    ImportRequest duplicates{{FixturePath("two-laps.tcx")}};
+    duplicates.allowsDuplicates = true;
+    EXPECT_EQ(Import(folder, duplicates).code, EXIT_DONE);
+    const std::vector<EventRecord> events = folder.Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.back().number, 2); // the second run of 10 April 2024
+    const EngineSession session;
+    EXPECT_TRUE(TotalsMatchEvents(folder.directory));
+}
+
+TEST(ImportTest, DryRunPrintsTheRunsAndWritesNothing) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    ImportRequest request{{FixturePath("quoted.csv"), FixturePath("two-laps.tcx")}};
+    request.isDryRun = true;
+    const CommandRun run = Import(folder, request);
+    EXPECT_EQ(run.code, EXIT_DONE) << run.err;
+    EXPECT_NE(run.out.find("would add: 2024-04-10  1215.5 s  2.517 mi"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("dry run: 4 runs would be added"), std::string::npos) << run.out;
+    EXPECT_TRUE(folder.Rows().empty());
+}
+
+TEST(ImportTest, FitFilesGoThroughGpsbabelOrNameThePackage) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    const std::string fit = folder / "equator.fit";
+    ImportRequest missing{{fit}};
+    missing.gpsbabel = "pacebook-test-no-such-gpsbabel";
+    WriteFileBytes(fit, "not really FIT");
+    const CommandRun withoutProgram = Import(folder, missing);
+    EXPECT_EQ(withoutProgram.code, EXIT_USAGE);
+    EXPECT_NE(withoutProgram.err.find("install the Debian package gpsbabel"), std::string::npos)
+        << withoutProgram.err;
+    if (!HasGpsbabel()) {
+        GTEST_SKIP() << "GPSBabel is not installed";
+    }
+    const CommandRun notFit = Import(folder, {{fit}});
+    EXPECT_EQ(notFit.code, EXIT_REFUSED);
+    EXPECT_NE(notFit.err.find("GPSBabel cannot read it as a FIT file"), std::string::npos)
+        << notFit.err;
+
+    ASSERT_TRUE(MakeFit(FixturePath("equator.gpx"), fit + ".new"));
+    std::filesystem::rename(fit + ".new", fit);
+    ASSERT_EQ(Import(folder, {{fit}}).code, EXIT_DONE);
+    const std::vector<EventRecord> events = folder.Events();
+    ASSERT_EQ(events.size(), 1u);
+    // FIT keeps one segment, so the pause counts and the gap is run.
+    const double metres = 3 * WGS84_EQUATOR_METRES * Radians(0.01);
+    EXPECT_NEAR(events[0].miles, MilesOfMetres(metres), 0.005 * MilesOfMetres(metres));
+    EXPECT_NEAR(events[0].seconds, 1290.0, 1.0);
+    EXPECT_EQ(events[0].year, 124);
+}

@@ -1,0 +1,71 @@
+#include "tests/log/LogTestSupport.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+std::string FixturePath(const std::string& name) {
+    return std::string(PACEBOOK_LOG_FIXTURES) + "/" + name;
+}
+
+LogFolder::LogFolder() {
+    EngineSession session;
+    StoreStatus status;
+    EXPECT_EQ(OpenStore(status, directory), 0) << status.messageText;
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, status);
+    StoreCommand(LIMITS_TABLE, STORE_CLOSE, status);
+}
+
+void LogFolder::Insert(std::vector<EventRecord> events) const {
+    EngineSession session;
+    StoreStatus status;
+    ASSERT_EQ(OpenStore(status, directory), 0) << status.messageText;
+    for (EventRecord& event : events) {
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, status, event), 0) << status.messageText;
+    }
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, status);
+    StoreCommand(LIMITS_TABLE, STORE_CLOSE, status);
+}
+
+std::vector<EventRecord> LogFolder::Rows() const {
+    EngineSession session;
+    return ReadAllRows(directory);
+}
+
+std::vector<EventRecord> LogFolder::Events() const {
+    EngineSession session;
+    return EventRows(directory);
+}
+
+CommandRun RunCommand(const std::function<int(CommandStreams)>& command) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run;
+    run.code = command({out, err});
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+CommandRun Import(const LogFolder& folder, ImportRequest request) {
+    return RunCommand(
+        [&](CommandStreams streams) { return ImportCommand(folder.Path(), request, streams); });
+}
+
+TimeZone::TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) {
+        old_ = old;
+        hadOld_ = true;
+    }
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+TimeZone::~TimeZone() {
+    if (hadOld_) {
+        setenv("TZ", old_.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}

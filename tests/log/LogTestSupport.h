@@ -1,0 +1,50 @@
+#pragma once
+
+// Folders with tables, fixtures and captured command output for the tests of pacebook-log.
+
+#include "log/Commands.h"
+#include "tests/store/StoreTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A fixture file of tests/log/fixtures.
+std::string FixturePath(const std::string& name);
+
+// A fresh folder holding empty JOGTABLE and JOGUSER tables, with the engine stopped again.
+class LogFolder {
+  public:
+    LogFolder();
+    std::string Path() const { return directory.Path().string(); }
+    std::string operator/(const std::string& name) const { return directory / name; }
+    // Adds events through STORE_INSERT, as the entry screen does.
+    void Insert(std::vector<EventRecord> events) const;
+    // Rows read with the engine started for the moment.
+    std::vector<EventRecord> Rows() const;
+    std::vector<EventRecord> Events() const;
+
+    TemporaryDirectory directory;
+};
+
+struct CommandRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+CommandRun RunCommand(const std::function<int(CommandStreams)>& command);
+CommandRun Import(const LogFolder& folder, ImportRequest request);
+
+// Sets TZ for the life of the object.
+class TimeZone {
+  public:
+    explicit TimeZone(const char* zone);
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+    ~TimeZone();
+
+  private:
+    std::string old_;
+    bool hadOld_ = false;
+};
