@@ -21,6 +21,7 @@ build: setup $(BUILD_DIR)/CMakeCache.txt
 install: build
 	mkdir -p "$(PREFIX)"
 	install -m 755 $(BUILD_DIR)/pacebook "$(PREFIX)/pacebook"
+	install -m 755 $(BUILD_DIR)/pacebook-log "$(PREFIX)/pacebook-log"
 	install -m 644 $(BUILD_DIR)/pacebook.hlp "$(PREFIX)/pacebook.hlp"
 
 run: install

@@ -7,7 +7,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -110,6 +109,12 @@ std::tm TmOf(const CalendarDate& date, const ClockTime& clock) {
     parts.tm_sec = 0;
     parts.tm_isdst = -1;
     return parts;
+}
+
+// At least `digits` digits, with leading zeros (for non-negative values).
+std::string ZeroPadded(int64_t value, size_t digits) {
+    std::string text = std::to_string(value);
+    return text.size() < digits ? std::string(digits - text.size(), '0') + text : text;
 }
 
 bool IsBlankOrTab(char character) {
@@ -274,10 +279,12 @@ std::string FixedNumber(double value, int32_t decimals) {
 }
 
 std::string DateText(int32_t year, int32_t month, int32_t day) {
-    std::array<char, 32> buffer{};
-    const int length =
-        std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", year, month, day);
-    return std::string(buffer.data(), static_cast<size_t>(std::max(length, 0)));
+    std::string text = ZeroPadded(year, 4);
+    text += '-';
+    text += ZeroPadded(month, 2);
+    text += '-';
+    text += ZeroPadded(day, 2);
+    return text;
 }
 
 std::string PaceText(double seconds, double distance) {
@@ -285,9 +292,5 @@ std::string PaceText(double seconds, double distance) {
         return {};
     }
     const auto whole = static_cast<int64_t>(std::llround(seconds / distance));
-    std::array<char, 32> buffer{};
-    const int length =
-        std::snprintf(buffer.data(), buffer.size(), "%lld:%02lld",
-                      static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
-    return std::string(buffer.data(), static_cast<size_t>(std::max(length, 0)));
+    return std::to_string(whole / 60) + ":" + ZeroPadded(whole % 60, 2);
 }
