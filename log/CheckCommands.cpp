@@ -56,28 +56,26 @@ std::string RepairCopyName(const LogTables& tables) {
 } // namespace
 
 int CheckCommand(const std::string& directory, CommandStreams streams) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
     if (!tables) {
-        streams.err << "pacebook-log: " << tables.Error().message << '\n';
         return EXIT_USAGE;
     }
-    return ReportCheck(*tables.Value(), streams);
+    return ReportCheck(*tables, streams);
 }
 
 int RepairCommand(const std::string& directory, CommandStreams streams) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
     if (!tables) {
-        streams.err << "pacebook-log: " << tables.Error().message << '\n';
         return EXIT_USAGE;
     }
-    TablesResult<pb::InstanceLock> lock = TakeWriteLock(tables.Value()->Folder());
+    TablesResult<pb::InstanceLock> lock = TakeWriteLock(tables->Folder());
     if (!lock) {
         streams.err << "pacebook-log: " << lock.Error().message << '\n';
         return EXIT_USAGE;
     }
-    const std::string copyName = RepairCopyName(*tables.Value());
+    const std::string copyName = RepairCopyName(*tables);
     const std::array<engine::TableCopy, 1> copy = {
-        engine::TableCopy{tables.Value()->EventTablePath(), copyName}};
+        engine::TableCopy{tables->EventTablePath(), copyName}};
     if (engine::Status copied = engine::BackUpTables(copy); !copied) {
         streams.err << "pacebook-log: cannot copy the table before the repair, so nothing was "
                        "changed: "
@@ -85,7 +83,7 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
         return EXIT_USAGE;
     }
     streams.out << "copied the table to " << copyName << '\n';
-    const TotalsRebuild rebuild = RebuildTotals(tables.Value()->Store());
+    const TotalsRebuild rebuild = RebuildTotals(tables->Store());
     if (!rebuild.outcome) {
         streams.err << "pacebook-log: cannot rebuild the totals, so they are as they were: "
                     << rebuild.outcome.Message() << '\n';
@@ -93,14 +91,13 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
     }
     streams.out << "rebuilt the totals of " << rebuild.events << " events (" << rebuild.rowsRemoved
                 << " old total rows replaced)\n";
-    return ReportCheck(*tables.Value(), streams);
+    return ReportCheck(*tables, streams);
 }
 
 int BackupCommand(const std::string& directory, const std::string& destination,
                   CommandStreams streams) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
     if (!tables) {
-        streams.err << "pacebook-log: " << tables.Error().message << '\n';
         return EXIT_USAGE;
     }
     std::error_code error;
@@ -110,17 +107,16 @@ int BackupCommand(const std::string& directory, const std::string& destination,
                     << (error ? error.message() : "a file has that name") << '\n';
         return EXIT_USAGE;
     }
-    if (std::filesystem::equivalent(destination, tables.Value()->Folder(), error)) {
+    if (std::filesystem::equivalent(destination, tables->Folder(), error)) {
         streams.err << "pacebook-log: " << destination
                     << " is the tables' own folder; give another one for the copy\n";
         return EXIT_USAGE;
     }
     const std::string folder = FolderPath(destination);
-    std::vector<engine::TableCopy> copies = {
-        {tables.Value()->EventTablePath(), folder + "JOGTABLE.db"}};
-    const bool hasLimits = std::filesystem::exists(tables.Value()->LimitsTablePath() + ".db");
+    std::vector<engine::TableCopy> copies = {{tables->EventTablePath(), folder + "JOGTABLE.db"}};
+    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + ".db");
     if (hasLimits) {
-        copies.push_back({tables.Value()->LimitsTablePath(), folder + "JOGUSER.db"});
+        copies.push_back({tables->LimitsTablePath(), folder + "JOGUSER.db"});
     }
     if (engine::Status copied = engine::BackUpTables(copies); !copied) {
         streams.err << "pacebook-log: no copy was made: " << copied.Error().Message() << '\n';

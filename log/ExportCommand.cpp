@@ -37,12 +37,11 @@ bool WriteFile(const std::string& file, std::span<const EventRecord> events, Exp
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
                   CommandStreams streams) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
     if (!tables) {
-        streams.err << "pacebook-log: " << tables.Error().message << '\n';
         return EXIT_USAGE;
     }
-    TablesResult<std::vector<EventRecord>> events = tables.Value()->ReadEvents();
+    TablesResult<std::vector<EventRecord>> events = tables->ReadEvents();
     if (!events) {
         streams.err << "pacebook-log: " << events.Error().message << '\n';
         return EXIT_USAGE;

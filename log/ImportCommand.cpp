@@ -99,14 +99,13 @@ int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStrea
 
 int ImportCommand(const std::string& directory, const ImportRequest& request,
                   CommandStreams streams) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
     if (!tables) {
-        streams.err << "pacebook-log: " << tables.Error().message << '\n';
         return EXIT_USAGE;
     }
     std::optional<TablesResult<pb::InstanceLock>> lock;
     if (!request.isDryRun) {
-        lock.emplace(TakeWriteLock(tables.Value()->Folder()));
+        lock.emplace(TakeWriteLock(tables->Folder()));
         if (!*lock) {
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;
@@ -126,7 +125,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     }
     int64_t skipped = 0;
     TablesResult<std::vector<const Run*>> runs =
-        NewRuns(*tables.Value(), batch, request, streams.out, skipped);
+        NewRuns(*tables, batch, request, streams.out, skipped);
     if (!runs) {
         streams.err << "pacebook-log: " << runs.Error().message << '\n';
         return EXIT_USAGE;
@@ -138,7 +137,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         }
         streams.out << "dry run: " << runs.Value().size() << " runs would be added";
     } else {
-        code = AddRuns(*tables.Value(), runs.Value(), streams);
+        code = AddRuns(*tables, runs.Value(), streams);
         if (code != EXIT_DONE) {
             return code;
         }

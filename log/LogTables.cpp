@@ -55,6 +55,15 @@ TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& dire
     return tables;
 }
 
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
+    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+    if (!tables) {
+        err << "pacebook-log: " << tables.Error().message << '\n';
+        return nullptr;
+    }
+    return std::move(tables).Value();
+}
+
 LogTables::~LogTables() {
     if (store_.eventTable) {
         StoreCommand(EVENT_TABLE, STORE_CLOSE, store_);

@@ -7,6 +7,7 @@
 #include "store/StoreCommand.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class LogTables {
     StoreStatus store_;
     bool isStarted_ = false;
 };
+
+// The tables of the folder; or, after saying why not on `err`, none.
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);
 
 // Whether two figures of a run are the same, allowing for the last bits of a double.
 bool IsSameFigure(double a, double b);
