@@ -39,7 +39,7 @@ TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& dire
     tables->isStarted_ = true;
     engine::Result<bool> exists = engine::TableExists(tables->EventTablePath());
     if (!exists) {
-        return TablesError{"cannot look for the tables: " + exists.GetStatus().Error().Message()};
+        return TablesError{"cannot look for the tables: " + exists.Error().Message()};
     }
     if (!exists.Value()) {
         return TablesError{"no tables in " + tables->folder_ +

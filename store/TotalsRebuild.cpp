@@ -20,25 +20,26 @@ engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
     EventRecord beforeEveryRow;
     beforeEveryRow.type = static_cast<RecordType>(0);
     if (engine::Status put = PutEventIntegers(buffer, beforeEveryRow); !put) {
-        return put;
+        return put.Error();
     }
     engine::Status moved =
         table.Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestAfter);
     std::vector<EventRecord> rows;
-    while (moved || moved.Code() == engine::ErrorCode::NoSuchKey) {
+    while (moved || engine::CodeOf(moved) == engine::ErrorCode::NoSuchKey) {
         EventRecord row;
         if (engine::Status read = table.ReadCurrent(buffer); !read) {
-            return read;
+            return read.Error();
         }
         if (engine::Status got = GetEventRow(buffer, row); !got) {
-            return got;
+            return got.Error();
         }
         rows.push_back(std::move(row));
         moved = table.Next();
     }
-    const bool isAtTheEnd = moved.Code() == engine::ErrorCode::EndOfTable;
-    return isAtTheEnd ? engine::Result<std::vector<EventRecord>>(std::move(rows))
-                      : engine::Result<std::vector<EventRecord>>(moved);
+    if (engine::CodeOf(moved) != engine::ErrorCode::EndOfTable) {
+        return moved.Error();
+    }
+    return rows;
 }
 
 engine::Status RemoveRow(StoreStatus& status, const EventRecord& row) {
@@ -70,11 +71,11 @@ StoreOutcome AddToTotals(StoreStatus& status, const EventRecord& event) {
 StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
     engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
     if (!transaction) {
-        return transaction.GetStatus();
+        return transaction.Error();
     }
     engine::Result<std::vector<EventRecord>> rows = ReadEveryRow(status);
     if (!rows) {
-        return rows.GetStatus();
+        return rows.Error();
     }
     for (const EventRecord& row : rows.Value()) {
         if (row.type != RecordType::Event) {
@@ -102,7 +103,7 @@ TotalsRebuild RebuildTotals(StoreStatus& status) {
     // The rows this touches are not the event a screen read for update or deletion.
     status.eventRowRead.reset();
     if (!status.eventTable || !status.eventRecordBuffer) {
-        rebuild.outcome = engine::Status(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+        rebuild.outcome = engine::Failure(engine::ErrorCode::TableNotOpen, "JOGTABLE");
         return rebuild;
     }
     rebuild.outcome = Rebuild(status, rebuild);

@@ -23,12 +23,12 @@ struct Original {
 Result<int64_t> CountRows(sqlite3* db, const std::string& quotedTable, std::string_view doing) {
     Result<Statement> count = Prepare(db, "SELECT count(*) FROM " + quotedTable);
     if (!count) {
-        return count.GetStatus();
+        return count.Error();
     }
     StatementRun run(count.Value().get());
     Result<bool> stepped = run.Step(doing, quotedTable);
     if (!stepped) {
-        return stepped.GetStatus();
+        return stepped.Error();
     }
     return static_cast<int64_t>(sqlite3_column_int64(count.Value().get(), 0));
 }
@@ -38,24 +38,24 @@ Result<Original> OpenOriginal(const TableCopy& copy) {
     const std::string doing = "reading " + fileName + " for a copy";
     Result<std::string> sqlName = SqlTableName(copy.tableName);
     if (!sqlName) {
-        return sqlName.GetStatus();
+        return sqlName.Error();
     }
     if (access(fileName.c_str(), F_OK) != 0) {
-        return Status(ErrorCode::TableNotFound, fileName);
+        return Failure(ErrorCode::TableNotFound, fileName);
     }
     Result<Connection> connection = OpenConnection(fileName, SQLITE_OPEN_READONLY, doing);
     if (!connection) {
-        return connection.GetStatus();
+        return connection.Error();
     }
     Original original{std::move(connection).Value(), QuoteIdentifier(sqlName.Value())};
     sqlite3* db = original.connection.get();
     if (Status begun = Execute(db, "BEGIN", doing); !begun) {
-        return begun;
+        return begun.Error();
     }
     // The first read fixes the moment the transaction sees.
     Result<int64_t> rows = CountRows(db, original.quotedTable, doing);
     if (!rows) {
-        return rows.GetStatus();
+        return rows.Error();
     }
     original.rowCount = rows.Value();
     return original;
@@ -66,7 +66,7 @@ Status CopyInto(sqlite3* source, const std::string& scratchName) {
     Result<Connection> target =
         OpenConnection(scratchName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, doing);
     if (!target) {
-        return target.GetStatus();
+        return target.Error();
     }
     sqlite3* db = target.Value().get();
     sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
@@ -89,31 +89,31 @@ Status Verify(const std::string& scratchName, const Original& original,
     const std::string doing = "checking the copy " + copyFileName;
     Result<Connection> opened = OpenConnection(scratchName, SQLITE_OPEN_READONLY, doing);
     if (!opened) {
-        return opened.GetStatus();
+        return opened.Error();
     }
     sqlite3* db = opened.Value().get();
     Result<Statement> check = Prepare(db, "PRAGMA quick_check");
     if (!check) {
-        return check.GetStatus();
+        return check.Error();
     }
     StatementRun run(check.Value().get());
     Result<bool> stepped = run.Step(doing, copyFileName);
     if (!stepped) {
-        return stepped.GetStatus();
+        return stepped.Error();
     }
     const auto* verdict =
         reinterpret_cast<const char*>(sqlite3_column_text(check.Value().get(), 0));
     if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
-        return {ErrorCode::TableDamaged, doing + ": " + (verdict ? verdict : "no answer")};
+        return Failure(ErrorCode::TableDamaged, doing + ": " + (verdict ? verdict : "no answer"));
     }
     Result<int64_t> rows = CountRows(db, original.quotedTable, doing);
     if (!rows) {
-        return rows.GetStatus();
+        return rows.Error();
     }
     if (rows.Value() != original.rowCount) {
-        return {ErrorCode::TableDamaged, doing + ": " + std::to_string(rows.Value()) +
-                                             " rows instead of " +
-                                             std::to_string(original.rowCount)};
+        return Failure(ErrorCode::TableDamaged, doing + ": " + std::to_string(rows.Value()) +
+                                                    " rows instead of " +
+                                                    std::to_string(original.rowCount));
     }
     return {};
 }
@@ -128,8 +128,8 @@ void RemoveScratch(const std::string& scratchName) {
 Status MoveCopyIntoPlace(const std::string& scratchName, const std::string& copyFileName) {
     if (link(scratchName.c_str(), copyFileName.c_str()) != 0) {
         const int error = errno;
-        return {error == EEXIST ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
-                "placing the copy " + copyFileName + ": " + std::strerror(error)};
+        return Failure(error == EEXIST ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                       "placing the copy " + copyFileName + ": " + std::strerror(error));
     }
     RemoveScratch(scratchName);
     return {};
@@ -137,7 +137,7 @@ Status MoveCopyIntoPlace(const std::string& scratchName, const std::string& copy
 
 Status WriteCopy(const Original& original, const TableCopy& copy) {
     if (access(copy.copyFileName.c_str(), F_OK) == 0) {
-        return {ErrorCode::TableExists, copy.copyFileName};
+        return Failure(ErrorCode::TableExists, copy.copyFileName);
     }
     const std::string scratchName = copy.copyFileName + ".partial";
     RemoveScratch(scratchName);
@@ -159,7 +159,7 @@ Status BackUpTables(std::span<const TableCopy> copies) {
     for (const TableCopy& copy : copies) {
         Result<Original> original = OpenOriginal(copy);
         if (!original) {
-            return original.GetStatus();
+            return original.Error();
         }
         originals.push_back(std::move(original).Value());
     }
