@@ -1,6 +1,6 @@
 #include "log/Run.h"
 
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 
 #include <cmath>
 

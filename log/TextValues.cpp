@@ -1,7 +1,7 @@
 #include "log/TextValues.h"
 
 #include "log/Run.h"
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 
 #include <algorithm>
 #include <array>

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -26,21 +27,14 @@ void Require(bool isOk, const std::string& what) {
     }
 }
 
-std::filesystem::path NewFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pacebook-log-bench-XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr, "cannot make a temporary directory");
-    return pattern;
-}
-
 // Empty tables of a new folder, with the engine stopped again, as the commands start it themselves.
-std::filesystem::path MakeEmptyTables() {
-    const std::filesystem::path folder = NewFolder();
+TemporaryDirectory MakeEmptyTables() {
+    TemporaryDirectory folder("pacebook-log-bench");
     StoreStatus status;
     Require(StoreCommand(0, STORE_START, status) == 0, status.messageText);
     for (const auto& [id, name] :
          {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
-        Require(SetTablePath(status, (folder / name).string()), "path too long");
+        Require(SetTablePath(status, folder / name), "path too long");
         Require(StoreCommand(id, STORE_OPEN, status) == 0, status.messageText);
     }
     StoreCommand(EVENT_TABLE, STORE_CLOSE, status);
@@ -63,8 +57,8 @@ BenchTable& FullTable() {
 }
 
 void ExportRuns(benchmark::State& state) {
-    const std::string folder = FullTable().directory.string();
-    const std::string file = (FullTable().directory / "export.csv").string();
+    const std::string folder = FullTable().directory.Path().string();
+    const std::string file = FullTable().directory / "export.csv";
     for (auto _ : state) {
         std::ostringstream out;
         std::ostringstream err;
@@ -76,7 +70,7 @@ void ExportRuns(benchmark::State& state) {
 BENCHMARK(ExportRuns)->Unit(benchmark::kMillisecond);
 
 void CheckRuns(benchmark::State& state) {
-    const std::string folder = FullTable().directory.string();
+    const std::string folder = FullTable().directory.Path().string();
     for (auto _ : state) {
         std::ostringstream out;
         std::ostringstream err;
@@ -88,8 +82,8 @@ BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
 // Each run its own STORE_INSERT and so its own durable commit, as when typed in on the screen.
 void ImportRunsFromCsv(benchmark::State& state) {
-    const std::filesystem::path source = NewFolder();
-    const std::string csv = (source / "runs.csv").string();
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::string csv = source / "runs.csv";
     {
         std::ofstream file(csv);
         file << "date,duration,distance,route,description\n";
@@ -102,17 +96,17 @@ void ImportRunsFromCsv(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        const std::filesystem::path folder = MakeEmptyTables();
+        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
         state.ResumeTiming();
         std::ostringstream out;
         std::ostringstream err;
-        Require(ImportCommand(folder.string(), {{csv}}, {out, err}) == EXIT_DONE, err.str());
+        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
+                err.str());
         state.PauseTiming();
         Require(out.str().starts_with("added 10000 runs"), out.str());
-        std::filesystem::remove_all(folder);
+        folder.reset();
         state.ResumeTiming();
     }
-    std::filesystem::remove_all(source);
     state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,4 +1,4 @@
-#include "shell/calendar/Calendar.h"
+#include "calendar/Calendar.h"
 #include "tests/log/LogTestSupport.h"
 
 #include <random>
