@@ -1,7 +1,8 @@
 #include "log/TextValues.h"
 
-#include "log/Run.h"
 #include "calendar/Calendar.h"
+#include "log/Run.h"
+#include "platform/System.h"
 
 #include <algorithm>
 #include <array>
@@ -186,13 +187,11 @@ std::optional<double> ParseMoment(std::string_view text) {
 }
 
 std::optional<CalendarDate> LocalDateOf(double secondsSinceEpoch) {
-    const auto moment = static_cast<time_t>(std::floor(secondsSinceEpoch));
-    std::tm parts{};
-    tzset();
-    if (localtime_r(&moment, &parts) == nullptr) {
+    const auto local = pb::LocalDateTimeAt(static_cast<int64_t>(std::floor(secondsSinceEpoch)));
+    if (!local) {
         return std::nullopt;
     }
-    return CalendarDate{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+    return CalendarDate{local.Value().year, local.Value().month, local.Value().day};
 }
 
 std::optional<double> ParseDuration(std::string_view text) {

@@ -2,6 +2,7 @@
 #include "tests/log/LogTestSupport.h"
 
 #include <filesystem>
+#include <sqlite3.h>
 
 namespace {
 
