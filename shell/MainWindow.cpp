@@ -9,11 +9,13 @@
 #include "resources/PBKDLG03.h"
 #include "resources/PBKDLG04.h"
 #include "resources/PBKDLG05.h"
+#include "resources/PBKDLG06.h"
 #include "resources/PBKDLG07.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
 #include "shell/ScreenState.h"
+#include "stats/GraphScreen.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsTypeScreen.h"
 #include "stats/SummaryScreen.h"
@@ -42,6 +44,7 @@ constexpr std::array SCREENS = {
     ScreenEntry{SCREEN_EVENT_ENTRY, PBKDLG03_DIALOG, PBKDLG03MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_SUMMARY, PBKDLG04_DIALOG, PBKDLG04MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_STATISTICS_TYPE, PBKDLG05_DIALOG, PBKDLG05MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_GRAPH, PBKDLG06_DIALOG, PBKDLG06MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_REPORT, PBKDLG07_DIALOG, PBKDLG07MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_NOTICE, PBKDLG12_DIALOG, PBKDLG12MSGPROC, ScreenKind::Modeless},
 };

@@ -1,9 +1,24 @@
 #include "stats/GraphScreen.h"
 
+#include "events/ScreenTitle.h"
+#include "limits/Limits.h"
+#include "platform/Dialog.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "resources/PBKDLG06.h"
+#include "shell/ScreenProtocol.h"
+#include "shell/ScreenState.h"
 #include "shell/calendar/Calendar.h"
+#include "shell/calendar/DurationText.h"
+#include "shell/calendar/NumberText.h"
+#include "stats/StatisticsPage.h"
 
+#include <array>
 #include <cmath>
+#include <iostream>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -117,4 +132,330 @@ std::string RowLabel(char statisticsType, int32_t year, int32_t month, int32_t d
     default:
         return std::to_string(day);
     }
+}
+
+namespace {
+
+constexpr pb::Rgb RED{255, 0, 0};
+constexpr pb::Rgb CHART_BLUE{64, 64, 192};
+constexpr pb::Rgb GRID_BLUE{64, 64, 160};
+constexpr pb::Rgb TIME_GREY{96, 96, 96};
+constexpr pb::Rgb KEY_NAVY{0, 0, 96};
+
+// Whole-window pixels of the main window.
+constexpr pb::Point TITLE_AT{324, 32};
+constexpr pb::Point NOTHING_FOUND_AT{309, 80};
+constexpr pb::Rect LEFT_FRAME{85, 70, 295, 350};
+constexpr pb::Rect RIGHT_FRAME{369, 70, 579, 350};
+constexpr pb::Point LEFT_CAPTION_AT{190, 68};
+constexpr pb::Point RIGHT_CAPTION_AT{474, 68};
+constexpr int32_t LEFT_LABEL_RIGHT = 81;
+constexpr int32_t RIGHT_LABEL_RIGHT = 366;
+constexpr int32_t LABEL_STEP = 31;
+constexpr int32_t LEFT_LABEL_BASE = 348;
+constexpr int32_t RIGHT_LABEL_BASE = 352;
+constexpr int32_t LEFT_GRID_BASE = 349;
+constexpr int32_t RIGHT_GRID_BASE = 348;
+constexpr int32_t GRID_LINE_COUNT = 8;
+constexpr int32_t ROW_LABEL_TOP = 350;
+constexpr int32_t MONTH_LABEL_TOP = 362;
+constexpr int32_t BAR_WIDTH = 8;
+// A bar is drawn only when its top stands above this line.
+constexpr int32_t LOWEST_BAR_TOP = 349;
+constexpr pb::Rect LEGEND_BOX{16, 380, 70, 418};
+constexpr pb::Rect MILES_SWATCH{19, 396, 25, 402};
+constexpr pb::Rect TIME_SWATCH{19, 408, 25, 414};
+constexpr pb::Point MILES_AT{29, 402};
+constexpr pb::Point TIME_AT{29, 414};
+constexpr pb::Point KEY_AT{40, 384};
+constexpr int32_t SCALE_LABEL_DIGITS = 8;
+
+pb::FontRequest GraphFont(int32_t height, int32_t width, int32_t weight) {
+    return {.height = height,
+            .width = width,
+            .weight = weight,
+            .italic = false,
+            .family = pb::FontFamily::Roman,
+            .faceName = ""};
+}
+const pb::FontRequest CAPTION_FONT = GraphFont(16, 8, 600);
+const pb::FontRequest LABEL_FONT = GraphFont(14, 5, 500);
+const pb::FontRequest KEY_FONT = GraphFont(14, 5, 600);
+
+constexpr pb::TextAlign CENTRE_TOP{pb::HorizontalAlign::Centre, pb::VerticalAlign::Top};
+constexpr pb::TextAlign CENTRE_BASELINE{pb::HorizontalAlign::Centre, pb::VerticalAlign::Baseline};
+constexpr pb::TextAlign RIGHT_BASELINE{pb::HorizontalAlign::Right, pb::VerticalAlign::Baseline};
+constexpr pb::TextAlign RIGHT_TOP{pb::HorizontalAlign::Right, pb::VerticalAlign::Top};
+constexpr pb::TextAlign LEFT_BASELINE{pb::HorizontalAlign::Left, pb::VerticalAlign::Baseline};
+
+struct TextStyle {
+    const pb::FontRequest& font;
+    pb::Rgb text;
+    pb::Rgb background;
+    pb::TextAlign align;
+};
+
+void ReportDrawingFailure(const pb::GraphicsError& error) {
+    std::cerr << "pacebook: the graph cannot be drawn in full: " << error.message << '\n';
+}
+
+void DrawText(pb::DeviceContext& dc, const TextStyle& style, pb::Point at, std::string_view text) {
+    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(style.font); font) {
+        dc.SelectFont(font.Value());
+    } else {
+        ReportDrawingFailure(font.Error());
+    }
+    dc.SetTextColor(style.text);
+    dc.SetBackgroundColor(style.background);
+    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
+    dc.SetTextAlign(style.align);
+    if (pb::GraphicsStatus drawn = dc.TextOut(at.x, at.y, text); !drawn) {
+        ReportDrawingFailure(drawn.Error());
+    }
+}
+
+LimitPeriod PeriodOf(char statisticsType) {
+    switch (statisticsType) {
+    case STATISTICS_DAILY:
+        return LimitPeriod::Daily;
+    case STATISTICS_WEEKLY:
+        return LimitPeriod::Weekly;
+    case STATISTICS_MONTHLY:
+        return LimitPeriod::Monthly;
+    case STATISTICS_YEARLY:
+        return LimitPeriod::Yearly;
+    default:
+        return LimitPeriod::Event;
+    }
+}
+
+std::string_view TitleOf(char statisticsType) {
+    switch (statisticsType) {
+    case STATISTICS_DAILY:
+        return "Daily Jogging Statistics";
+    case STATISTICS_WEEKLY:
+        return "Weekly Jogging Statistics";
+    case STATISTICS_MONTHLY:
+        return "Monthly Jogging Statistics";
+    case STATISTICS_YEARLY:
+        return "Yearly Jogging Statistics";
+    default:
+        return "Individual Event Jogging Statistics";
+    }
+}
+
+bool HasMonthLabels(char statisticsType) {
+    return statisticsType != STATISTICS_MONTHLY && statisticsType != STATISTICS_YEARLY;
+}
+
+std::string DurationOf(double seconds) {
+    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = 'N'};
+    FormatDuration(duration);
+    return duration.text;
+}
+
+// A button that goes grey while it has the focus hands the focus on to the next tab stop that
+// can take it, so the keyboard never ends up on a button that cannot be pressed.
+void EnableButtons(pb::WindowId screen) {
+    const pb::WindowId focus = pb::GetFocus();
+    bool isFocusLost = false;
+    for (const auto& [id, isEnabled] : {std::pair{PBKDLG06_BACKWARD, MoreBackward == MORE_ROWS},
+                                        std::pair{PBKDLG06_FORWARD, MoreForward == MORE_ROWS},
+                                        std::pair{PBKDLG06_REPORT, PageRowCount != 0}}) {
+        const pb::WindowId button = pb::GetDialogItem(screen, id);
+        isFocusLost = isFocusLost || (!isEnabled && button != pb::NO_WINDOW && button == focus);
+        pb::EnableWindow(button, isEnabled);
+    }
+    if (isFocusLost) {
+        pb::SetFocus(pb::GetNextDialogTabItem(screen, focus, pb::Direction::Forward));
+    }
+}
+
+void DrawNothingFound(pb::DeviceContext& dc) {
+    DrawText(dc, {CAPTION_FONT, pb::BLACK, RED, CENTRE_TOP}, NOTHING_FOUND_AT,
+             "No Event information found.");
+}
+
+int32_t ScaleLabelY(int32_t base, size_t step) {
+    return base - LABEL_STEP * static_cast<int32_t>(step);
+}
+
+void DrawScaleLabels(pb::DeviceContext& dc, LimitPeriod period) {
+    DrawText(dc, {CAPTION_FONT, pb::BLACK, pb::WHITE, CENTRE_BASELINE}, LEFT_CAPTION_AT,
+             "Total Distance and Time");
+    for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
+        DrawText(dc, {LABEL_FONT, RED, pb::WHITE, RIGHT_BASELINE},
+                 {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
+                 NumberText(DistanceScale[period][s], SCALE_LABEL_DIGITS));
+    }
+    for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
+        DrawText(dc, {LABEL_FONT, TIME_GREY, pb::WHITE, RIGHT_TOP},
+                 {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
+                 DurationOf(TimeScale[period][s]));
+    }
+    DrawText(dc, {CAPTION_FONT, pb::BLACK, pb::WHITE, CENTRE_BASELINE}, RIGHT_CAPTION_AT,
+             "Minutes Per Mile");
+    for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
+        DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, RIGHT_BASELINE},
+                 {RIGHT_LABEL_RIGHT, ScaleLabelY(RIGHT_LABEL_BASE, s)}, DurationOf(PaceScale[s]));
+    }
+}
+
+// Both charts carry the same labels under their rows, the right one RIGHT_CHART_SHIFT further.
+void DrawOnBothCharts(pb::DeviceContext& dc, const TextStyle& style, pb::Point at,
+                      std::string_view text) {
+    DrawText(dc, style, at, text);
+    DrawText(dc, style, {at.x + RIGHT_CHART_SHIFT, at.y}, text);
+}
+
+void DrawRowLabels(pb::DeviceContext& dc, int32_t rowCount) {
+    for (int32_t i = 0; i < rowCount; ++i) {
+        const size_t row = static_cast<size_t>(i);
+        DrawOnBothCharts(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, CENTRE_TOP},
+                         {RowX(i), ROW_LABEL_TOP},
+                         RowLabel(StatisticsType, PageYears[row], PageMonths[row], PageDays[row]));
+    }
+    if (!HasMonthLabels(StatisticsType)) {
+        return;
+    }
+    const std::span<const int32_t> months(PageMonths.data(), static_cast<size_t>(rowCount));
+    for (const MonthLabel& label : MonthLabels(months)) {
+        DrawOnBothCharts(dc,
+                         {LABEL_FONT, pb::BLACK, pb::WHITE, {label.align, pb::VerticalAlign::Top}},
+                         {label.x, MONTH_LABEL_TOP}, label.text);
+    }
+}
+
+void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
+    dc.SelectBrush(pb::Brush::Solid(inside));
+    dc.Rectangle(box.left, box.top, box.right, box.bottom);
+}
+
+void DrawChartBackgrounds(pb::DeviceContext& dc) {
+    dc.SelectPen(pb::BLACK_PEN);
+    DrawBox(dc, LEFT_FRAME, CHART_BLUE);
+    DrawBox(dc, RIGHT_FRAME, CHART_BLUE);
+    dc.SelectPen(pb::Pen::Solid(GRID_BLUE));
+    for (int32_t k = GRID_LINE_COUNT; k >= 1; --k) {
+        dc.MoveTo(LEFT_FRAME.left, LEFT_GRID_BASE - LABEL_STEP * k);
+        dc.LineTo(LEFT_FRAME.right, LEFT_GRID_BASE - LABEL_STEP * k);
+    }
+    for (int32_t k = GRID_LINE_COUNT; k >= 1; --k) {
+        dc.MoveTo(RIGHT_FRAME.left, RIGHT_GRID_BASE - LABEL_STEP * k);
+        dc.LineTo(RIGHT_FRAME.right, RIGHT_GRID_BASE - LABEL_STEP * k);
+    }
+}
+
+void DrawBars(pb::DeviceContext& dc, int32_t rowCount, const Scale<double>& distances,
+              const Scale<int32_t>& times) {
+    dc.SelectPen(pb::BLACK_PEN);
+    for (int32_t i = 0; i < rowCount; ++i) {
+        const size_t row = static_cast<size_t>(i);
+        const int32_t x = RowX(i);
+        const int32_t milesTop =
+            BarTop(PageMiles[row], distances.front(), distances.back(), BAR_BASE_Y);
+        if (milesTop < LOWEST_BAR_TOP) {
+            DrawBox(dc, {x - BAR_WIDTH, milesTop, x, BAR_BASE_Y}, RED);
+        }
+        const int32_t timeTop = BarTop(PageSeconds[row], times.front(), times.back(), BAR_BASE_Y);
+        if (timeTop < LOWEST_BAR_TOP) {
+            DrawBox(dc, {x, timeTop, x + BAR_WIDTH, BAR_BASE_Y}, pb::LIGHT_GREY);
+        }
+    }
+}
+
+void DrawPaceArea(pb::DeviceContext& dc, int32_t rowCount) {
+    const size_t rows = static_cast<size_t>(rowCount);
+    const std::vector<pb::Point> outline = PaceOutline(
+        {PageSeconds.data(), rows}, {PageMiles.data(), rows}, PaceScale.front(), PaceScale.back());
+    dc.SelectPen(pb::BLACK_PEN);
+    dc.SelectBrush(pb::Brush::Solid(RED));
+    dc.Polygon(outline, pb::FillMode::Winding);
+}
+
+void DrawLegend(pb::DeviceContext& dc) {
+    dc.SelectPen(pb::BLACK_PEN);
+    DrawBox(dc, LEGEND_BOX, pb::WHITE);
+    DrawBox(dc, MILES_SWATCH, RED);
+    DrawBox(dc, TIME_SWATCH, pb::LIGHT_GREY);
+    DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, LEFT_BASELINE}, MILES_AT, "Miles");
+    DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, LEFT_BASELINE}, TIME_AT, "Time");
+    DrawText(dc, {KEY_FONT, pb::WHITE, KEY_NAVY, CENTRE_BASELINE}, KEY_AT, " Key ");
+}
+
+void LoadAndDraw(pb::WindowId dialog, int32_t direction) {
+    LoadStatisticsPage(direction);
+    DrawGraph(dialog);
+}
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    RepaintState = REPAINT_AFTER_NEXT;
+    ActiveScreen = dialog;
+    LoadAndDraw(dialog, PAGE_FIRST);
+}
+
+void TurnPage(pb::WindowId dialog, int32_t direction) {
+    RepaintState = REPAINT_AFTER_NEXT;
+    ClearScreenArea(dialog);
+    LoadAndDraw(dialog, direction);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+    switch (command) {
+    case COMMAND_CLOSE:
+        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
+        break;
+    case COMMAND_REPAINT:
+        DrawGraph(dialog);
+        break;
+    case COMMAND_HELP:
+    case PBKDLG06_HELP:
+        RepaintState = REPAINT_AT_NEXT;
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_GRAPH, 0);
+        break;
+    case PBKDLG06_BACKWARD:
+        TurnPage(dialog, PAGE_BACKWARD);
+        break;
+    case PBKDLG06_FORWARD:
+        TurnPage(dialog, PAGE_FORWARD);
+        break;
+    case PBKDLG06_REPORT:
+        GraphWanted = REPORT_WANTED;
+        LeaveScreen(dialog, SCREEN_REPORT);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int32_t DrawGraph(pb::WindowId screen) {
+    EnableButtons(screen);
+    DrawScreenTitle(TitleOf(StatisticsType), TITLE_AT.x, TITLE_AT.y);
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+    if (!window) {
+        return 0;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    pb::DeviceContextSaver saver(dc);
+    if (PageRowCount <= 0) {
+        DrawNothingFound(dc);
+        return 0;
+    }
+    const int32_t rowCount = std::min(PageRowCount, GRAPH_PAGE_SIZE);
+    const LimitPeriod period = PeriodOf(StatisticsType);
+    DrawScaleLabels(dc, period);
+    DrawRowLabels(dc, rowCount);
+    DrawChartBackgrounds(dc);
+    DrawBars(dc, rowCount, DistanceScale[period], TimeScale[period]);
+    DrawPaceArea(dc, rowCount);
+    DrawLegend(dc);
+    return 1;
+}
+
+pb::LResult PBKDLG06MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
 }

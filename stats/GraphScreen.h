@@ -60,3 +60,12 @@ std::vector<pb::Point> PaceOutline(std::span<const double> seconds, std::span<co
 // The text under a row of the chart for a statistics type: the day for events, days and weeks,
 // the month's first three letters for months, the year for years.
 std::string RowLabel(char statisticsType, int32_t year, int32_t month, int32_t day);
+
+// Draws the title and both charts of the page on the main window and enables Backward and
+// Forward when there is more to page to, Report when the page has rows. An empty page shows only
+// the title and "No Event information found." on red. Answers 1 after a full drawing, 0 when the
+// page was empty or the main window cannot be drawn on.
+int32_t DrawGraph(pb::WindowId screen);
+
+pb::LResult PBKDLG06MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam);
