@@ -73,7 +73,7 @@ TEST_F(StatisticsTypeTest, EachPeriodOpensTheGraphOrTheReportAsGraphWantedSays) 
             EXPECT_EQ(GraphWanted, wanted);
             EXPECT_EQ(asked, std::vector<int32_t>{next});
             EXPECT_EQ(wasMenuThere, std::vector<bool>{false});
-            EXPECT_NE(ActiveScreen, menu());
+            EXPECT_FALSE(pb::IsWindow(menu()));
             // Back through the type menu and the main menu to no screen, as OpenMenu starts.
             for (int i = 0; i < 3 && ActiveScreen != pb::NO_WINDOW; ++i) {
                 Press(pb::VK_ESCAPE);
