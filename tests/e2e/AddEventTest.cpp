@@ -1,6 +1,6 @@
 #include "calendar/Calendar.h"
 #include "platform/Geometry.h"
-#include "tests/e2e/PaceBookOnXvfb.h"
+#include "tests/e2e/EventEntryOnXvfb.h"
 
 #include <array>
 #include <cfloat>
@@ -12,20 +12,6 @@
 namespace e2e {
 namespace {
 
-// Whole-window places on the main window. The event entry's dialog starts at (64, 59), so a
-// place of its own window is 64 to the right and 59 down.
-constexpr int32_t ENTRY_LEFT = 64;
-constexpr int32_t ENTRY_TOP = 59;
-constexpr int32_t ADD_EVENT_X = 369;
-constexpr int32_t ADD_EVENT_Y = 108;
-constexpr int32_t DATE_OK_X = 180;
-constexpr int32_t DATE_OK_Y = 370;
-constexpr int32_t ACCEPT_X = 75;
-constexpr int32_t ACCEPT_Y = 385;
-constexpr int32_t KILOMETERS_X = 400;
-constexpr int32_t KILOMETERS_Y = 257;
-constexpr int32_t DESCRIPTION_X = 400;
-constexpr int32_t DESCRIPTION_Y = 330;
 // The summary's heading band and its three column boxes, left, top, right, bottom.
 constexpr int32_t BAND_LEFT = 180;
 constexpr int32_t BAND_TOP = 68;
@@ -102,37 +88,8 @@ int32_t MonthOfWeekEnd(int32_t yearValue, int32_t week) {
     return 11;
 }
 
-class AddEventTest : public PaceBookOnXvfb {
+class AddEventTest : public EventEntryOnXvfb {
   protected:
-    // Starts the program and walks the notice's two pages with Return to the main menu.
-    uint64_t StartIntoMainMenu() {
-        Launch();
-        const uint64_t window = WaitForMainWindow();
-        EXPECT_NE(window, 0u);
-        EXPECT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice";
-        SendKeys(window, "Return");
-        SendKeys(window, "Return");
-        EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY))
-            << "no main menu";
-        return window;
-    }
-
-    // Return presses Add Event, then OK on today's line.
-    void OpenEventEntry(uint64_t window) {
-        SendKeys(window, "Return");
-        ASSERT_TRUE(WaitUntil([&] {
-            return WholePixel(window, DATE_OK_X, DATE_OK_Y) == pb::LIGHT_GREY &&
-                   WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) != pb::LIGHT_GREY;
-        })) << "no date selection";
-        SendKeys(window, "Return");
-        ASSERT_TRUE(WaitForPixel(window, ACCEPT_X, ACCEPT_Y, pb::LIGHT_GREY)) << "no event entry";
-    }
-
-    void TypeText(uint64_t window, const std::string& text) {
-        ASSERT_TRUE(x->Focus(window));
-        ASSERT_TRUE(x->Type(text));
-    }
-
     bool IsSummaryDrawn(uint64_t window) {
         return WholePixel(window, BAND_LEFT + 5, BAND_TOP + 5) == NAVY &&
                WholePixel(window, PACE.left + 5, BOX_BOTTOM - 5) == pb::LIGHT_GREY;

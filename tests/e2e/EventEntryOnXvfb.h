@@ -1,0 +1,60 @@
+#pragma once
+
+// The program under Xvfb driven as a user enters runs: through the notice to the main menu, and
+// from there through the date selection to the event entry.
+
+#include "tests/e2e/PaceBookOnXvfb.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace e2e {
+
+// Whole-window places on the main window. The event entry's dialog starts at (64, 59), so a
+// place of its own window is 64 to the right and 59 down.
+inline constexpr int32_t ENTRY_LEFT = 64;
+inline constexpr int32_t ENTRY_TOP = 59;
+inline constexpr int32_t ADD_EVENT_X = 369;
+inline constexpr int32_t ADD_EVENT_Y = 108;
+inline constexpr int32_t DATE_OK_X = 180;
+inline constexpr int32_t DATE_OK_Y = 370;
+inline constexpr int32_t ACCEPT_X = 75;
+inline constexpr int32_t ACCEPT_Y = 385;
+inline constexpr int32_t KILOMETERS_X = 400;
+inline constexpr int32_t KILOMETERS_Y = 257;
+inline constexpr int32_t DESCRIPTION_X = 400;
+inline constexpr int32_t DESCRIPTION_Y = 330;
+
+class EventEntryOnXvfb : public PaceBookOnXvfb {
+  protected:
+    // Starts the program and walks the notice's two pages with Return to the main menu.
+    uint64_t StartIntoMainMenu() {
+        Launch();
+        const uint64_t window = WaitForMainWindow();
+        EXPECT_NE(window, 0u);
+        EXPECT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice";
+        SendKeys(window, "Return");
+        SendKeys(window, "Return");
+        EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY))
+            << "no main menu";
+        return window;
+    }
+
+    // Return presses Add Event, then OK on today's line.
+    void OpenEventEntry(uint64_t window) {
+        SendKeys(window, "Return");
+        ASSERT_TRUE(WaitUntil([&] {
+            return WholePixel(window, DATE_OK_X, DATE_OK_Y) == pb::LIGHT_GREY &&
+                   WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) != pb::LIGHT_GREY;
+        })) << "no date selection";
+        SendKeys(window, "Return");
+        ASSERT_TRUE(WaitForPixel(window, ACCEPT_X, ACCEPT_Y, pb::LIGHT_GREY)) << "no event entry";
+    }
+
+    void TypeText(uint64_t window, const std::string& text) {
+        ASSERT_TRUE(x->Focus(window));
+        ASSERT_TRUE(x->Type(text));
+    }
+};
+
+} // namespace e2e
