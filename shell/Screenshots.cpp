@@ -1,8 +1,8 @@
 // Draws the README's pictures on the headless backend: the start-up notice as the program opens,
 // the main menu once the notice is accepted, the event entry with a run typed in, the summary
-// after that run, and the report of each run over four weeks. The tables it needs are made
-// empty in a directory of its own and removed afterwards, and the entry is drawn for a fixed day,
-// so every run draws the same pictures.
+// after that run, the daily graph of three weeks of runs, and the report of each run over four
+// weeks. The tables it needs are made empty in a directory of its own and removed afterwards, and
+// the entry is drawn for a fixed day, so every run draws the same pictures.
 //
 //   pacebook_screenshots <output directory>
 
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -124,6 +125,60 @@ bool Stored(int32_t command, EventRecord& event, std::string_view what) {
     return true;
 }
 
+// The run's day: daysBefore the picture's day, at most a month before.
+EventRecord PictureEvent(const PictureRun& run) {
+    EventRecord event;
+    event.type = RecordType::Event;
+    event.year = PICTURE_YEAR;
+    event.month = PICTURE_MONTH;
+    event.day = PICTURE_DAY - run.daysBefore;
+    if (event.day < 1) {
+        event.month -= 1;
+        event.day += MonthLength(event.year, event.month);
+    }
+    event.week = WeekOfYear(event.year, event.month, event.day);
+    event.seconds = run.minutes * 60.0;
+    event.miles = run.miles;
+    return event;
+}
+
+bool StoreRuns(std::span<const PictureRun> runs) {
+    for (const PictureRun& run : runs) {
+        EventRecord event = PictureEvent(run);
+        if (!Stored(STORE_INSERT, event, "a run cannot be stored")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each run is the only one of its day.
+bool RemoveRuns(std::span<const PictureRun> runs) {
+    for (const PictureRun& run : runs) {
+        EventRecord event = PictureEvent(run);
+        event.number = 1;
+        if (!Stored(STORE_SEARCH, event, "a run is not found") ||
+            !Stored(STORE_DELETE, event, "a run cannot be removed")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Three weeks of runs up to the picture's day, every two or three days.
+constexpr std::array<PictureRun, 10> GRAPH_RUNS = {{
+    {22, 29.0, 3.1},
+    {19, 42.0, 4.6},
+    {17, 35.0, 3.8},
+    {15, 65.0, 6.5},
+    {12, 25.0, 2.4},
+    {10, 49.0, 5.2},
+    {8, 80.0, 8.0},
+    {5, 38.0, 4.0},
+    {3, 56.0, 5.9},
+    {0, 45.5, 3.85},
+}};
+
 // The run typed in was stored for today, which would be the newest row of every report; the
 // report's runs are the picture's, so the same picture is drawn on any day.
 bool ReplaceTypedRun() {
@@ -138,24 +193,29 @@ bool ReplaceTypedRun() {
         !Stored(STORE_DELETE, typed, "the run typed in cannot be removed")) {
         return false;
     }
-    for (const PictureRun& run : REPORT_RUNS) {
-        EventRecord event;
-        event.type = RecordType::Event;
-        event.year = PICTURE_YEAR;
-        event.month = PICTURE_MONTH;
-        event.day = PICTURE_DAY - run.daysBefore;
-        if (event.day < 1) {
-            event.month -= 1;
-            event.day += MonthLength(event.year, event.month);
-        }
-        event.week = WeekOfYear(event.year, event.month, event.day);
-        event.seconds = run.minutes * 60.0;
-        event.miles = run.miles;
-        if (!Stored(STORE_INSERT, event, "a run cannot be stored")) {
-            return false;
-        }
+    return StoreRuns(REPORT_RUNS);
+}
+
+// The daily graph of three weeks of runs up to the picture's day, opened as the statistics type
+// menu opens it. The typed run stays, stored for today after them, so Forward is on whatever day
+// the pictures are drawn on. Starts and ends on the main menu, its runs gone again.
+bool DrawGraphPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    Press(driver, pb::VK_ESCAPE);
+    if (!StoreRuns(GRAPH_RUNS)) {
+        return false;
     }
-    return true;
+    WorkYear = PICTURE_YEAR;
+    WorkMonth = PICTURE_MONTH;
+    WorkDay = PICTURE_DAY;
+    StatisticsType = StatisticsPeriod::Daily;
+    GraphWanted = StatisticsView::Graph;
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_GRAPH, 0);
+    driver.RunUntilIdle();
+    const bool isSaved = Save(driver, output / "graph.png");
+    // Back through the statistics type menu to the main menu.
+    Press(driver, pb::VK_ESCAPE);
+    Press(driver, pb::VK_ESCAPE);
+    return RemoveRuns(GRAPH_RUNS) && isSaved;
 }
 
 // From the main menu, where the summary's Return leads: Report, then Each Event on the
@@ -192,6 +252,7 @@ bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDire
     driver.RunUntilIdle();
     isSaved = Save(driver, output / "main-menu.png") && isSaved;
     isSaved = DrawRunPictures(driver, output) && isSaved;
+    isSaved = DrawGraphPicture(driver, output) && isSaved;
     isSaved = DrawReportPicture(driver, output) && isSaved;
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
     driver.RunUntilIdle();
