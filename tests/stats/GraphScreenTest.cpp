@@ -2,9 +2,8 @@
 
 #include "limits/Limits.h"
 #include "resources/PBKDLG06.h"
-#include "shell/calendar/Calendar.h"
 #include "stats/StatisticsPage.h"
-#include "tests/shell/ProgramFixture.h"
+#include "tests/stats/StatisticsScreenFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -17,40 +16,21 @@ constexpr pb::Rgb RED{255, 0, 0};
 constexpr pb::Rgb CHART_BLUE{64, 64, 192};
 constexpr pb::Rgb GRID_BLUE{64, 64, 160};
 
-class GraphTest : public shelltest::ProgramTest {
+class GraphTest : public StatisticsScreenTest {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        StatisticsScreenTest::SetUp();
         StartIntoMainMenu();
         // Away from the main menu, whose opening sets the working date back to today.
         Press(pb::VK_ESCAPE);
     }
 
-    void Insert(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
-        EventRecord event;
-        event.type = RecordType::Event;
-        event.year = year;
-        event.month = month;
-        event.day = day;
-        event.week = WeekOfYear(year, month, day);
-        event.number = 1;
-        event.seconds = seconds;
-        event.miles = miles;
-        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
-    }
-
     // The graph of a type for the working date, as the statistics type menu opens it.
     void OpenGraph(char statisticsType, int16_t year, int16_t month, int16_t day) {
-        WorkYear = year;
-        WorkMonth = month;
-        WorkDay = day;
+        SetWorkDate(year, month, day);
         StatisticsType = statisticsType;
         GraphWanted = GRAPH_WANTED;
-        onMessage = [this](const pb::Message& message) {
-            if (message.window == MainWindow && message.message == pb::WM_COMMAND) {
-                asked.push_back(static_cast<int32_t>(message.wParam));
-            }
-        };
+        RecordCodesAsked();
         driver.ClearRecording();
         PostToMain(pb::WM_COMMAND, SCREEN_GRAPH);
         ASSERT_TRUE(IsShown(PBKDLG06_BACKWARD, "Backward"));
@@ -82,7 +62,6 @@ class GraphTest : public shelltest::ProgramTest {
     pb::WindowId Button(int32_t id) const { return pb::GetDialogItem(graph, id); }
 
     pb::WindowId graph = pb::NO_WINDOW;
-    std::vector<int32_t> asked;
 };
 
 TEST_F(GraphTest, AThreeMileHalfHourRunStandsAtItsPlaceOnTheDefaultScales) {
