@@ -22,8 +22,8 @@
 
 namespace {
 
-// A run of rows under one month label is 20 pixels a row; half of it decides the cut.
-constexpr int32_t ROW_STEP = 20;
+// Rows stand 20 pixels apart; half a run's width decides how much of its month name fits.
+constexpr int32_t HALF_ROW = 10;
 constexpr int32_t THREE_LETTERS = 3;
 // Below this many pixels of half-run per letter of the short form only three letters fit.
 constexpr int32_t PIXELS_PER_SHORT_LETTER = 7;
@@ -32,7 +32,6 @@ constexpr int32_t WHOLE_NAME_HALF = 40;
 // The last run's short form starts this far left of its first row.
 constexpr int32_t LAST_LABEL_INSET = 8;
 constexpr int32_t LAST_ROW = 9;
-constexpr int32_t PACE_STEP_HALF = 10;
 
 bool IsMonth(int32_t month) {
     return month >= 0 && month < static_cast<int32_t>(MonthNames.size());
@@ -88,12 +87,12 @@ std::vector<MonthLabel> MonthLabels(std::span<const int32_t> months) {
             continue;
         }
         const int32_t half = (RowX(row) - RowX(runStart)) / 2;
-        labels.push_back({CutMonthName(runMonth, half), RowX(runStart) + half - PACE_STEP_HALF,
+        labels.push_back({CutMonthName(runMonth, half), RowX(runStart) + half - HALF_ROW,
                           pb::HorizontalAlign::Centre});
         runStart = row;
     }
     if (labels.empty()) {
-        labels.push_back({std::string(MonthName(months[0])), RowX(0) + ROW_STEP / 2 * rowCount,
+        labels.push_back({std::string(MonthName(months[0])), RowX(0) + HALF_ROW * rowCount,
                           pb::HorizontalAlign::Centre});
     } else if (runStart < LAST_ROW) {
         labels.push_back({std::string(ShortMonthName(months[static_cast<size_t>(runStart)])),
@@ -114,12 +113,12 @@ std::vector<pb::Point> PaceOutline(std::span<const double> seconds, std::span<co
         const double pace = miles[i] > 0.0 ? seconds[i] / miles[i] : bottomPace;
         const int32_t x = RowX(static_cast<int32_t>(i)) + RIGHT_CHART_SHIFT;
         const int32_t y = BarTop(pace, bottomPace, topPace, PACE_BASE_Y);
-        outline.push_back({x - PACE_STEP_HALF, y});
-        outline.push_back({x + PACE_STEP_HALF, y});
+        outline.push_back({x - HALF_ROW, y});
+        outline.push_back({x + HALF_ROW, y});
     }
     const int32_t lastX = RowX(static_cast<int32_t>(rowCount) - 1) + RIGHT_CHART_SHIFT;
-    outline.push_back({lastX + PACE_STEP_HALF, PACE_BASE_Y});
-    outline.push_back({RowX(0) + RIGHT_CHART_SHIFT - PACE_STEP_HALF, PACE_BASE_Y});
+    outline.push_back({lastX + HALF_ROW, PACE_BASE_Y});
+    outline.push_back({RowX(0) + RIGHT_CHART_SHIFT - HALF_ROW, PACE_BASE_Y});
     return outline;
 }
 
