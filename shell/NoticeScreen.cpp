@@ -46,15 +46,6 @@ constexpr std::array<PageLine, 6> LIABILITY_PAGE = {{
     {"", 282},
 }};
 
-// Roman family, any roman face: the font mapper picks one.
-pb::FontRequest RomanFont(int32_t height, int32_t width, int32_t weight) {
-    return {.height = height,
-            .width = width,
-            .weight = weight,
-            .italic = false,
-            .family = pb::FontFamily::Roman,
-            .faceName = ""};
-}
 // Centred on CENTRE_X with the point at the top of the text.
 TextStyle CentredStyle(pb::FontRequest font, pb::Rgb textColor, pb::Rgb backgroundColor) {
     return {.font = std::move(font),

@@ -9,12 +9,8 @@
 
 namespace {
 
-const pb::FontRequest TITLE_FONT{.height = 22,
-                                 .width = 10,
-                                 .weight = pb::FONT_WEIGHT_BOLD,
-                                 .italic = false,
-                                 .family = pb::FontFamily::Roman,
-                                 .faceName = ""};
+// Made when the program is built, so screens may build their own styles on it before main.
+constinit const pb::FontRequest TITLE_FONT = RomanFont(22, 10, pb::FONT_WEIGHT_BOLD);
 
 void ReportDrawingFailure(std::string_view text, std::string_view reason) {
     std::cerr << "pacebook: \"" << text << "\" cannot be drawn: " << reason << '\n';

@@ -38,6 +38,17 @@ inline const TextStyle MESSAGE_STYLE{.font = std::nullopt,
                                      .backgroundMode = pb::BackgroundMode::Opaque,
                                      .align = {}};
 
+// A font of the Roman family in the given cell height, average width and weight, upright, any
+// roman face: the font mapper picks one.
+constexpr pb::FontRequest RomanFont(int32_t height, int32_t width, int32_t weight) {
+    return {.height = height,
+            .width = width,
+            .weight = weight,
+            .italic = false,
+            .family = pb::FontFamily::Roman,
+            .faceName = ""};
+}
+
 // Draws the text at `at` (device coordinates of dc) in the style. False when it could not be
 // drawn in full; the reason has been reported.
 bool DrawScreenText(pb::DeviceContext& dc, const TextStyle& style, pb::Point at,
