@@ -19,5 +19,9 @@ inline constexpr Rgb DARK_GREY{128, 128, 128};
 inline constexpr Rgb RED{255, 0, 0};
 inline constexpr Rgb NAVY{0, 0, 128};
 inline constexpr Rgb DARK_NAVY{0, 0, 96};
+// The graph's charts: their ground, their grid lines and the time scale's labels.
+inline constexpr Rgb CHART_BLUE{64, 64, 192};
+inline constexpr Rgb GRID_BLUE{64, 64, 160};
+inline constexpr Rgb TIME_GREY{96, 96, 96};
 
 } // namespace pb

@@ -1,21 +1,19 @@
 #include "stats/GraphScreen.h"
 
-#include "events/ScreenTitle.h"
+#include "calendar/Calendar.h"
+#include "calendar/DurationText.h"
+#include "calendar/NumberText.h"
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/graphics/DeviceContext.h"
-#include "platform/graphics/Font.h"
 #include "resources/PBKDLG06.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
-#include "shell/calendar/Calendar.h"
-#include "shell/calendar/DurationText.h"
-#include "shell/calendar/NumberText.h"
+#include "shell/ScreenText.h"
 #include "stats/StatisticsPage.h"
 
 #include <array>
 #include <cmath>
-#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -122,11 +120,11 @@ std::vector<pb::Point> PaceOutline(std::span<const double> seconds, std::span<co
     return outline;
 }
 
-std::string RowLabel(char statisticsType, int32_t year, int32_t month, int32_t day) {
+std::string RowLabel(StatisticsPeriod statisticsType, int32_t year, int32_t month, int32_t day) {
     switch (statisticsType) {
-    case 'M':
+    case StatisticsPeriod::Monthly:
         return std::string(MonthName(month).substr(0, THREE_LETTERS));
-    case 'Y':
+    case StatisticsPeriod::Yearly:
         return YearText(year);
     default:
         return std::to_string(day);
@@ -134,12 +132,6 @@ std::string RowLabel(char statisticsType, int32_t year, int32_t month, int32_t d
 }
 
 namespace {
-
-constexpr pb::Rgb RED{255, 0, 0};
-constexpr pb::Rgb CHART_BLUE{64, 64, 192};
-constexpr pb::Rgb GRID_BLUE{64, 64, 160};
-constexpr pb::Rgb TIME_GREY{96, 96, 96};
-constexpr pb::Rgb KEY_NAVY{0, 0, 96};
 
 // Whole-window pixels of the main window.
 constexpr pb::Point TITLE_AT{324, 32};
@@ -169,86 +161,69 @@ constexpr pb::Point TIME_AT{29, 414};
 constexpr pb::Point KEY_AT{40, 384};
 constexpr int32_t SCALE_LABEL_DIGITS = 8;
 
-pb::FontRequest GraphFont(int32_t height, int32_t width, int32_t weight) {
-    return {.height = height,
-            .width = width,
-            .weight = weight,
-            .italic = false,
-            .family = pb::FontFamily::Roman,
-            .faceName = ""};
-}
-const pb::FontRequest CAPTION_FONT = GraphFont(16, 8, 600);
-const pb::FontRequest LABEL_FONT = GraphFont(14, 5, 500);
-const pb::FontRequest KEY_FONT = GraphFont(14, 5, 600);
+const pb::FontRequest CAPTION_FONT = RomanFont(16, 8, 600);
+const pb::FontRequest LABEL_FONT = RomanFont(14, 5, 500);
+const pb::FontRequest KEY_FONT = RomanFont(14, 5, 600);
 
-constexpr pb::TextAlign CENTRE_TOP{pb::HorizontalAlign::Centre, pb::VerticalAlign::Top};
-constexpr pb::TextAlign CENTRE_BASELINE{pb::HorizontalAlign::Centre, pb::VerticalAlign::Baseline};
-constexpr pb::TextAlign RIGHT_BASELINE{pb::HorizontalAlign::Right, pb::VerticalAlign::Baseline};
-constexpr pb::TextAlign RIGHT_TOP{pb::HorizontalAlign::Right, pb::VerticalAlign::Top};
-constexpr pb::TextAlign LEFT_BASELINE{pb::HorizontalAlign::Left, pb::VerticalAlign::Baseline};
-
-struct TextStyle {
-    const pb::FontRequest& font;
-    pb::Rgb text;
-    pb::Rgb background;
-    pb::TextAlign align;
-};
-
-void ReportDrawingFailure(const pb::GraphicsError& error) {
-    std::cerr << "pacebook: the graph cannot be drawn in full: " << error.message << '\n';
+TextStyle Style(const pb::FontRequest& font, pb::Rgb textColor, pb::Rgb backgroundColor,
+                pb::HorizontalAlign horizontal, pb::VerticalAlign vertical) {
+    return {.font = font,
+            .textColor = textColor,
+            .backgroundColor = backgroundColor,
+            .backgroundMode = pb::BackgroundMode::Opaque,
+            .align = {horizontal, vertical}};
 }
 
-void DrawText(pb::DeviceContext& dc, const TextStyle& style, pb::Point at, std::string_view text) {
-    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(style.font); font) {
-        dc.SelectFont(font.Value());
-    } else {
-        ReportDrawingFailure(font.Error());
-    }
-    dc.SetTextColor(style.text);
-    dc.SetBackgroundColor(style.background);
-    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
-    dc.SetTextAlign(style.align);
-    if (pb::GraphicsStatus drawn = dc.TextOut(at.x, at.y, text); !drawn) {
-        ReportDrawingFailure(drawn.Error());
-    }
-}
+using enum pb::HorizontalAlign;
+using enum pb::VerticalAlign;
+const TextStyle NOTHING_FOUND_STYLE = Style(CAPTION_FONT, pb::BLACK, pb::RED, Centre, Top);
+const TextStyle CAPTION_STYLE = Style(CAPTION_FONT, pb::BLACK, pb::WHITE, Centre, Baseline);
+const TextStyle DISTANCE_SCALE_STYLE = Style(LABEL_FONT, pb::RED, pb::WHITE, Right, Baseline);
+const TextStyle TIME_SCALE_STYLE = Style(LABEL_FONT, pb::TIME_GREY, pb::WHITE, Right, Top);
+const TextStyle PACE_SCALE_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Right, Baseline);
+// Row labels and the month names under them hang from their point.
+const TextStyle CENTRED_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Centre, Top);
+const TextStyle LEFT_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Top);
+const TextStyle LEGEND_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Baseline);
+const TextStyle KEY_STYLE = Style(KEY_FONT, pb::WHITE, pb::DARK_NAVY, Centre, Baseline);
 
-LimitPeriod PeriodOf(char statisticsType) {
+LimitPeriod PeriodOf(StatisticsPeriod statisticsType) {
     switch (statisticsType) {
-    case STATISTICS_DAILY:
+    case StatisticsPeriod::Daily:
         return LimitPeriod::Daily;
-    case STATISTICS_WEEKLY:
+    case StatisticsPeriod::Weekly:
         return LimitPeriod::Weekly;
-    case STATISTICS_MONTHLY:
+    case StatisticsPeriod::Monthly:
         return LimitPeriod::Monthly;
-    case STATISTICS_YEARLY:
+    case StatisticsPeriod::Yearly:
         return LimitPeriod::Yearly;
     default:
         return LimitPeriod::Event;
     }
 }
 
-std::string_view TitleOf(char statisticsType) {
+std::string_view TitleOf(StatisticsPeriod statisticsType) {
     switch (statisticsType) {
-    case STATISTICS_DAILY:
+    case StatisticsPeriod::Daily:
         return "Daily Jogging Statistics";
-    case STATISTICS_WEEKLY:
+    case StatisticsPeriod::Weekly:
         return "Weekly Jogging Statistics";
-    case STATISTICS_MONTHLY:
+    case StatisticsPeriod::Monthly:
         return "Monthly Jogging Statistics";
-    case STATISTICS_YEARLY:
+    case StatisticsPeriod::Yearly:
         return "Yearly Jogging Statistics";
     default:
         return "Individual Event Jogging Statistics";
     }
 }
 
-bool HasMonthLabels(char statisticsType) {
-    return statisticsType != STATISTICS_MONTHLY && statisticsType != STATISTICS_YEARLY;
+bool HasMonthLabels(StatisticsPeriod statisticsType) {
+    return statisticsType != StatisticsPeriod::Monthly &&
+           statisticsType != StatisticsPeriod::Yearly;
 }
 
 std::string DurationOf(double seconds) {
-    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = 'N'};
+    DurationText duration{.seconds = seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
     FormatDuration(duration);
     return duration.text;
 }
@@ -258,8 +233,8 @@ std::string DurationOf(double seconds) {
 void EnableButtons(pb::WindowId screen) {
     const pb::WindowId focus = pb::GetFocus();
     bool isFocusLost = false;
-    for (const auto& [id, isEnabled] : {std::pair{PBKDLG06_BACKWARD, MoreBackward == MORE_ROWS},
-                                        std::pair{PBKDLG06_FORWARD, MoreForward == MORE_ROWS},
+    for (const auto& [id, isEnabled] : {std::pair{PBKDLG06_BACKWARD, MoreBackward == MoreRows::Yes},
+                                        std::pair{PBKDLG06_FORWARD, MoreForward == MoreRows::Yes},
                                         std::pair{PBKDLG06_REPORT, PageRowCount != 0}}) {
         const pb::WindowId button = pb::GetDialogItem(screen, id);
         isFocusLost = isFocusLost || (!isEnabled && button != pb::NO_WINDOW && button == focus);
@@ -271,8 +246,7 @@ void EnableButtons(pb::WindowId screen) {
 }
 
 void DrawNothingFound(pb::DeviceContext& dc) {
-    DrawText(dc, {CAPTION_FONT, pb::BLACK, RED, CENTRE_TOP}, NOTHING_FOUND_AT,
-             "No Event information found.");
+    DrawScreenText(dc, NOTHING_FOUND_STYLE, NOTHING_FOUND_AT, "No Event information found.");
 }
 
 int32_t ScaleLabelY(int32_t base, size_t step) {
@@ -280,38 +254,34 @@ int32_t ScaleLabelY(int32_t base, size_t step) {
 }
 
 void DrawScaleLabels(pb::DeviceContext& dc, LimitPeriod period) {
-    DrawText(dc, {CAPTION_FONT, pb::BLACK, pb::WHITE, CENTRE_BASELINE}, LEFT_CAPTION_AT,
-             "Total Distance and Time");
+    DrawScreenText(dc, CAPTION_STYLE, LEFT_CAPTION_AT, "Total Distance and Time");
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
-        DrawText(dc, {LABEL_FONT, RED, pb::WHITE, RIGHT_BASELINE},
-                 {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
-                 NumberText(DistanceScale[period][s], SCALE_LABEL_DIGITS));
+        DrawScreenText(dc, DISTANCE_SCALE_STYLE,
+                       {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
+                       NumberText(DistanceScale[period][s], SCALE_LABEL_DIGITS));
     }
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
-        DrawText(dc, {LABEL_FONT, TIME_GREY, pb::WHITE, RIGHT_TOP},
-                 {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
-                 DurationOf(TimeScale[period][s]));
+        DrawScreenText(dc, TIME_SCALE_STYLE, {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
+                       DurationOf(TimeScale[period][s]));
     }
-    DrawText(dc, {CAPTION_FONT, pb::BLACK, pb::WHITE, CENTRE_BASELINE}, RIGHT_CAPTION_AT,
-             "Minutes Per Mile");
+    DrawScreenText(dc, CAPTION_STYLE, RIGHT_CAPTION_AT, "Minutes Per Mile");
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
-        DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, RIGHT_BASELINE},
-                 {RIGHT_LABEL_RIGHT, ScaleLabelY(RIGHT_LABEL_BASE, s)}, DurationOf(PaceScale[s]));
+        DrawScreenText(dc, PACE_SCALE_STYLE, {RIGHT_LABEL_RIGHT, ScaleLabelY(RIGHT_LABEL_BASE, s)},
+                       DurationOf(PaceScale[s]));
     }
 }
 
 // Both charts carry the same labels under their rows, the right one RIGHT_CHART_SHIFT further.
 void DrawOnBothCharts(pb::DeviceContext& dc, const TextStyle& style, pb::Point at,
                       std::string_view text) {
-    DrawText(dc, style, at, text);
-    DrawText(dc, style, {at.x + RIGHT_CHART_SHIFT, at.y}, text);
+    DrawScreenText(dc, style, at, text);
+    DrawScreenText(dc, style, {at.x + RIGHT_CHART_SHIFT, at.y}, text);
 }
 
 void DrawRowLabels(pb::DeviceContext& dc, int32_t rowCount) {
     for (int32_t i = 0; i < rowCount; ++i) {
         const size_t row = static_cast<size_t>(i);
-        DrawOnBothCharts(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, CENTRE_TOP},
-                         {RowX(i), ROW_LABEL_TOP},
+        DrawOnBothCharts(dc, CENTRED_LABEL_STYLE, {RowX(i), ROW_LABEL_TOP},
                          RowLabel(StatisticsType, PageYears[row], PageMonths[row], PageDays[row]));
     }
     if (!HasMonthLabels(StatisticsType)) {
@@ -319,9 +289,9 @@ void DrawRowLabels(pb::DeviceContext& dc, int32_t rowCount) {
     }
     const std::span<const int32_t> months(PageMonths.data(), static_cast<size_t>(rowCount));
     for (const MonthLabel& label : MonthLabels(months)) {
-        DrawOnBothCharts(dc,
-                         {LABEL_FONT, pb::BLACK, pb::WHITE, {label.align, pb::VerticalAlign::Top}},
-                         {label.x, MONTH_LABEL_TOP}, label.text);
+        const TextStyle& style =
+            label.align == pb::HorizontalAlign::Left ? LEFT_LABEL_STYLE : CENTRED_LABEL_STYLE;
+        DrawOnBothCharts(dc, style, {label.x, MONTH_LABEL_TOP}, label.text);
     }
 }
 
@@ -332,9 +302,9 @@ void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
 
 void DrawChartBackgrounds(pb::DeviceContext& dc) {
     dc.SelectPen(pb::BLACK_PEN);
-    DrawBox(dc, LEFT_FRAME, CHART_BLUE);
-    DrawBox(dc, RIGHT_FRAME, CHART_BLUE);
-    dc.SelectPen(pb::Pen::Solid(GRID_BLUE));
+    DrawBox(dc, LEFT_FRAME, pb::CHART_BLUE);
+    DrawBox(dc, RIGHT_FRAME, pb::CHART_BLUE);
+    dc.SelectPen(pb::Pen::Solid(pb::GRID_BLUE));
     for (int32_t k = GRID_LINE_COUNT; k >= 1; --k) {
         dc.MoveTo(LEFT_FRAME.left, LEFT_GRID_BASE - LABEL_STEP * k);
         dc.LineTo(LEFT_FRAME.right, LEFT_GRID_BASE - LABEL_STEP * k);
@@ -354,7 +324,7 @@ void DrawBars(pb::DeviceContext& dc, int32_t rowCount, const Scale<double>& dist
         const int32_t milesTop =
             BarTop(PageMiles[row], distances.front(), distances.back(), BAR_BASE_Y);
         if (milesTop < LOWEST_BAR_TOP) {
-            DrawBox(dc, {x - BAR_WIDTH, milesTop, x, BAR_BASE_Y}, RED);
+            DrawBox(dc, {x - BAR_WIDTH, milesTop, x, BAR_BASE_Y}, pb::RED);
         }
         const int32_t timeTop = BarTop(PageSeconds[row], times.front(), times.back(), BAR_BASE_Y);
         if (timeTop < LOWEST_BAR_TOP) {
@@ -368,18 +338,18 @@ void DrawPaceArea(pb::DeviceContext& dc, int32_t rowCount) {
     const std::vector<pb::Point> outline = PaceOutline(
         {PageSeconds.data(), rows}, {PageMiles.data(), rows}, PaceScale.front(), PaceScale.back());
     dc.SelectPen(pb::BLACK_PEN);
-    dc.SelectBrush(pb::Brush::Solid(RED));
+    dc.SelectBrush(pb::Brush::Solid(pb::RED));
     dc.Polygon(outline, pb::FillMode::Winding);
 }
 
 void DrawLegend(pb::DeviceContext& dc) {
     dc.SelectPen(pb::BLACK_PEN);
     DrawBox(dc, LEGEND_BOX, pb::WHITE);
-    DrawBox(dc, MILES_SWATCH, RED);
+    DrawBox(dc, MILES_SWATCH, pb::RED);
     DrawBox(dc, TIME_SWATCH, pb::LIGHT_GREY);
-    DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, LEFT_BASELINE}, MILES_AT, "Miles");
-    DrawText(dc, {LABEL_FONT, pb::BLACK, pb::WHITE, LEFT_BASELINE}, TIME_AT, "Time");
-    DrawText(dc, {KEY_FONT, pb::WHITE, KEY_NAVY, CENTRE_BASELINE}, KEY_AT, " Key ");
+    DrawScreenText(dc, LEGEND_STYLE, MILES_AT, "Miles");
+    DrawScreenText(dc, LEGEND_STYLE, TIME_AT, "Time");
+    DrawScreenText(dc, KEY_STYLE, KEY_AT, " Key ");
 }
 
 void LoadAndDraw(pb::WindowId dialog, int32_t direction) {
@@ -389,13 +359,13 @@ void LoadAndDraw(pb::WindowId dialog, int32_t direction) {
 
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
-    RepaintState = REPAINT_AFTER_NEXT;
+    RepaintState = Repaint::AfterNext;
     ActiveScreen = dialog;
     LoadAndDraw(dialog, PAGE_FIRST);
 }
 
 void TurnPage(pb::WindowId dialog, int32_t direction) {
-    RepaintState = REPAINT_AFTER_NEXT;
+    RepaintState = Repaint::AfterNext;
     ClearScreenArea(dialog);
     LoadAndDraw(dialog, direction);
 }
@@ -410,7 +380,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case COMMAND_HELP:
     case PBKDLG06_HELP:
-        RepaintState = REPAINT_AT_NEXT;
+        RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_GRAPH, 0);
         break;
     case PBKDLG06_BACKWARD:
@@ -420,7 +390,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         TurnPage(dialog, PAGE_FORWARD);
         break;
     case PBKDLG06_REPORT:
-        GraphWanted = REPORT_WANTED;
+        GraphWanted = StatisticsView::Report;
         LeaveScreen(dialog, SCREEN_REPORT);
         break;
     default:

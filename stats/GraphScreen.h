@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/graphics/DrawingTypes.h"
+#include "shell/ScreenState.h"
 
 #include <cstdint>
 #include <span>
@@ -59,7 +60,7 @@ std::vector<pb::Point> PaceOutline(std::span<const double> seconds, std::span<co
 
 // The text under a row of the chart for a statistics type: the day for events, days and weeks,
 // the month's first three letters for months, the year for years.
-std::string RowLabel(char statisticsType, int32_t year, int32_t month, int32_t day);
+std::string RowLabel(StatisticsPeriod statisticsType, int32_t year, int32_t month, int32_t day);
 
 // Draws the title and both charts of the page on the main window and enables Backward and
 // Forward when there is more to page to, Report when the page has rows. An empty page shows only

@@ -23,8 +23,9 @@
 
 namespace {
 
-constexpr std::array<char, 5> KINDS = {STATISTICS_EACH_EVENT, STATISTICS_DAILY, STATISTICS_WEEKLY,
-                                       STATISTICS_MONTHLY, STATISTICS_YEARLY};
+constexpr std::array<StatisticsPeriod, 5> KINDS = {
+    StatisticsPeriod::Event, StatisticsPeriod::Daily, StatisticsPeriod::Weekly,
+    StatisticsPeriod::Monthly, StatisticsPeriod::Yearly};
 
 void Require(bool condition, const std::string& what) {
     if (!condition) {
@@ -44,7 +45,7 @@ class GraphProgram {
         Require(driver_.Status().IsOk(), "no headless window system");
         pb::SetDrawRecording(false);
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
-        Require(!StartUp((table.directory / "pacebook").string()).has_value(), "start-up failed");
+        Require(!StartUp(table.directory / "pacebook").has_value(), "start-up failed");
         driver_.RunUntilIdle();
         Press(pb::VK_RETURN);
         Press(pb::VK_RETURN);
@@ -59,10 +60,10 @@ class GraphProgram {
     GraphProgram& operator=(const GraphProgram&) = delete;
 
     // In the middle of the log, one page back from the first, so both directions have rows.
-    pb::WindowId OpenGraph(char statisticsType) {
+    pb::WindowId OpenGraph(StatisticsPeriod statisticsType) {
         CloseGraph();
         StatisticsType = statisticsType;
-        GraphWanted = GRAPH_WANTED;
+        GraphWanted = StatisticsView::Graph;
         WorkYear = 90;
         WorkMonth = 5;
         WorkDay = 15;
@@ -101,12 +102,13 @@ class GraphProgram {
 std::unique_ptr<GraphProgram> Program;
 
 bool IsFullMiddlePage() {
-    return PageRowCount == GRAPH_PAGE_SIZE && MoreBackward == MORE_ROWS && MoreForward == MORE_ROWS;
+    return PageRowCount == GRAPH_PAGE_SIZE && MoreBackward == MoreRows::Yes &&
+           MoreForward == MoreRows::Yes;
 }
 
 pb::WindowId Prepare(benchmark::State& state) {
-    const char kind = KINDS.at(static_cast<size_t>(state.range(0)));
-    state.SetLabel(std::string{kind});
+    const StatisticsPeriod kind = KINDS.at(static_cast<size_t>(state.range(0)));
+    state.SetLabel(std::string{static_cast<char>(kind)});
     const pb::WindowId graph = Program->OpenGraph(kind);
     if (graph == pb::NO_WINDOW || !IsFullMiddlePage()) {
         state.SkipWithError("the graph does not show a full page in the middle of the log");

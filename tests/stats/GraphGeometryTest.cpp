@@ -131,14 +131,14 @@ TEST(PaceOutlineTest, NoRowsNoOutline) {
 }
 
 TEST(RowLabelTest, NamesTheRowByItsPeriod) {
-    EXPECT_EQ(RowLabel('E', 92, 8, 30), "30");
-    EXPECT_EQ(RowLabel('D', 92, 8, 1), "1");
-    EXPECT_EQ(RowLabel('W', 93, 1, 4), "4");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Event, 92, 8, 30), "30");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Daily, 92, 8, 1), "1");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Weekly, 93, 1, 4), "4");
     // September is Sep here, though its short form elsewhere is Sept.
-    EXPECT_EQ(RowLabel('M', 92, 8, 0), "Sep");
-    EXPECT_EQ(RowLabel('M', 92, 5, 0), "Jun");
-    EXPECT_EQ(RowLabel('Y', 100, 0, 0), "2000");
-    EXPECT_EQ(RowLabel('Y', 92, 0, 0), "1992");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Monthly, 92, 8, 0), "Sep");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Monthly, 92, 5, 0), "Jun");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Yearly, 100, 0, 0), "2000");
+    EXPECT_EQ(RowLabel(StatisticsPeriod::Yearly, 92, 0, 0), "1992");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "stats/GraphScreen.h"
 
+#include "calendar/Calendar.h"
 #include "limits/Limits.h"
 #include "resources/PBKDLG06.h"
 #include "stats/StatisticsPage.h"
@@ -26,10 +27,10 @@ class GraphTest : public StatisticsScreenTest {
     }
 
     // The graph of a type for the working date, as the statistics type menu opens it.
-    void OpenGraph(char statisticsType, int16_t year, int16_t month, int16_t day) {
+    void OpenGraph(StatisticsPeriod statisticsType, int16_t year, int16_t month, int16_t day) {
         SetWorkDate(year, month, day);
         StatisticsType = statisticsType;
-        GraphWanted = GRAPH_WANTED;
+        GraphWanted = StatisticsView::Graph;
         RecordCodesAsked();
         driver.ClearRecording();
         PostToMain(pb::WM_COMMAND, SCREEN_GRAPH);
@@ -66,7 +67,7 @@ class GraphTest : public StatisticsScreenTest {
 
 TEST_F(GraphTest, AThreeMileHalfHourRunStandsAtItsPlaceOnTheDefaultScales) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('E', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     // Red from 303, grey from 287, both down to 350, black framed, on the chart's blue.
     EXPECT_TRUE(HasRectangle({92, 303, 100, 350}));
     EXPECT_TRUE(HasRectangle({100, 287, 108, 350}));
@@ -99,7 +100,7 @@ TEST_F(GraphTest, BarsStartAboveTheBottomOfTheScaleAndStopAtItsTop) {
     Insert(93, 5, 3, 6000.0, 10.5);  // at both tops: full bars
     Insert(93, 5, 4, 90000.0, 42.0); // over both: full bars
     Insert(93, 5, 5, 610.0, 1.52);   // tops at 349: still no bars
-    OpenGraph('D', 93, 5, 5);
+    OpenGraph(StatisticsPeriod::Daily, 93, 5, 5);
     EXPECT_EQ(Rectangles(), (std::vector<pb::Rect>{{85, 70, 295, 350}, // the charts
                                                    {369, 70, 579, 350},
                                                    {132, 70, 140, 350}, // the third row's bars
@@ -120,7 +121,7 @@ TEST_F(GraphTest, BarsStartAboveTheBottomOfTheScaleAndStopAtItsTop) {
 
 TEST_F(GraphTest, DrawsScalesGridAndLegendInTheirColours) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('W', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Weekly, 93, 5, 15);
     EXPECT_TRUE(Drawn().FindText("Weekly Jogging Statistics").size() == 1);
     // Weekly scales are seven days' worth: 10.5 .. 73.5 miles, 1:10:00 .. 11:40:00.
     const pb::DrawOperation* topDistance = OnlyText("73.5");
@@ -167,7 +168,7 @@ TEST_F(GraphTest, MonthNamesStandUnderTheirRowsOnBothCharts) {
     for (int32_t day = 1; day <= 6; ++day) {
         Insert(93, 3, day, 1800.0, 3.0);
     }
-    OpenGraph('D', 93, 3, 6);
+    OpenGraph(StatisticsPeriod::Daily, 93, 3, 6);
     const auto march = Drawn().FindText("March ");
     ASSERT_EQ(march.size(), 2u);
     EXPECT_EQ(march[0]->points.at(0), (pb::Point{130, 362}));
@@ -183,7 +184,7 @@ TEST_F(GraphTest, MonthNamesStandUnderTheirRowsOnBothCharts) {
 TEST_F(GraphTest, MonthlyRowsAreNamedWithThreeLettersAndNoMonthLabels) {
     Insert(92, 8, 15, 1800.0, 3.0);
     Insert(92, 9, 15, 1800.0, 3.0);
-    OpenGraph('M', 92, 9, 30);
+    OpenGraph(StatisticsPeriod::Monthly, 92, 9, 30);
     EXPECT_EQ(Drawn().FindText("Sep").size(), 2u);
     EXPECT_EQ(Drawn().FindText("Oct").size(), 2u);
     EXPECT_TRUE(Drawn().FindText("Sept").empty());
@@ -192,7 +193,7 @@ TEST_F(GraphTest, MonthlyRowsAreNamedWithThreeLettersAndNoMonthLabels) {
 }
 
 TEST_F(GraphTest, AnEmptyPageShowsNothingFoundOnRedWithPagingAndReportOff) {
-    OpenGraph('Y', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Yearly, 93, 5, 15);
     EXPECT_EQ(Drawn().Texts(), (std::vector<std::string>{"Yearly Jogging Statistics",
                                                          "No Event information found."}));
     const pb::DrawOperation* nothing = OnlyText("No Event information found.");
@@ -216,9 +217,9 @@ TEST_F(GraphTest, BackwardAndForwardPageByKeyboardAndMouseAndSkipWhatIsOff) {
     for (int32_t day = 1; day <= 12; ++day) {
         Insert(93, 5, day, 600.0 + 100.0 * day, 2.0);
     }
-    OpenGraph('D', 93, 5, 12);
+    OpenGraph(StatisticsPeriod::Daily, 93, 5, 12);
     EXPECT_EQ(PageRowCount, 10);
-    EXPECT_EQ(RepaintState, REPAINT_AFTER_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AfterNext);
     EXPECT_TRUE(IsEnabled(PBKDLG06_BACKWARD));
     EXPECT_FALSE(IsEnabled(PBKDLG06_FORWARD));
     EXPECT_TRUE(IsEnabled(PBKDLG06_REPORT));
@@ -236,7 +237,7 @@ TEST_F(GraphTest, BackwardAndForwardPageByKeyboardAndMouseAndSkipWhatIsOff) {
     Press(pb::VK_RETURN);
     EXPECT_EQ(PageRowCount, 2);
     EXPECT_EQ(PageDays[0], 1);
-    EXPECT_EQ(RepaintState, REPAINT_AFTER_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AfterNext);
     EXPECT_FALSE(IsEnabled(PBKDLG06_BACKWARD));
     EXPECT_TRUE(IsEnabled(PBKDLG06_FORWARD));
     // The focus does not stay on the button that went off.
@@ -256,7 +257,7 @@ TEST_F(GraphTest, BackwardAndForwardPageByKeyboardAndMouseAndSkipWhatIsOff) {
 
 TEST_F(GraphTest, ARepaintDrawsThePageAgainWithoutReadingIt) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('E', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     const std::vector<std::string> texts = Drawn().Texts();
     const std::vector<pb::Rect> rectangles = Rectangles();
     const PageCommandCount commands = LastPageCommands;
@@ -272,35 +273,35 @@ TEST_F(GraphTest, ARepaintDrawsThePageAgainWithoutReadingIt) {
 
 TEST_F(GraphTest, HelpAsksForTheGraphsTopicAndARedrawAfterIt) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('E', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     ASSERT_TRUE(driver.ClickControl(graph, PBKDLG06_HELP));
     driver.RunUntilIdle();
     EXPECT_EQ(asked, std::vector<int32_t>{HELP_GRAPH});
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
-    RepaintState = REPAINT_NOTHING;
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
+    RepaintState = Repaint::Nothing;
     pb::PostMessage(graph, pb::WM_COMMAND, COMMAND_HELP, 0);
     driver.RunUntilIdle();
     EXPECT_EQ(asked, (std::vector<int32_t>{HELP_GRAPH, HELP_GRAPH}));
-    EXPECT_EQ(RepaintState, REPAINT_AT_NEXT);
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
 }
 
 TEST_F(GraphTest, ReturnGoesBackToTheTypeMenuStillForTheGraph) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('E', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     Press(pb::VK_ESCAPE);
     EXPECT_EQ(asked, std::vector<int32_t>{SCREEN_STATISTICS_TYPE});
     EXPECT_FALSE(pb::IsWindow(graph));
-    EXPECT_EQ(GraphWanted, GRAPH_WANTED);
+    EXPECT_EQ(GraphWanted, StatisticsView::Graph);
     EXPECT_NE(ActiveScreen, pb::NO_WINDOW);
 }
 
 TEST_F(GraphTest, ReportLeavesForTheReportOfTheSameType) {
     Insert(93, 5, 15, 1800.0, 3.0);
-    OpenGraph('E', 93, 5, 15);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     ASSERT_TRUE(driver.ClickControl(graph, PBKDLG06_REPORT));
     driver.RunUntilIdle();
     EXPECT_EQ(asked, std::vector<int32_t>{SCREEN_REPORT});
-    EXPECT_EQ(GraphWanted, REPORT_WANTED);
+    EXPECT_EQ(GraphWanted, StatisticsView::Report);
     EXPECT_FALSE(pb::IsWindow(graph));
 }
 
