@@ -295,15 +295,9 @@ void DrawRowLabels(pb::DeviceContext& dc, int32_t rowCount) {
     }
 }
 
-void DrawBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
-    dc.SelectBrush(pb::Brush::Solid(inside));
-    dc.Rectangle(box.left, box.top, box.right, box.bottom);
-}
-
 void DrawChartBackgrounds(pb::DeviceContext& dc) {
-    dc.SelectPen(pb::BLACK_PEN);
-    DrawBox(dc, LEFT_FRAME, pb::CHART_BLUE);
-    DrawBox(dc, RIGHT_FRAME, pb::CHART_BLUE);
+    DrawScreenBox(dc, LEFT_FRAME, pb::CHART_BLUE);
+    DrawScreenBox(dc, RIGHT_FRAME, pb::CHART_BLUE);
     dc.SelectPen(pb::Pen::Solid(pb::GRID_BLUE));
     for (int32_t k = GRID_LINE_COUNT; k >= 1; --k) {
         dc.MoveTo(LEFT_FRAME.left, LEFT_GRID_BASE - LABEL_STEP * k);
@@ -317,18 +311,17 @@ void DrawChartBackgrounds(pb::DeviceContext& dc) {
 
 void DrawBars(pb::DeviceContext& dc, int32_t rowCount, const Scale<double>& distances,
               const Scale<int32_t>& times) {
-    dc.SelectPen(pb::BLACK_PEN);
     for (int32_t i = 0; i < rowCount; ++i) {
         const size_t row = static_cast<size_t>(i);
         const int32_t x = RowX(i);
         const int32_t milesTop =
             BarTop(PageMiles[row], distances.front(), distances.back(), BAR_BASE_Y);
         if (milesTop < LOWEST_BAR_TOP) {
-            DrawBox(dc, {x - BAR_WIDTH, milesTop, x, BAR_BASE_Y}, pb::RED);
+            DrawScreenBox(dc, {x - BAR_WIDTH, milesTop, x, BAR_BASE_Y}, pb::RED);
         }
         const int32_t timeTop = BarTop(PageSeconds[row], times.front(), times.back(), BAR_BASE_Y);
         if (timeTop < LOWEST_BAR_TOP) {
-            DrawBox(dc, {x, timeTop, x + BAR_WIDTH, BAR_BASE_Y}, pb::LIGHT_GREY);
+            DrawScreenBox(dc, {x, timeTop, x + BAR_WIDTH, BAR_BASE_Y}, pb::LIGHT_GREY);
         }
     }
 }
@@ -343,10 +336,9 @@ void DrawPaceArea(pb::DeviceContext& dc, int32_t rowCount) {
 }
 
 void DrawLegend(pb::DeviceContext& dc) {
-    dc.SelectPen(pb::BLACK_PEN);
-    DrawBox(dc, LEGEND_BOX, pb::WHITE);
-    DrawBox(dc, MILES_SWATCH, pb::RED);
-    DrawBox(dc, TIME_SWATCH, pb::LIGHT_GREY);
+    DrawScreenBox(dc, LEGEND_BOX, pb::WHITE);
+    DrawScreenBox(dc, MILES_SWATCH, pb::RED);
+    DrawScreenBox(dc, TIME_SWATCH, pb::LIGHT_GREY);
     DrawScreenText(dc, LEGEND_STYLE, MILES_AT, "Miles");
     DrawScreenText(dc, LEGEND_STYLE, TIME_AT, "Time");
     DrawScreenText(dc, KEY_STYLE, KEY_AT, " Key ");
