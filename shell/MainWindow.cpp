@@ -2,6 +2,7 @@
 
 #include "events/DateSelectionScreen.h"
 #include "events/EventEntryScreen.h"
+#include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/Help.h"
 #include "resources/PBKDLG01.h"
@@ -11,6 +12,7 @@
 #include "resources/PBKDLG05.h"
 #include "resources/PBKDLG06.h"
 #include "resources/PBKDLG07.h"
+#include "resources/PBKDLG11.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
@@ -46,6 +48,7 @@ constexpr std::array SCREENS = {
     ScreenEntry{SCREEN_STATISTICS_TYPE, PBKDLG05_DIALOG, PBKDLG05MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_GRAPH, PBKDLG06_DIALOG, PBKDLG06MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_REPORT, PBKDLG07_DIALOG, PBKDLG07MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_LIMITS, PBKDLG11_DIALOG, PBKDLG11MSGPROC, ScreenKind::Modal},
     ScreenEntry{SCREEN_NOTICE, PBKDLG12_DIALOG, PBKDLG12MSGPROC, ScreenKind::Modeless},
 };
 

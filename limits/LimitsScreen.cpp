@@ -1,0 +1,403 @@
+#include "limits/LimitsScreen.h"
+
+#include "limits/LimitChecks.h"
+#include "limits/Limits.h"
+#include "platform/Color.h"
+#include "platform/Dialog.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
+#include "resources/PBKDLG11.h"
+#include "shell/ScreenProtocol.h"
+#include "shell/ScreenState.h"
+#include "shell/calendar/DurationText.h"
+#include "shell/calendar/NumberText.h"
+
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+
+std::array<double, LIMIT_TIME_FIELD_COUNT> LimitTimeValues{};
+std::array<double, LIMIT_DISTANCE_FIELD_COUNT> LimitDistanceValues{};
+std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> LimitFieldStatus{};
+
+namespace {
+
+constexpr pb::Rgb RED{255, 0, 0};
+
+constexpr std::array<std::string_view, LIMIT_TIME_FIELD_COUNT> TIME_LABELS = {
+    "Event Minimum Time",       "Event Maximum Time",       "Daily Minimum Time",
+    "Daily Maximum Time",       "Weekly Minimum Time",      "Weekly Maximum Time",
+    "Monthly Minimum Time",     "Monthly Maximum Time",     "Yearly Minimum Time",
+    "Yearly Maximum Time",      "Lifetime Minimum Time",    "Lifetime Maximum Time",
+    "Minimum Minutes per Mile", "Maximum Minutes per Mile",
+};
+constexpr std::array<std::string_view, LIMIT_DISTANCE_FIELD_COUNT> DISTANCE_LABELS = {
+    "Event Minimum Distance",   "Event Maximum Distance",    "Daily Minimum Distance",
+    "Daily Maximum Distance",   "Weekly Minimum Distance",   "Weekly Maximum Distance",
+    "Monthly Minimum Distance", "Monthly Maximum Distance",  "Yearly Minimum Distance",
+    "Yearly Maximum Distance",  "Lifetime Minimum Distance", "Lifetime Maximum Distance",
+};
+
+// The pace pair follows the six periods' time pairs.
+constexpr size_t PACE_MINIMUM = 2 * LIMIT_PERIOD_COUNT;
+// Accept looks at the shown distances only: the lifetime pair is never edited.
+constexpr size_t SHOWN_DISTANCE_FIELDS = 2 * (LIMIT_PERIOD_COUNT - 1);
+constexpr int32_t DISTANCE_DIGITS = 10;
+
+constexpr pb::Point LABEL_AT{420, 234};
+constexpr pb::Point MESSAGE_AT{420, 250};
+// Accept's own drawing of a field in fault sits a little further right.
+constexpr pb::Point ACCEPT_LABEL_AT{422, 234};
+constexpr pb::Point ACCEPT_MESSAGE_AT{423, 250};
+
+constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
+    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
+    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
+
+size_t PartnerOf(size_t k) {
+    return k ^ 1U;
+}
+
+size_t MinimumOf(LimitPeriod period) {
+    return 2 * static_cast<size_t>(period);
+}
+
+LimitCheck CheckTimeText(std::string_view text, size_t k) {
+    return CheckLimitTime(text, k >= PACE_MINIMUM ? LimitTimeKind::Pace : LimitTimeKind::Period);
+}
+
+LimitCheck CheckDistanceText(std::string_view text, size_t /*k*/) {
+    return CheckLimitDistance(text);
+}
+
+// What the time fields and the distance fields differ in.
+struct FieldGroup {
+    std::span<double> values;
+    size_t statusOffset;
+    int32_t firstId;
+    LimitOrder order;
+    std::string_view (*label)(size_t k);
+    LimitCheck (*check)(std::string_view text, size_t k);
+};
+
+const FieldGroup TIMES{
+    LimitTimeValues, 0, PBKDLG11_FIRST_TIME_FIELD, LimitOrder::MayBeEqual, LimitTimeLabel,
+    CheckTimeText};
+const FieldGroup DISTANCES{
+    LimitDistanceValues, LIMIT_DISTANCE_STATUS_OFFSET, PBKDLG11_FIRST_DISTANCE_FIELD,
+    LimitOrder::Strict,  LimitDistanceLabel,           CheckDistanceText};
+
+int32_t FieldId(const FieldGroup& group, size_t k) {
+    return group.firstId + static_cast<int32_t>(k);
+}
+
+void ReportDrawingFailure(const pb::GraphicsError& error) {
+    std::cerr << "pacebook: a limits message cannot be drawn: " << error.message << '\n';
+}
+
+void DrawText(pb::DeviceContext& dc, pb::Point at, std::string_view text) {
+    if (pb::GraphicsStatus drawn = dc.TextOut(at.x, at.y, text); !drawn) {
+        ReportDrawingFailure(drawn.Error());
+    }
+}
+
+void DrawMessageBox(pb::WindowId screen, std::string_view label, std::string_view message,
+                    pb::Point labelAt, pb::Point messageAt) {
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(screen);
+    if (!window) {
+        return;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    pb::DeviceContextSaver saver(dc);
+    dc.FrameRect(MESSAGE_BOX_RECT, pb::Brush::Solid(pb::BLACK));
+    const pb::Rect inside{MESSAGE_BOX_RECT.left + 1, MESSAGE_BOX_RECT.top + 1,
+                          MESSAGE_BOX_RECT.right - 1, MESSAGE_BOX_RECT.bottom - 1};
+    dc.FillRect(inside, pb::Brush::Solid(RED));
+    dc.SetTextColor(pb::WHITE);
+    dc.SetBackgroundColor(RED);
+    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
+    dc.SetTextAlign({});
+    DrawText(dc, labelAt, label);
+    DrawText(dc, messageAt, message);
+}
+
+void EraseMessageBox(pb::WindowId screen) {
+    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
+        window->Dc().FillRect(MESSAGE_BOX_RECT, pb::Brush::Solid(pb::WHITE));
+    }
+}
+
+// Both posted: the caret goes back once the typing that caused the message is handled.
+void ReturnFocusTo(pb::WindowId screen, int32_t fieldId) {
+    const pb::WindowId field = pb::GetDialogItem(screen, fieldId);
+    pb::PostMessage(field, pb::WM_SETFOCUS, field, 0);
+    pb::PostMessage(field, pb::WM_SETREDRAW, 1, 0);
+}
+
+// A field that passes its order takes back its partner's opposite fault: the pair is in order.
+void ClearPartnersOrderFault(const FieldGroup& group, size_t k) {
+    const int16_t opposite = k % 2 == 0 ? LIMIT_NOT_ABOVE_MINIMUM : LIMIT_NOT_BELOW_MAXIMUM;
+    int16_t& partnerStatus = LimitFieldStatus[group.statusOffset + PartnerOf(k)];
+    if (partnerStatus == opposite) {
+        partnerStatus = LIMIT_VALID;
+    }
+}
+
+int32_t CheckField(pb::WindowId screen, const FieldGroup& group, size_t k) {
+    const int32_t id = FieldId(group, k);
+    const LimitCheck check = group.check(pb::GetDialogItemText(screen, id).value_or(""), k);
+    int16_t code = check.code;
+    if (code == LIMIT_VALID) {
+        // Kept even when out of order, so the partner's later check compares with it.
+        group.values[k] = check.value;
+        code = CheckLimitOrder(k, check.value, group.values[PartnerOf(k)], group.order);
+        if (code == LIMIT_VALID) {
+            ClearPartnersOrderFault(group, k);
+        }
+    }
+    if (code == LIMIT_VALID) {
+        EraseMessageBox(screen);
+    } else {
+        ShowLimitError(screen, group.label(k), LimitMessage(code));
+        ReturnFocusTo(screen, id);
+    }
+    LimitFieldStatus[group.statusOffset + k] = code;
+    return code == LIMIT_VALID ? 1 : 0;
+}
+
+// The lifetime fields have no controls, so only their working values are set.
+void PutTime(pb::WindowId screen, size_t k, double seconds) {
+    LimitTimeValues[k] = seconds;
+    DurationText duration;
+    duration.seconds = seconds;
+    FormatDuration(duration);
+    pb::SetDialogItemText(screen, FieldId(TIMES, k), duration.text);
+}
+
+void PutDistance(pb::WindowId screen, size_t k, double miles) {
+    LimitDistanceValues[k] = miles;
+    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), NumberText(miles, DISTANCE_DIGITS));
+}
+
+struct LimitScales {
+    PeriodScales<int32_t> times;
+    PeriodScales<double> distances;
+    Scale<int32_t> pace{};
+};
+
+LimitScales ScalesInMemory() {
+    return {TimeScale, DistanceScale, PaceScale};
+}
+
+LimitScales ScalesFromWorkingValues() {
+    LimitScales scales;
+    for (LimitPeriod period : PERIODS) {
+        const size_t minimum = MinimumOf(period);
+        scales.times[period] =
+            TimeScaleFrom(LimitTimeValues[minimum], LimitTimeValues[minimum + 1]);
+        scales.distances[period] =
+            DistanceScaleFrom(LimitDistanceValues[minimum], LimitDistanceValues[minimum + 1]);
+    }
+    scales.pace = TimeScaleFrom(LimitTimeValues[PACE_MINIMUM], LimitTimeValues[PACE_MINIMUM + 1]);
+    return scales;
+}
+
+using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
+
+// Rows 651 to 657; the pace row carries the last run's distances it was read with.
+LimitsRows RowsOf(const LimitScales& scales, const LimitsRecord& paceRow) {
+    LimitsRows rows{};
+    for (LimitPeriod period : PERIODS) {
+        LimitsRecord& row = rows[static_cast<size_t>(period)];
+        row.type = LimitsRowOf(period);
+        row.times = scales.times[period];
+        row.distances = scales.distances[period];
+    }
+    LimitsRecord& pace = rows[LIMITS_ROW_COUNT - 1];
+    pace = paceRow;
+    pace.times = scales.pace;
+    return rows;
+}
+
+// Row 657 as stored; when it cannot be read, the last run in memory stands in for it.
+LimitsRecord ReadPaceRow() {
+    LimitsRecord pace{.type = LIMITS_PACE_ROW};
+    if (StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, pace) != 0) {
+        pace = LimitsRecord{.type = LIMITS_PACE_ROW};
+        pace.distances[LAST_RUN_SECONDS_STEP] = LastRunSeconds;
+        pace.distances[LAST_RUN_MILES_STEP] = LastRunMiles;
+    }
+    return pace;
+}
+
+// Saves the first `count` rows in order and stops at the first that fails; answers how many
+// were saved.
+size_t SaveRows(const LimitsRows& rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        LimitsRecord row = rows[i];
+        if (StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, row) != 0) {
+            return i;
+        }
+    }
+    return count;
+}
+
+void ReportSaveFailure(int32_t row) {
+    std::cerr << "pacebook: limits row " << row << " could not be saved (" << Store.result
+              << "): " << Store.messageText << '\n';
+}
+
+struct Fault {
+    const FieldGroup* group;
+    size_t k;
+};
+
+std::optional<Fault> FirstFault() {
+    for (size_t k = 0; k < LIMIT_TIME_FIELD_COUNT; ++k) {
+        if (LimitFieldStatus[k] != LIMIT_VALID) {
+            return Fault{&TIMES, k};
+        }
+    }
+    for (size_t k = 0; k < SHOWN_DISTANCE_FIELDS; ++k) {
+        if (LimitFieldStatus[LIMIT_DISTANCE_STATUS_OFFSET + k] != LIMIT_VALID) {
+            return Fault{&DISTANCES, k};
+        }
+    }
+    return std::nullopt;
+}
+
+void ShowFault(pb::WindowId screen, const Fault& fault) {
+    const int16_t code = LimitFieldStatus[fault.group->statusOffset + fault.k];
+    DrawMessageBox(screen, fault.group->label(fault.k), LimitMessage(code), ACCEPT_LABEL_AT,
+                   ACCEPT_MESSAGE_AT);
+    ReturnFocusTo(screen, FieldId(*fault.group, fault.k));
+}
+
+void Open(pb::WindowId screen) {
+    ClearScreenArea(screen);
+    ActiveScreen = screen;
+    RepaintState = REPAINT_AT_NEXT;
+    FillLimitsScreen(screen);
+}
+
+// A modal screen ends its dialog instead of being destroyed; the main menu then opens.
+void Leave(pb::WindowId screen) {
+    ActiveScreen = pb::NO_WINDOW;
+    RepaintState = REPAINT_NOTHING;
+    if (pb::PlatformStatus ended = pb::EndDialog(screen, COMMAND_CLOSE); !ended) {
+        std::cerr << "pacebook: the limits screen cannot end: " << ended.Error().message << '\n';
+    }
+    ReturnToMainMenu(MainWindow);
+}
+
+bool IsTimeField(int32_t id) {
+    return id >= PBKDLG11_FIRST_TIME_FIELD && id <= PBKDLG11_LAST_TIME_FIELD;
+}
+
+bool IsDistanceField(int32_t id) {
+    return id >= PBKDLG11_FIRST_DISTANCE_FIELD && id <= PBKDLG11_LAST_DISTANCE_FIELD;
+}
+
+void CheckChangedField(pb::WindowId screen, int32_t id) {
+    if (IsTimeField(id)) {
+        CheckLimitTimeField(screen, static_cast<size_t>(id - PBKDLG11_FIRST_TIME_FIELD));
+    } else if (IsDistanceField(id)) {
+        CheckLimitDistanceField(screen, static_cast<size_t>(id - PBKDLG11_FIRST_DISTANCE_FIELD));
+    }
+}
+
+void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
+    switch (command) {
+    case PBKDLG11_ACCEPT:
+        if (AcceptLimits(screen) == 1) {
+            pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+        }
+        break;
+    case COMMAND_CLOSE:
+        Leave(screen);
+        break;
+    case COMMAND_HELP:
+    case PBKDLG11_HELP:
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_LIMITS, 0);
+        break;
+    default:
+        if (pb::HiWord(lParam) == pb::EN_CHANGE) {
+            CheckChangedField(screen, command);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+std::string_view LimitTimeLabel(size_t k) {
+    return k < TIME_LABELS.size() ? TIME_LABELS[k] : std::string_view{};
+}
+
+std::string_view LimitDistanceLabel(size_t k) {
+    return k < DISTANCE_LABELS.size() ? DISTANCE_LABELS[k] : std::string_view{};
+}
+
+void FillLimitsScreen(pb::WindowId screen) {
+    LimitFieldStatus.fill(LIMIT_VALID);
+    for (LimitPeriod period : PERIODS) {
+        const size_t minimum = MinimumOf(period);
+        const Scale<int32_t>& times = TimeScale[period];
+        const Scale<double>& distances = DistanceScale[period];
+        PutTime(screen, minimum, times.front());
+        PutDistance(screen, minimum, distances.front());
+        PutTime(screen, minimum + 1, times.back());
+        PutDistance(screen, minimum + 1, distances.back());
+    }
+    PutTime(screen, PACE_MINIMUM, PaceScale.front());
+    PutTime(screen, PACE_MINIMUM + 1, PaceScale.back());
+}
+
+int32_t CheckLimitTimeField(pb::WindowId screen, size_t k) {
+    return k < LIMIT_TIME_FIELD_COUNT ? CheckField(screen, TIMES, k) : 0;
+}
+
+int32_t CheckLimitDistanceField(pb::WindowId screen, size_t k) {
+    return k < LIMIT_DISTANCE_FIELD_COUNT ? CheckField(screen, DISTANCES, k) : 0;
+}
+
+void ShowLimitError(pb::WindowId screen, std::string_view label, std::string_view message) {
+    DrawMessageBox(screen, label, message, LABEL_AT, MESSAGE_AT);
+}
+
+int32_t AcceptLimits(pb::WindowId screen) {
+    if (const std::optional<Fault> fault = FirstFault(); fault) {
+        ShowFault(screen, *fault);
+        return 0;
+    }
+    const LimitsRecord paceRow = ReadPaceRow();
+    const LimitScales scales = ScalesFromWorkingValues();
+    const LimitsRows rows = RowsOf(scales, paceRow);
+    if (const size_t saved = SaveRows(rows, rows.size()); saved < rows.size()) {
+        ReportSaveFailure(rows[saved].type);
+        // The rows already written go back to what the scales in memory say, so the table does
+        // not keep half of the new limits; what cannot be put back is said as well.
+        const LimitsRows previous = RowsOf(ScalesInMemory(), paceRow);
+        if (const size_t restored = SaveRows(previous, saved); restored < saved) {
+            ReportSaveFailure(previous[restored].type);
+        }
+        ShowLimitError(screen, LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED);
+        return 0;
+    }
+    TimeScale = scales.times;
+    DistanceScale = scales.distances;
+    PaceScale = scales.pace;
+    return 1;
+}
+
+void ResetLimitsScreen() {
+    LimitTimeValues.fill(0.0);
+    LimitDistanceValues.fill(0.0);
+    LimitFieldStatus.fill(LIMIT_VALID);
+}
+
+pb::LResult PBKDLG11MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+}
