@@ -166,18 +166,18 @@ int32_t CheckField(pb::WindowId screen, const FieldGroup& group, size_t k) {
     return code == LIMIT_VALID ? 1 : 0;
 }
 
-// The lifetime fields have no controls, so only their working values are set.
-void PutTime(pb::WindowId screen, size_t k, double seconds) {
-    LimitTimeValues[k] = seconds;
+// The field's text from its working value; putting it in runs the field's check. The lifetime
+// fields have no controls, so nothing is put there and their values pass through unchecked.
+void PutTime(pb::WindowId screen, size_t k) {
     DurationText duration;
-    duration.seconds = seconds;
+    duration.seconds = LimitTimeValues[k];
     FormatDuration(duration);
     pb::SetDialogItemText(screen, FieldId(TIMES, k), duration.text);
 }
 
-void PutDistance(pb::WindowId screen, size_t k, double miles) {
-    LimitDistanceValues[k] = miles;
-    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), NumberText(miles, DISTANCE_DIGITS));
+void PutDistance(pb::WindowId screen, size_t k) {
+    pb::SetDialogItemText(screen, FieldId(DISTANCES, k),
+                          NumberText(LimitDistanceValues[k], DISTANCE_DIGITS));
 }
 
 struct LimitScales {
@@ -341,17 +341,26 @@ std::string_view LimitDistanceLabel(size_t k) {
 
 void FillLimitsScreen(pb::WindowId screen) {
     LimitFieldStatus.fill(LIMIT_VALID);
+    // Every working value first, so that no minimum is checked against a maximum of an earlier
+    // opening and no passing fault moves the caret.
     for (LimitPeriod period : PERIODS) {
         const size_t minimum = MinimumOf(period);
-        const Scale<int32_t>& times = TimeScale[period];
-        const Scale<double>& distances = DistanceScale[period];
-        PutTime(screen, minimum, times.front());
-        PutDistance(screen, minimum, distances.front());
-        PutTime(screen, minimum + 1, times.back());
-        PutDistance(screen, minimum + 1, distances.back());
+        LimitTimeValues[minimum] = TimeScale[period].front();
+        LimitTimeValues[minimum + 1] = TimeScale[period].back();
+        LimitDistanceValues[minimum] = DistanceScale[period].front();
+        LimitDistanceValues[minimum + 1] = DistanceScale[period].back();
     }
-    PutTime(screen, PACE_MINIMUM, PaceScale.front());
-    PutTime(screen, PACE_MINIMUM + 1, PaceScale.back());
+    LimitTimeValues[PACE_MINIMUM] = PaceScale.front();
+    LimitTimeValues[PACE_MINIMUM + 1] = PaceScale.back();
+    for (LimitPeriod period : PERIODS) {
+        const size_t minimum = MinimumOf(period);
+        PutTime(screen, minimum);
+        PutDistance(screen, minimum);
+        PutTime(screen, minimum + 1);
+        PutDistance(screen, minimum + 1);
+    }
+    PutTime(screen, PACE_MINIMUM);
+    PutTime(screen, PACE_MINIMUM + 1);
 }
 
 int32_t CheckLimitTimeField(pb::WindowId screen, size_t k) {

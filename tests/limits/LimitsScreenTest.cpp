@@ -1,0 +1,376 @@
+#include "limits/LimitsScreen.h"
+
+#include "limits/LimitChecks.h"
+#include "limits/Limits.h"
+#include "platform/HelpViewer.h"
+#include "resources/PBKDLG01.h"
+#include "resources/PBKDLG11.h"
+#include "tests/shell/ProgramFixture.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
+
+constexpr int32_t EVENT_MINIMUM_TIME = PBKDLG11_EVENT_MINIMUM_TIME;
+constexpr int32_t EVENT_MAXIMUM_TIME = PBKDLG11_EVENT_MAXIMUM_TIME;
+constexpr int32_t EVENT_MINIMUM_DISTANCE = PBKDLG11_EVENT_MINIMUM_DISTANCE;
+constexpr int32_t EVENT_MAXIMUM_DISTANCE = PBKDLG11_EVENT_MAXIMUM_DISTANCE;
+
+// The program on the headless backend, at the main menu. The limits screen is modal: its loop
+// runs inside the main window's handling of 1550, and each time it has nothing to do the next
+// step of the script plays the user.
+class LimitsScreenTest : public shelltest::ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        driver.SetStallHandler([](std::string_view message) { ADD_FAILURE() << message; });
+        StartIntoMainMenu();
+    }
+
+    void TearDown() override {
+        driver.SetIdleHook({});
+        ProgramTest::TearDown();
+    }
+
+    // Leaves the main menu (its Escape opens nothing) and runs the limits screen through the
+    // steps; the screen is expected to have closed by the last one.
+    void RunLimitsScreen(std::vector<std::function<void()>> steps) {
+        Press(pb::VK_ESCAPE);
+        ASSERT_EQ(ActiveScreen, pb::NO_WINDOW);
+        size_t next = 0;
+        // A step that only looks gives the loop nothing to do; the empty message wakes it for
+        // the next one.
+        driver.SetIdleHook([&] {
+            if (next < steps.size()) {
+                steps[next++]();
+                pb::PostMessage(MainWindow, pb::WM_NULL, 0, 0);
+            }
+        });
+        PostToMain(pb::WM_COMMAND, SCREEN_LIMITS);
+        driver.SetIdleHook({});
+        EXPECT_EQ(next, steps.size()) << "the screen closed before the script ended";
+    }
+
+    static std::string Text(int32_t id) {
+        return pb::GetDialogItemText(ActiveScreen, id).value_or("<no field>");
+    }
+
+    // As the program fills a field: its text-changed notification runs the check at once.
+    static void SetField(int32_t id, std::string_view text) {
+        ASSERT_TRUE(pb::SetDialogItemText(ActiveScreen, id, text)) << id;
+    }
+
+    static int16_t TimeStatus(int32_t id) {
+        return LimitFieldStatus[static_cast<size_t>(id - PBKDLG11_FIRST_TIME_FIELD)];
+    }
+
+    static int16_t DistanceStatus(int32_t id) {
+        return LimitFieldStatus[LIMIT_DISTANCE_STATUS_OFFSET +
+                                static_cast<size_t>(id - PBKDLG11_FIRST_DISTANCE_FIELD)];
+    }
+
+    // What the message box showed since the recording was last cleared, label and message.
+    bool IsMessageShown(std::string_view label, std::string_view message) const {
+        const pb::DrawRecording& drawn = driver.RecordingOf(ActiveScreen);
+        return !drawn.FindText(label).empty() && !drawn.FindText(message).empty();
+    }
+
+    void ClickOn(int32_t id) { ASSERT_TRUE(driver.ClickControl(ActiveScreen, id)) << id; }
+
+    LimitsRows ReadRows() {
+        LimitsRows rows{};
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].type = LIMITS_EVENT_ROW + static_cast<int32_t>(i);
+            EXPECT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, rows[i]), 0) << i;
+        }
+        return rows;
+    }
+
+    bool IsMainMenuShown() const { return IsShown(PBKDLG01_ADD_EVENT, "Add Event"); }
+};
+
+bool SameRow(const LimitsRecord& a, const LimitsRecord& b) {
+    return a.type == b.type && a.times == b.times && a.distances == b.distances;
+}
+
+TEST_F(LimitsScreenTest, OpensOnTheScalesEndsWithNoFaultAndTheCaretInTheFirstField) {
+    RunLimitsScreen({[&] {
+                         EXPECT_EQ(Text(EVENT_MINIMUM_TIME), "10:00");
+                         EXPECT_EQ(Text(EVENT_MAXIMUM_TIME), "1:40:00");
+                         EXPECT_EQ(Text(PBKDLG11_WEEKLY_MAXIMUM_TIME), "11:40:00");
+                         EXPECT_EQ(Text(PBKDLG11_YEARLY_MAXIMUM_TIME), "25:00:00:00");
+                         EXPECT_EQ(Text(PBKDLG11_MINIMUM_MINUTES_PER_MILE), "1:30");
+                         EXPECT_EQ(Text(PBKDLG11_MAXIMUM_MINUTES_PER_MILE), "10:30");
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "1.5");
+                         EXPECT_EQ(Text(PBKDLG11_YEARLY_MAXIMUM_DISTANCE), "3780");
+                         for (int16_t status : LimitFieldStatus) {
+                             EXPECT_EQ(status, LIMIT_VALID);
+                         }
+                         // The lifetime values are kept although no field shows them.
+                         EXPECT_EQ(LimitTimeValues[11], 3600.0 * 6000);
+                         EXPECT_EQ(LimitDistanceValues[10], 3600 * 1.5);
+                         EXPECT_EQ(pb::GetFocus(),
+                                   pb::GetDialogItem(ActiveScreen, EVENT_MINIMUM_TIME));
+                     },
+                     [&] { driver.PressKey(pb::VK_ESCAPE); }});
+    EXPECT_TRUE(IsMainMenuShown());
+}
+
+TEST_F(LimitsScreenTest, TabWalksTheFieldsThenTheButtonsInTemplateOrder) {
+    const std::vector<int32_t> order = {2101,
+                                        2103,
+                                        2105,
+                                        2107,
+                                        2109,
+                                        2113,
+                                        2102,
+                                        2104,
+                                        2106,
+                                        2108,
+                                        2110,
+                                        2114,
+                                        2120,
+                                        2122,
+                                        2124,
+                                        2126,
+                                        2128,
+                                        2121,
+                                        2123,
+                                        2125,
+                                        2127,
+                                        2129,
+                                        PBKDLG11_ACCEPT,
+                                        PBKDLG11_CANCEL,
+                                        PBKDLG11_HELP,
+                                        2101};
+    std::vector<int32_t> visited;
+    std::vector<std::function<void()>> steps;
+    for (size_t i = 0; i < order.size(); ++i) {
+        steps.emplace_back([&] {
+            visited.push_back(pb::GetWindowId(pb::GetFocus()).value_or(0));
+            driver.PressKey(pb::VK_TAB);
+        });
+    }
+    steps.emplace_back([&] { driver.PressKey(pb::VK_ESCAPE); });
+    RunLimitsScreen(steps);
+    EXPECT_EQ(visited, order);
+}
+
+// Typed as a user types: the field in fault keeps the caret, Enter cannot leave with a fault,
+// and the message box names the field.
+TEST_F(LimitsScreenTest, ATypedFaultKeepsTheFocusAndBlocksEnterUntilCorrected) {
+    const auto focusIsOn = [](int32_t id) {
+        return pb::GetFocus() == pb::GetDialogItem(ActiveScreen, id);
+    };
+    RunLimitsScreen({[&] { ClickOn(EVENT_MAXIMUM_DISTANCE); },
+                     [&] {
+                         driver.PressKey(pb::VK_END);
+                         driver.ClearRecording();
+                         driver.TypeText("x");
+                     },
+                     [&] {
+                         EXPECT_EQ(Text(EVENT_MAXIMUM_DISTANCE), "10.5x");
+                         EXPECT_TRUE(
+                             IsMessageShown("Event Maximum Distance", "value is not numeric."));
+                         EXPECT_TRUE(focusIsOn(EVENT_MAXIMUM_DISTANCE));
+                         driver.PressKey(pb::VK_RETURN);
+                     },
+                     [&] {
+                         EXPECT_NE(ActiveScreen, pb::NO_WINDOW);
+                         EXPECT_TRUE(focusIsOn(EVENT_MAXIMUM_DISTANCE));
+                         for (int i = 0; i < 5; ++i) {
+                             driver.PressKey(pb::VK_BACK);
+                         }
+                         driver.TypeText("19.5");
+                     },
+                     [&] {
+                         EXPECT_EQ(DistanceStatus(EVENT_MAXIMUM_DISTANCE), LIMIT_VALID);
+                         driver.PressKey(pb::VK_RETURN);
+                     }});
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(DistanceScale[LimitPeriod::Event][1], 3.5);
+    EXPECT_EQ(DistanceScale[LimitPeriod::Event][9], 19.5);
+}
+
+struct FieldCase {
+    int32_t id;
+    std::string text;
+    std::string label;
+    int16_t code;
+};
+
+// Each text is put into its field on a freshly filled screen.
+TEST_F(LimitsScreenTest, EachFaultIsShownWithItsFieldsLabel) {
+    const std::vector<FieldCase> cases = {
+        {PBKDLG11_MINIMUM_MINUTES_PER_MILE, "0:0:1:30", "Minimum Minutes per Mile",
+         LIMIT_TOO_MANY_COLONS},
+        {PBKDLG11_DAILY_MAXIMUM_TIME, "1:2:3:4:5", "Daily Maximum Time", LIMIT_TOO_MANY_COLONS},
+        {PBKDLG11_WEEKLY_MAXIMUM_TIME, "25:00:00", "Weekly Maximum Time", LIMIT_HOURS_ABOVE_24},
+        {PBKDLG11_MONTHLY_MINIMUM_TIME, "1.5:00", "Monthly Minimum Time",
+         LIMIT_FRACTION_BEFORE_SECONDS},
+        {PBKDLG11_YEARLY_MAXIMUM_TIME, "100000:0:0:0", "Yearly Maximum Time", LIMIT_TOO_LARGE},
+        {EVENT_MINIMUM_TIME, "600", "Event Minimum Time", LIMIT_SECONDS_ABOVE_60},
+        {PBKDLG11_DAILY_MINIMUM_DISTANCE, "-1", "Daily Minimum Distance", LIMIT_NOT_NUMERIC},
+        {PBKDLG11_YEARLY_MAXIMUM_DISTANCE, "1234567890123456", "Yearly Maximum Distance",
+         LIMIT_TOO_LONG},
+        {EVENT_MINIMUM_DISTANCE, "10.5", "Event Minimum Distance", LIMIT_NOT_BELOW_MAXIMUM},
+        {EVENT_MAXIMUM_DISTANCE, "1.5", "Event Maximum Distance", LIMIT_NOT_ABOVE_MINIMUM},
+        {EVENT_MAXIMUM_TIME, "9:59", "Event Maximum Time", LIMIT_NOT_ABOVE_MINIMUM},
+    };
+    std::vector<std::function<void()>> steps;
+    for (const FieldCase& c : cases) {
+        steps.emplace_back([&] {
+            SCOPED_TRACE(c.label + " '" + c.text + "'");
+            FillLimitsScreen(ActiveScreen);
+            driver.ClearRecording();
+            SetField(c.id, c.text);
+            const bool isTime = c.id <= PBKDLG11_LAST_TIME_FIELD;
+            EXPECT_EQ(isTime ? TimeStatus(c.id) : DistanceStatus(c.id), c.code);
+            EXPECT_TRUE(IsMessageShown(c.label, LimitMessage(c.code)));
+        });
+    }
+    steps.emplace_back([&] { driver.PressKey(pb::VK_ESCAPE); });
+    RunLimitsScreen(steps);
+}
+
+TEST_F(LimitsScreenTest, RaisingTheMaximumClearsTheMinimumsOrderFault) {
+    const LimitsRows before = ReadRows();
+    RunLimitsScreen(
+        {[&] {
+             SetField(EVENT_MINIMUM_TIME, "1:40:00");
+             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_VALID);
+             driver.ClearRecording();
+             SetField(EVENT_MINIMUM_TIME, "1:56:40");
+             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_NOT_BELOW_MAXIMUM);
+             EXPECT_TRUE(IsMessageShown("Event Minimum Time", "value must be < maximum."));
+             ClickOn(PBKDLG11_DAILY_MINIMUM_TIME);
+         },
+         [&] {
+             // Accept shows the fault again and goes back to the field.
+             driver.ClearRecording();
+             ClickOn(PBKDLG11_ACCEPT);
+         },
+         [&] {
+             EXPECT_TRUE(IsMessageShown("Event Minimum Time", "value must be < maximum."));
+             EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, EVENT_MINIMUM_TIME));
+             EXPECT_TRUE(SameRow(ReadRows()[0], before[0]));
+             SetField(EVENT_MAXIMUM_TIME, "2:13:20");
+             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_VALID);
+             EXPECT_EQ(TimeStatus(EVENT_MAXIMUM_TIME), LIMIT_VALID);
+             ClickOn(PBKDLG11_ACCEPT);
+         }});
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(ReadRows()[0].times,
+              (Scale<int32_t>{7000, 7111, 7222, 7333, 7444, 7555, 7666, 7777, 7888, 7999}));
+}
+
+// Accept's scales, read back from JOGUSER by the main menu: every period's, the pace scale, and
+// row 657's last run as it was.
+TEST_F(LimitsScreenTest, AcceptStoresTenStepScalesThatTheMainMenuReadsBack) {
+    LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun), 0);
+    lastRun.distances[LAST_RUN_SECONDS_STEP] = 1800.5;
+    lastRun.distances[LAST_RUN_MILES_STEP] = 3.1;
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun), 0);
+    const LimitsRows before = ReadRows();
+    RunLimitsScreen({[&] {
+        SetField(EVENT_MINIMUM_TIME, "10:00");
+        SetField(EVENT_MAXIMUM_TIME, "1:40:05");
+        SetField(EVENT_MINIMUM_DISTANCE, "1");
+        SetField(EVENT_MAXIMUM_DISTANCE, "2");
+        SetField(PBKDLG11_WEEKLY_MAXIMUM_TIME, "1:0:0:0");
+        SetField(PBKDLG11_MINIMUM_MINUTES_PER_MILE, "5:00");
+        SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "0:14:00");
+        driver.PressKey(pb::VK_RETURN);
+    }});
+    ASSERT_TRUE(IsMainMenuShown());
+    // The main menu read the rows again: the scales in memory are the table's.
+    const LimitsRows after = ReadRows();
+    const Scale<int32_t> eventTimes = {600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000};
+    const Scale<double> eventMiles = {1, 1.11, 1.22, 1.33, 1.44, 1.55, 1.66, 1.77, 1.88, 1.99};
+    EXPECT_EQ(after[0].times, eventTimes);
+    EXPECT_EQ(TimeScale[LimitPeriod::Event], eventTimes);
+    for (size_t i = 0; i < SCALE_STEP_COUNT; ++i) {
+        EXPECT_NEAR(after[0].distances[i], eventMiles[i], 1e-12) << i;
+        EXPECT_EQ(DistanceScale[LimitPeriod::Event][i], after[0].distances[i]) << i;
+    }
+    // 4200 to 86400 seconds: a step of 9133.
+    EXPECT_EQ(after[2].times[1], 4200 + 9133);
+    EXPECT_EQ(after[2].times[9], 4200 + 9 * 9133);
+    EXPECT_EQ(after[6].times, (Scale<int32_t>{300, 360, 420, 480, 540, 600, 660, 720, 780, 840}));
+    EXPECT_EQ(PaceScale, after[6].times);
+    EXPECT_EQ(after[6].distances, before[6].distances);
+    EXPECT_EQ(LastRunSeconds, 1800.5);
+    EXPECT_EQ(LastRunMiles, 3.1);
+    // Untouched pairs keep their scales, the lifetime's unshown one included.
+    for (const size_t row : std::array<size_t, 4>{1, 3, 4, 5}) {
+        EXPECT_TRUE(SameRow(after[row], before[row])) << "row " << after[row].type;
+    }
+}
+
+TEST_F(LimitsScreenTest, CancelAfterEditsLeavesTheRowsAndTheScalesAsTheyWere) {
+    const LimitsRows before = ReadRows();
+    const PeriodScales<int32_t> times = TimeScale;
+    RunLimitsScreen({[&] {
+        SetField(EVENT_MINIMUM_TIME, "20:00");
+        SetField(EVENT_MAXIMUM_DISTANCE, "12");
+        SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "12:00");
+        ClickOn(PBKDLG11_CANCEL);
+    }});
+    EXPECT_TRUE(IsMainMenuShown());
+    const LimitsRows after = ReadRows();
+    for (size_t row = 0; row < after.size(); ++row) {
+        EXPECT_TRUE(SameRow(after[row], before[row])) << "row " << after[row].type;
+    }
+    EXPECT_EQ(TimeScale[LimitPeriod::Event], times[LimitPeriod::Event]);
+}
+
+TEST_F(LimitsScreenTest, AFailedSaveIsSaidAndKeepsTheScalesAndTheScreen) {
+    const PeriodScales<int32_t> times = TimeScale;
+    std::string errors;
+    RunLimitsScreen({[&] {
+                         SetField(EVENT_MINIMUM_TIME, "20:00");
+                         ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_CLOSE, Store), 0);
+                         driver.ClearRecording();
+                         ::testing::internal::CaptureStderr();
+                         ClickOn(PBKDLG11_ACCEPT);
+                     },
+                     [&] {
+                         errors = ::testing::internal::GetCapturedStderr();
+                         EXPECT_NE(ActiveScreen, pb::NO_WINDOW);
+                         EXPECT_TRUE(IsMessageShown(LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED));
+                         EXPECT_EQ(TimeScale[LimitPeriod::Event], times[LimitPeriod::Event]);
+                         EXPECT_EQ(Text(EVENT_MINIMUM_TIME), "20:00");
+                         driver.PressKey(pb::VK_ESCAPE);
+                     }});
+    EXPECT_NE(errors.find("limits row 651 could not be saved"), std::string::npos) << errors;
+    EXPECT_TRUE(IsMainMenuShown());
+}
+
+TEST_F(LimitsScreenTest, F1AndHelpOpenTheLimitsTopic) {
+    fs::copy_file(PACEBOOK_HELP_SOURCE, directory.Path() / "pacebook.hlp");
+    RunLimitsScreen({[&] { driver.PressKey(pb::VK_F1); },
+                     [&] {
+                         const pb::WindowId viewer = pb::FindHelpViewer();
+                         ASSERT_NE(viewer, pb::NO_WINDOW);
+                         EXPECT_EQ(pb::GetWindowText(viewer), "Pace Book Help - Limits");
+                         pb::DestroyWindow(viewer);
+                         ClickOn(PBKDLG11_HELP);
+                     },
+                     [&] {
+                         EXPECT_NE(pb::FindHelpViewer(), pb::NO_WINDOW);
+                         ClickOn(PBKDLG11_CANCEL);
+                     }});
+    EXPECT_TRUE(IsMainMenuShown());
+}
+
+} // namespace
