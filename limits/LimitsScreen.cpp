@@ -6,6 +6,7 @@
 #include "platform/Dialog.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
 #include "resources/PBKDLG11.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
@@ -44,6 +45,15 @@ constexpr size_t PACE_MINIMUM = 2 * LIMIT_PERIOD_COUNT;
 // Accept looks at the shown distances only: the lifetime pair is never edited.
 constexpr size_t SHOWN_DISTANCE_FIELDS = 2 * (LIMIT_PERIOD_COUNT - 1);
 constexpr int32_t DISTANCE_DIGITS = 10;
+
+// The window's own system font is too wide for the box: its longest message would run past
+// the window's edge. This one keeps the system font's height and fits every label and message.
+const pb::FontRequest MESSAGE_FONT{.height = 16,
+                                   .width = 5,
+                                   .weight = pb::FONT_WEIGHT_NORMAL,
+                                   .italic = false,
+                                   .family = pb::FontFamily::Swiss,
+                                   .faceName = ""};
 
 constexpr pb::Point LABEL_AT{420, 234};
 constexpr pb::Point MESSAGE_AT{420, 250};
@@ -114,6 +124,11 @@ void DrawMessageBox(pb::WindowId screen, std::string_view label, std::string_vie
     const pb::Rect inside{MESSAGE_BOX_RECT.left + 1, MESSAGE_BOX_RECT.top + 1,
                           MESSAGE_BOX_RECT.right - 1, MESSAGE_BOX_RECT.bottom - 1};
     dc.FillRect(inside, pb::Brush::Solid(RED));
+    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(MESSAGE_FONT); font) {
+        dc.SelectFont(font.Value());
+    } else {
+        ReportDrawingFailure(font.Error());
+    }
     dc.SetTextColor(pb::WHITE);
     dc.SetBackgroundColor(RED);
     dc.SetBackgroundMode(pb::BackgroundMode::Opaque);

@@ -1,29 +1,34 @@
 // Draws the README's pictures on the headless backend: the start-up notice as the program opens,
 // the main menu once the notice is accepted, the event entry with a run typed in, the summary
-// after that run, the daily graph of three weeks of runs, and the report of each run over four
-// weeks. The tables it needs are made empty in a directory of its own and removed afterwards, and
-// the entry is drawn for a fixed day, so every run draws the same pictures.
+// after that run, the daily graph of three weeks of runs, the limits screen with a minimum typed
+// with a fraction of hours, and the report of each run over four weeks. The tables it needs are
+// made empty in a directory of its own and removed afterwards, and the entry is drawn for a fixed
+// day, so every run draws the same pictures.
 //
 //   pacebook_screenshots <output directory>
 
 #include "calendar/Calendar.h"
+#include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG03.h"
 #include "resources/PBKDLG05.h"
+#include "resources/PBKDLG11.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -236,6 +241,32 @@ bool DrawReportPicture(pb::headless::HeadlessDriver& driver, const fs::path& out
     return Save(driver, output / "report.png");
 }
 
+// The limits screen is modal: its loop runs inside the main window's handling of its code and
+// asks the idle hook for the user's next step each time it has nothing to do. Starts and ends on
+// the main menu.
+bool DrawLimitsPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    Press(driver, pb::VK_ESCAPE);
+    bool isSaved = false;
+    const std::vector<std::function<void()>> steps = {
+        [] { pb::SetDialogItemText(ActiveScreen, PBKDLG11_EVENT_MINIMUM_TIME, "1.5:00"); },
+        [&] {
+            pb::ComposeAndPresentFrames();
+            isSaved = Save(driver, output / "limits.png");
+            driver.PressKey(pb::VK_ESCAPE);
+        },
+    };
+    size_t next = 0;
+    driver.SetIdleHook([&] {
+        if (next < steps.size()) {
+            steps[next++]();
+        }
+    });
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_LIMITS, 0);
+    driver.RunUntilIdle();
+    driver.SetIdleHook({});
+    return isSaved;
+}
+
 bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDirectory,
                   const fs::path& output) {
     driver.SetMessagePump(HandleLoopMessage);
@@ -253,6 +284,7 @@ bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDire
     isSaved = Save(driver, output / "main-menu.png") && isSaved;
     isSaved = DrawRunPictures(driver, output) && isSaved;
     isSaved = DrawGraphPicture(driver, output) && isSaved;
+    isSaved = DrawLimitsPicture(driver, output) && isSaved;
     isSaved = DrawReportPicture(driver, output) && isSaved;
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
     driver.RunUntilIdle();

@@ -2,6 +2,7 @@
 
 #include "limits/LimitChecks.h"
 #include "limits/Limits.h"
+#include "platform/Backend.h"
 #include "platform/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG11.h"
@@ -240,6 +241,48 @@ TEST_F(LimitsScreenTest, EachFaultIsShownWithItsFieldsLabel) {
     }
     steps.emplace_back([&] { driver.PressKey(pb::VK_ESCAPE); });
     RunLimitsScreen(steps);
+}
+
+// The box lies at the right edge of the screen's window: every label and message must end
+// inside it, none cut off by the edge.
+TEST_F(LimitsScreenTest, EveryLabelAndMessageFitsTheMessageBox) {
+    const pb::Rect dialog = pb::DialogUnitsToPixels(4, 14, 201, 107);
+    const auto pixel = [&](int32_t x, int32_t y) {
+        return driver.PixelAt(MainWindow, {dialog.left + x, dialog.top + y});
+    };
+    // No white in the last columns of the box's inside: the text ended before them.
+    const auto endsInside = [&](std::string_view label, std::string_view message) {
+        ShowLimitError(ActiveScreen, label, message);
+        pb::ComposeAndPresentFrames();
+        for (int32_t y = MESSAGE_BOX_RECT.top + 1; y < MESSAGE_BOX_RECT.bottom - 1; ++y) {
+            for (int32_t x = MESSAGE_BOX_RECT.right - 5; x < MESSAGE_BOX_RECT.right - 1; ++x) {
+                if (pixel(x, y) != pb::Rgb{255, 0, 0}) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    RunLimitsScreen({[&] {
+        ShowLimitError(ActiveScreen, "Event Minimum Time", "value is not numeric.");
+        pb::ComposeAndPresentFrames();
+        EXPECT_EQ(pixel(MESSAGE_BOX_RECT.left, MESSAGE_BOX_RECT.top), pb::BLACK);
+        EXPECT_EQ(pixel(MESSAGE_BOX_RECT.right - 1, MESSAGE_BOX_RECT.bottom - 1), pb::BLACK);
+        EXPECT_EQ(dialog.left + MESSAGE_BOX_RECT.right, dialog.right);
+        for (size_t k = 0; k < LIMIT_TIME_FIELD_COUNT; ++k) {
+            EXPECT_TRUE(endsInside(LimitTimeLabel(k), LimitMessage(LIMIT_FRACTION_BEFORE_SECONDS)))
+                << LimitTimeLabel(k);
+        }
+        for (size_t k = 0; k < LIMIT_DISTANCE_FIELD_COUNT; ++k) {
+            EXPECT_TRUE(endsInside(LimitDistanceLabel(k), LimitMessage(LIMIT_NOT_NUMERIC)))
+                << LimitDistanceLabel(k);
+        }
+        for (int16_t code = LIMIT_NOT_NUMERIC; code <= LIMIT_TOO_LARGE; ++code) {
+            EXPECT_TRUE(endsInside("Monthly Maximum Distance", LimitMessage(code))) << code;
+        }
+        EXPECT_TRUE(endsInside(LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED));
+        driver.PressKey(pb::VK_ESCAPE);
+    }});
 }
 
 TEST_F(LimitsScreenTest, RaisingTheMaximumClearsTheMinimumsOrderFault) {
