@@ -12,6 +12,7 @@
 #include "shell/ScreenState.h"
 #include "shell/calendar/DurationText.h"
 #include "shell/calendar/NumberText.h"
+#include "store/StoreError.h"
 
 #include <iostream>
 #include <optional>
@@ -263,6 +264,11 @@ void ReportSaveFailure(int32_t row) {
               << "): " << Store.messageText << '\n';
 }
 
+std::string_view SaveFailureLabel(int32_t result) {
+    const std::string_view plainWords = StoreFailureInPlainWords(StoreFailureKindOf(result));
+    return plainWords.empty() ? LIMITS_SAVE_LABEL : plainWords;
+}
+
 struct Fault {
     const FieldGroup* group;
     size_t k;
@@ -406,7 +412,7 @@ int32_t AcceptLimits(pb::WindowId screen) {
         if (const size_t restored = SaveRows(previous, saved); restored < saved) {
             ReportSaveFailure(previous[restored].type);
         }
-        ShowLimitError(screen, LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED);
+        ShowLimitError(screen, SaveFailureLabel(Store.result), LIMITS_NOT_SAVED);
         return 0;
     }
     TimeScale = scales.times;

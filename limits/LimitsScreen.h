@@ -32,7 +32,8 @@ extern std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> 
 
 // Where a field's message is drawn, in whole-window units of the screen's own window.
 inline constexpr pb::Rect MESSAGE_BOX_RECT{417, 232, 603, 270};
-// The label and the message that stand for a failed save.
+// The label and the message that stand for a failed save; the label says what went wrong when
+// the store can say it in plain words ("The disk is full").
 inline constexpr std::string_view LIMITS_SAVE_LABEL = "The limits";
 inline constexpr std::string_view LIMITS_NOT_SAVED = "could not be saved.";
 

@@ -6,6 +6,7 @@
 #include "platform/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG11.h"
+#include "store/StoreError.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <array>
@@ -281,6 +282,11 @@ TEST_F(LimitsScreenTest, EveryLabelAndMessageFitsTheMessageBox) {
             EXPECT_TRUE(endsInside("Monthly Maximum Distance", LimitMessage(code))) << code;
         }
         EXPECT_TRUE(endsInside(LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED));
+        for (StoreFailureKind kind : {StoreFailureKind::DiskFull, StoreFailureKind::ReadOnly,
+                                      StoreFailureKind::InUse, StoreFailureKind::Damaged}) {
+            EXPECT_TRUE(endsInside(StoreFailureInPlainWords(kind), LIMITS_NOT_SAVED))
+                << StoreFailureInPlainWords(kind);
+        }
         driver.PressKey(pb::VK_ESCAPE);
     }});
 }
