@@ -368,11 +368,12 @@ TEST_F(LimitsScreenTest, AcceptStoresTenStepScalesThatTheMainMenuReadsBack) {
 
 TEST_F(LimitsScreenTest, CancelAfterEditsLeavesTheRowsAndTheScalesAsTheyWere) {
     const LimitsRows before = ReadRows();
-    const PeriodScales<int32_t> times = TimeScale;
     RunLimitsScreen({[&] {
         SetField(EVENT_MINIMUM_TIME, "20:00");
         SetField(EVENT_MAXIMUM_DISTANCE, "12");
         SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "12:00");
+        // Whatever the scales in memory hold, the main menu reads the table's again.
+        TimeScale[LimitPeriod::Event] = {};
         ClickOn(PBKDLG11_CANCEL);
     }});
     EXPECT_TRUE(IsMainMenuShown());
@@ -380,7 +381,7 @@ TEST_F(LimitsScreenTest, CancelAfterEditsLeavesTheRowsAndTheScalesAsTheyWere) {
     for (size_t row = 0; row < after.size(); ++row) {
         EXPECT_TRUE(SameRow(after[row], before[row])) << "row " << after[row].type;
     }
-    EXPECT_EQ(TimeScale[LimitPeriod::Event], times[LimitPeriod::Event]);
+    EXPECT_EQ(TimeScale[LimitPeriod::Event], before[0].times);
 }
 
 TEST_F(LimitsScreenTest, AFailedSaveIsSaidAndKeepsTheScalesAndTheScreen) {
