@@ -3,6 +3,7 @@
 #include "calendar/SignificantDigits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,4 +49,26 @@ std::string NumberText(double value, int32_t significantDigits) {
         text.pop_back();
     }
     return text;
+}
+
+double LeadingNumber(std::string_view text) {
+    const size_t start = std::min(text.find_first_not_of(' '), text.size());
+    size_t end = start;
+    bool hasPoint = false;
+    bool hasDigit = false;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c == '.' && !hasPoint) {
+            hasPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            hasDigit = true;
+        } else {
+            break;
+        }
+    }
+    double value = 0.0;
+    if (hasDigit) {
+        std::from_chars(text.data() + start, text.data() + end, value);
+    }
+    return value;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A real written with at most `significantDigits` digits, rounded half away from zero: plain
 // decimals ("3.1", "0.33333333333") for magnitudes from 0.1 up to 10^significantDigits, otherwise
@@ -9,3 +10,7 @@
 // the fraction go, and so does a point that ends the text. Digit counts below 1 count as 1.
 // Infinities and NaN are written "inf", "-inf" and "nan".
 std::string NumberText(double value, int32_t significantDigits);
+
+// The number a text starts with: leading blanks skipped, then the longest run of digits with at
+// most one decimal point; 0 when there is none ('1 5' is 1, '1.2.3' is 1.2, 'x' is 0).
+double LeadingNumber(std::string_view text);

@@ -1,6 +1,7 @@
 #include "events/EventEntryScreen.h"
 
 #include "calendar/Calendar.h"
+#include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
 #include "events/FieldChecks.h"
 #include "limits/Limits.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <iostream>
 
 namespace {
@@ -122,28 +122,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 }
 
 } // namespace
-
-double LeadingNumber(std::string_view text) {
-    const size_t start = std::min(text.find_first_not_of(' '), text.size());
-    size_t end = start;
-    bool hasPoint = false;
-    bool hasDigit = false;
-    for (; end < text.size(); ++end) {
-        const char c = text[end];
-        if (c == '.' && !hasPoint) {
-            hasPoint = true;
-        } else if (c >= '0' && c <= '9') {
-            hasDigit = true;
-        } else {
-            break;
-        }
-    }
-    double value = 0.0;
-    if (hasDigit) {
-        std::from_chars(text.data() + start, text.data() + end, value);
-    }
-    return value;
-}
 
 // Two ':' make the text days:hours:minutes, one hours:minutes, none minutes; each ':' moves on
 // to the next part.

@@ -18,10 +18,6 @@ inline constexpr double MilesPerKilometre = 0.6213636363636365;
 
 enum class DistanceEntryUnit { Miles, Kilometres };
 
-// The number a field's text starts with: leading blanks skipped, then the longest run of digits
-// with at most one decimal point; 0 when there is none ('1 5' is 1, 'x' is 0).
-double LeadingNumber(std::string_view text);
-
 // The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
 // '2:03:10' days, hours and minutes, plus the seconds.
 double DurationSeconds(std::string_view minutesText, std::string_view secondsText);

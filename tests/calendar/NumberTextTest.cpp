@@ -56,4 +56,14 @@ TEST(NumberText, WritesTheExtremesOfTheRealsWhole) {
     EXPECT_EQ(NumberText(std::numeric_limits<double>::infinity(), 11), "inf");
 }
 
+TEST(LeadingNumberTest, TakesTheDigitsAndOnePointAfterLeadingBlanks) {
+    EXPECT_EQ(LeadingNumber(""), 0.0);
+    EXPECT_EQ(LeadingNumber("  45"), 45.0);
+    EXPECT_EQ(LeadingNumber("1 5"), 1.0);
+    EXPECT_EQ(LeadingNumber("1.2.3"), 1.2);
+    EXPECT_EQ(LeadingNumber(".5"), 0.5);
+    EXPECT_EQ(LeadingNumber("."), 0.0);
+    EXPECT_EQ(LeadingNumber("x1"), 0.0);
+}
+
 } // namespace

@@ -20,16 +20,6 @@ TEST(EventEntryTitleTest, DaysBelowTenCarryASecondBlank) {
     EXPECT_EQ(EventEntryTitle(100, 1, 29), "Add Event Statistics for Febuary 29, 2000");
 }
 
-TEST(LeadingNumberTest, TakesTheDigitsAndOnePointAfterLeadingBlanks) {
-    EXPECT_EQ(LeadingNumber(""), 0.0);
-    EXPECT_EQ(LeadingNumber("  45"), 45.0);
-    EXPECT_EQ(LeadingNumber("1 5"), 1.0);
-    EXPECT_EQ(LeadingNumber("1.2.3"), 1.2);
-    EXPECT_EQ(LeadingNumber(".5"), 0.5);
-    EXPECT_EQ(LeadingNumber("."), 0.0);
-    EXPECT_EQ(LeadingNumber("x1"), 0.0);
-}
-
 struct SaveCase {
     const char* name;
     std::string minutes;
