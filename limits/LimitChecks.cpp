@@ -1,6 +1,7 @@
 #include "limits/LimitChecks.h"
 
-#include "events/EventEntryScreen.h"
+#include "calendar/NumberText.h"
+#include "calendar/TimeUnits.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +16,6 @@ constexpr size_t MOST_PACE_COLONS = 2;
 constexpr double MOST_HOURS = 24.0;
 constexpr double MOST_MINUTES = 60.0;
 constexpr double MOST_SECONDS = 60.0;
-constexpr double SECONDS_PER_DAY = 86400.0;
-constexpr double SECONDS_PER_HOUR = 3600.0;
-constexpr double SECONDS_PER_MINUTE = 60.0;
 // The first whole second a 32-bit scale value cannot hold.
 constexpr double TOO_MANY_SECONDS = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
 constexpr int32_t SCALE_STEPS = static_cast<int32_t>(SCALE_STEP_COUNT) - 1;

@@ -1,17 +1,17 @@
 #include "limits/LimitsScreen.h"
 
+#include "calendar/DurationText.h"
+#include "calendar/NumberText.h"
 #include "limits/LimitChecks.h"
 #include "limits/Limits.h"
 #include "platform/Color.h"
 #include "platform/Dialog.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
-#include "platform/graphics/Font.h"
 #include "resources/PBKDLG11.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
-#include "shell/calendar/DurationText.h"
-#include "shell/calendar/NumberText.h"
+#include "shell/ScreenText.h"
 #include "store/StoreError.h"
 
 #include <iostream>
@@ -24,8 +24,6 @@ std::array<double, LIMIT_DISTANCE_FIELD_COUNT> LimitDistanceValues{};
 std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> LimitFieldStatus{};
 
 namespace {
-
-constexpr pb::Rgb RED{255, 0, 0};
 
 constexpr std::array<std::string_view, LIMIT_TIME_FIELD_COUNT> TIME_LABELS = {
     "Event Minimum Time",       "Event Maximum Time",       "Daily Minimum Time",
@@ -47,14 +45,19 @@ constexpr size_t PACE_MINIMUM = 2 * LIMIT_PERIOD_COUNT;
 constexpr size_t SHOWN_DISTANCE_FIELDS = 2 * (LIMIT_PERIOD_COUNT - 1);
 constexpr int32_t DISTANCE_DIGITS = 10;
 
-// The window's own system font is too wide for the box: its longest message would run past
-// the window's edge. This one keeps the system font's height and fits every label and message.
-const pb::FontRequest MESSAGE_FONT{.height = 16,
-                                   .width = 5,
-                                   .weight = pb::FONT_WEIGHT_NORMAL,
-                                   .italic = false,
-                                   .family = pb::FontFamily::Swiss,
-                                   .faceName = ""};
+// White on red as every field message, but not in the window's system font: that is too wide
+// for the box, whose longest message would run past the window's edge. This font keeps the
+// system font's height and fits every label and message.
+const TextStyle BOX_STYLE{.font = pb::FontRequest{.height = 16,
+                                                  .width = 5,
+                                                  .weight = pb::FONT_WEIGHT_NORMAL,
+                                                  .italic = false,
+                                                  .family = pb::FontFamily::Swiss,
+                                                  .faceName = ""},
+                          .textColor = MESSAGE_STYLE.textColor,
+                          .backgroundColor = MESSAGE_STYLE.backgroundColor,
+                          .backgroundMode = MESSAGE_STYLE.backgroundMode,
+                          .align = MESSAGE_STYLE.align};
 
 constexpr pb::Point LABEL_AT{420, 234};
 constexpr pb::Point MESSAGE_AT{420, 250};
@@ -103,16 +106,6 @@ int32_t FieldId(const FieldGroup& group, size_t k) {
     return group.firstId + static_cast<int32_t>(k);
 }
 
-void ReportDrawingFailure(const pb::GraphicsError& error) {
-    std::cerr << "pacebook: a limits message cannot be drawn: " << error.message << '\n';
-}
-
-void DrawText(pb::DeviceContext& dc, pb::Point at, std::string_view text) {
-    if (pb::GraphicsStatus drawn = dc.TextOut(at.x, at.y, text); !drawn) {
-        ReportDrawingFailure(drawn.Error());
-    }
-}
-
 void DrawMessageBox(pb::WindowId screen, std::string_view label, std::string_view message,
                     pb::Point labelAt, pb::Point messageAt) {
     std::optional<pb::WindowDC> window = pb::GetWindowDC(screen);
@@ -120,22 +113,12 @@ void DrawMessageBox(pb::WindowId screen, std::string_view label, std::string_vie
         return;
     }
     pb::DeviceContext& dc = window->Dc();
-    pb::DeviceContextSaver saver(dc);
     dc.FrameRect(MESSAGE_BOX_RECT, pb::Brush::Solid(pb::BLACK));
     const pb::Rect inside{MESSAGE_BOX_RECT.left + 1, MESSAGE_BOX_RECT.top + 1,
                           MESSAGE_BOX_RECT.right - 1, MESSAGE_BOX_RECT.bottom - 1};
-    dc.FillRect(inside, pb::Brush::Solid(RED));
-    if (pb::GraphicsResult<pb::Font> font = pb::Font::Create(MESSAGE_FONT); font) {
-        dc.SelectFont(font.Value());
-    } else {
-        ReportDrawingFailure(font.Error());
-    }
-    dc.SetTextColor(pb::WHITE);
-    dc.SetBackgroundColor(RED);
-    dc.SetBackgroundMode(pb::BackgroundMode::Opaque);
-    dc.SetTextAlign({});
-    DrawText(dc, labelAt, label);
-    DrawText(dc, messageAt, message);
+    dc.FillRect(inside, pb::Brush::Solid(BOX_STYLE.backgroundColor));
+    DrawScreenText(dc, BOX_STYLE, labelAt, label);
+    DrawScreenText(dc, BOX_STYLE, messageAt, message);
 }
 
 void EraseMessageBox(pb::WindowId screen) {
@@ -298,14 +281,14 @@ void ShowFault(pb::WindowId screen, const Fault& fault) {
 void Open(pb::WindowId screen) {
     ClearScreenArea(screen);
     ActiveScreen = screen;
-    RepaintState = REPAINT_AT_NEXT;
+    RepaintState = Repaint::AtNext;
     FillLimitsScreen(screen);
 }
 
 // A modal screen ends its dialog instead of being destroyed; the main menu then opens.
 void Leave(pb::WindowId screen) {
     ActiveScreen = pb::NO_WINDOW;
-    RepaintState = REPAINT_NOTHING;
+    RepaintState = Repaint::Nothing;
     if (pb::PlatformStatus ended = pb::EndDialog(screen, COMMAND_CLOSE); !ended) {
         std::cerr << "pacebook: the limits screen cannot end: " << ended.Error().message << '\n';
     }

@@ -2,6 +2,7 @@
 
 #include "events/FieldChecks.h"
 #include "limits/Limits.h"
+#include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/System.h"
@@ -248,6 +249,7 @@ void ShutDown() {
 void ResetProgramState() {
     ResetScreenState();
     ResetLimits();
+    ResetLimitsScreen();
     SetAllFieldsValid();
     ResetStatisticsPage();
 }
