@@ -37,10 +37,6 @@ using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
 
 constexpr size_t PACE_ROW_INDEX = LIMITS_ROW_COUNT - 1;
 
-constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
-    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
-    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
-
 // The product as a 32-bit value, wrapping rather than overflowing when an edited daily scale is
 // very large.
 int32_t TimesMultiplier(int32_t seconds, int32_t multiplier) {
@@ -51,7 +47,7 @@ int32_t TimesMultiplier(int32_t seconds, int32_t multiplier) {
 // multiplied by its number of days, and the pace row holds the pace scale and no last run.
 LimitsRows DefaultRows() {
     LimitsRows rows{};
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         const size_t index = static_cast<size_t>(period);
         const int32_t multiplier = DEFAULT_PERIOD_MULTIPLIERS[index];
         rows[index].type = LimitsRowOf(period);
@@ -67,7 +63,7 @@ LimitsRows DefaultRows() {
 }
 
 void TakeRows(const LimitsRows& rows) {
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         TimeScale[period] = rows[static_cast<size_t>(period)].times;
         DistanceScale[period] = rows[static_cast<size_t>(period)].distances;
     }

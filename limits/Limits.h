@@ -24,6 +24,10 @@
 enum class LimitPeriod : int32_t { Event, Daily, Weekly, Monthly, Yearly, Lifetime };
 
 inline constexpr size_t LIMIT_PERIOD_COUNT = 6;
+// Every period, in row order.
+inline constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> LIMIT_PERIODS = {
+    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
+    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
 inline constexpr size_t SCALE_STEP_COUNT = 10;
 
 inline constexpr int32_t LIMITS_EVENT_ROW = 651;

@@ -65,10 +65,6 @@ constexpr pb::Point MESSAGE_AT{420, 250};
 constexpr pb::Point ACCEPT_LABEL_AT{422, 234};
 constexpr pb::Point ACCEPT_MESSAGE_AT{423, 250};
 
-constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
-    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
-    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
-
 size_t PartnerOf(size_t k) {
     return k ^ 1U;
 }
@@ -191,7 +187,7 @@ LimitScales ScalesInMemory() {
 
 LimitScales ScalesFromWorkingValues() {
     LimitScales scales;
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         const size_t minimum = MinimumOf(period);
         scales.times[period] =
             TimeScaleFrom(LimitTimeValues[minimum], LimitTimeValues[minimum + 1]);
@@ -207,7 +203,7 @@ using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
 // Rows 651 to 657; the pace row carries the last run's distances it was read with.
 LimitsRows RowsOf(const LimitScales& scales, const LimitsRecord& paceRow) {
     LimitsRows rows{};
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         LimitsRecord& row = rows[static_cast<size_t>(period)];
         row.type = LimitsRowOf(period);
         row.times = scales.times[period];
@@ -347,7 +343,7 @@ void FillLimitsScreen(pb::WindowId screen) {
     LimitFieldStatus.fill(LIMIT_VALID);
     // Every working value first, so that no minimum is checked against a maximum of an earlier
     // opening and no passing fault moves the caret.
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         const size_t minimum = MinimumOf(period);
         LimitTimeValues[minimum] = TimeScale[period].front();
         LimitTimeValues[minimum + 1] = TimeScale[period].back();
@@ -356,7 +352,7 @@ void FillLimitsScreen(pb::WindowId screen) {
     }
     LimitTimeValues[PACE_MINIMUM] = PaceScale.front();
     LimitTimeValues[PACE_MINIMUM + 1] = PaceScale.back();
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         const size_t minimum = MinimumOf(period);
         PutTime(screen, minimum);
         PutDistance(screen, minimum);

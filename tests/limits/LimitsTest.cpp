@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> PERIODS = {
-    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
-    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
-
 // Opens JOGUSER in a directory of its own, as start-up does, with the scales as a fresh process
 // has them.
 class LimitsTest : public ::testing::Test {
@@ -69,7 +65,7 @@ TEST_F(LimitsTest, NewTableReceivesTheSevenDefaultRows) {
     OpenTable();
     EXPECT_EQ(LoadLimits(), 0) << Store.messageText;
     const std::array<int32_t, LIMIT_PERIOD_COUNT> multipliers = {1, 1, 7, 30, 360, 3600};
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         const int32_t multiplier = multipliers[static_cast<size_t>(period)];
         const LimitsRecord row = ReadRow(LimitsRowOf(period));
         SCOPED_TRACE("row " + std::to_string(row.type));
@@ -99,7 +95,7 @@ TEST_F(LimitsTest, FilledTableIsReadIntoTheScalesWithTheLastRun) {
         InsertRow(row);
     }
     EXPECT_EQ(LoadLimits(), 0);
-    for (LimitPeriod period : PERIODS) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
         EXPECT_EQ(TimeScale[period], DistinctRow(LimitsRowOf(period)).times);
         EXPECT_EQ(DistanceScale[period], DistinctRow(LimitsRowOf(period)).distances);
     }
