@@ -109,10 +109,7 @@ void DrawMessageBox(pb::WindowId screen, std::string_view label, std::string_vie
         return;
     }
     pb::DeviceContext& dc = window->Dc();
-    dc.FrameRect(MESSAGE_BOX_RECT, pb::Brush::Solid(pb::BLACK));
-    const pb::Rect inside{MESSAGE_BOX_RECT.left + 1, MESSAGE_BOX_RECT.top + 1,
-                          MESSAGE_BOX_RECT.right - 1, MESSAGE_BOX_RECT.bottom - 1};
-    dc.FillRect(inside, pb::Brush::Solid(BOX_STYLE.backgroundColor));
+    DrawScreenBox(dc, MESSAGE_BOX_RECT, BOX_STYLE.backgroundColor);
     DrawScreenText(dc, BOX_STYLE, labelAt, label);
     DrawScreenText(dc, BOX_STYLE, messageAt, message);
 }
