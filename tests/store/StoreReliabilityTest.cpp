@@ -5,7 +5,6 @@
 #include "tests/store/StoreFixture.h"
 
 #include <chrono>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -138,24 +137,6 @@ TEST(StoreReadOnly, AFolderThatCannotBeWrittenSaysPermissionDenied) {
     EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
 }
 
-// A second connection that holds the write lock, as another program would.
-class WriteLockHolder {
-  public:
-    explicit WriteLockHolder(const std::string& fileName) {
-        EXPECT_EQ(sqlite3_open(fileName.c_str(), &connection_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(connection_);
-    }
-    WriteLockHolder(const WriteLockHolder&) = delete;
-    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
-    ~WriteLockHolder() { sqlite3_close_v2(connection_); }
-    void Release() { sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr); }
-
-  private:
-    sqlite3* connection_ = nullptr;
-};
-
 // A change to a table locked by another program waits about a second (not five, with the screen
 // frozen) and then fails with TableLocked, changing nothing; once the lock is gone it succeeds.
 TEST_F(StoreTest, AChangeToALockedTableWaitsAboutASecondThenSaysItIsInUse) {
@@ -245,27 +226,7 @@ class DamagedTableTest : public ::testing::Test {
         CloseStore(status);
     }
 
-    // Scribbles over two leaf pages in the middle of the events.
-    void DamageTwoPages() {
-        const std::string file = directory / "JOGTABLE.db";
-        const std::string count =
-            QuerySql(file, "SELECT count(*) FROM dbstat WHERE name = 'JOGTABLE' AND "
-                           "pagetype = 'leaf'");
-        const int leaves = std::stoi(count);
-        ASSERT_GT(leaves, 20);
-        std::string bytes = ReadFileBytes(file);
-        for (const int position : {leaves / 5, leaves / 3}) {
-            const int page = std::stoi(QuerySql(
-                file, "SELECT pageno FROM dbstat WHERE name = 'JOGTABLE' AND pagetype = 'leaf' "
-                      "ORDER BY path LIMIT 1 OFFSET " +
-                          std::to_string(position)));
-            for (size_t at = 0; at < 4096; ++at) {
-                bytes[static_cast<size_t>(page - 1) * 4096 + at] =
-                    static_cast<char>((at * 7919 + static_cast<size_t>(page)) % 251);
-            }
-        }
-        WriteFileBytes(file, bytes);
-    }
+    void DamageTwoPages() { DamageTwoLeafPages(directory / "JOGTABLE.db", "JOGTABLE"); }
 
     EngineSession session;
     TemporaryDirectory directory;
