@@ -7,13 +7,13 @@
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
+#include "shell/NotSavedMessage.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 
 namespace {
 
@@ -50,21 +50,31 @@ EventEntryTexts ReadTexts(pb::WindowId dialog) {
             .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
 }
 
-// The screens show no store error, but a lost event must not pass unnoticed: the reason goes
-// to standard error, and the summary that follows shows what the table holds.
-void ReportSaveFailure(int32_t result) {
-    std::cerr << "pacebook: the event could not be saved in full (" << result
-              << "): " << Store.messageText << '\n';
-}
+constexpr std::string_view EVENT_NOT_SAVED = "This run was not saved";
+constexpr std::string_view KEPT_ON_SCREEN =
+    "What you typed is still on the screen: press Accept again once that is put right.";
+constexpr std::string_view LAST_RUN_NOT_SAVED = "This run was saved, but not kept as the last run";
+constexpr std::string_view LAST_RUN_AFTERWARDS =
+    "The summary shows the run in its totals; its Last Run line shows the run before.";
 
+// A run that was not stored stays on the screen to be saved again; one that was stored goes on
+// to the summary even when the last run could not be written, as Accept again would store it
+// twice.
 void Accept(pb::WindowId dialog) {
     if (!AreAllFieldsValid()) {
         ShowInvalidInputBanner(dialog);
         return;
     }
     EventBuffer = EventFromTexts(ReadTexts(dialog));
-    if (const int32_t saved = SaveEvent(EventBuffer); saved != 0) {
-        ReportSaveFailure(saved);
+    const EventSaveResult saved = SaveEvent(EventBuffer);
+    if (saved.event != 0) {
+        ShowNotSavedMessage(dialog, EVENT_NOT_SAVED, StoreFailureReason(saved.event),
+                            KEPT_ON_SCREEN);
+        return;
+    }
+    if (saved.lastRun != 0) {
+        ShowNotSavedMessage(dialog, LAST_RUN_NOT_SAVED, StoreFailureReason(saved.lastRun),
+                            LAST_RUN_AFTERWARDS);
     }
     LeaveScreen(dialog, SCREEN_SUMMARY);
 }
@@ -171,21 +181,25 @@ EventRecord EventFromTexts(const EventEntryTexts& texts) {
     return event;
 }
 
-int32_t SaveEvent(EventRecord& event) {
+// The last run in memory changes only with row 657, so the summary shows what the log keeps.
+EventSaveResult SaveEvent(EventRecord& event) {
     if (const int32_t inserted = StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event);
         inserted != 0) {
-        return inserted;
+        return {.event = inserted};
     }
     LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
     if (const int32_t found = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun);
         found != 0) {
-        return found;
+        return {.lastRun = found};
     }
-    LastRunSeconds = event.seconds;
-    LastRunMiles = event.miles;
     lastRun.distances[LAST_RUN_SECONDS_STEP] = event.seconds;
     lastRun.distances[LAST_RUN_MILES_STEP] = event.miles;
-    return StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
+    const int32_t written = StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
+    if (written == 0) {
+        LastRunSeconds = event.seconds;
+        LastRunMiles = event.miles;
+    }
+    return {.lastRun = written};
 }
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,

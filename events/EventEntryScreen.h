@@ -38,10 +38,17 @@ struct EventEntryTexts {
 // An event record (type 601, number 1, flag 0) of the working date from the texts.
 EventRecord EventFromTexts(const EventEntryTexts& texts);
 
+// What a save did: the result of storing the event, and of keeping it as the last run (0 and not
+// tried when the event was not stored).
+struct EventSaveResult {
+    int32_t event = 0;
+    int32_t lastRun = 0;
+};
+
 // Stores the event with its totals, then writes its seconds and miles into limits row 657 and
-// LastRunSeconds / LastRunMiles. Answers the first failing store result (the later steps are
-// then skipped) or 0; each result is also left in the program's StoreStatus.
-int32_t SaveEvent(EventRecord& event);
+// LastRunSeconds / LastRunMiles. A failing step skips the ones after it; each result is also
+// left in the program's StoreStatus.
+EventSaveResult SaveEvent(EventRecord& event);
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam);

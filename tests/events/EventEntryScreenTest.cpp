@@ -4,10 +4,12 @@
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
 #include "tests/events/EventFixture.h"
+#include "tests/support/FileFaults.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eventtest {
@@ -186,14 +188,107 @@ TEST_F(EventEntryTest, CancelStoresNothingAndReturnsToTheMainMenu) {
     EXPECT_FALSE(HasAnyEvent());
 }
 
-TEST_F(EventEntryTest, AFailedInsertStillOpensTheSummaryAndLeavesTheLastRun) {
+// A save that fails is said in plain words, the run stays on the screen as typed, and Accept
+// saves it once the cause is gone.
+class FailedSaveTest : public EventEntryTest {
+  protected:
+    void TypeRun() {
+        SetField(PBKDLG03_MINUTES, "1:15");
+        SetField(PBKDLG03_SECONDS, "30");
+        SetField(PBKDLG03_NAME, "Park loop");
+        SetField(PBKDLG03_DISTANCE, "5");
+        SetField(PBKDLG03_DESCRIPTION, "Windy");
+    }
+
+    void ExpectRunStillTyped() {
+        ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept")) << "the entry screen closed";
+        for (const auto& [id, text] :
+             {std::pair{PBKDLG03_MINUTES, "1:15"}, std::pair{PBKDLG03_SECONDS, "30"},
+              std::pair{PBKDLG03_NAME, "Park loop"}, std::pair{PBKDLG03_DISTANCE, "5"},
+              std::pair{PBKDLG03_DESCRIPTION, "Windy"}}) {
+            EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, id).value_or(""), text) << id;
+        }
+    }
+
+    // Accept, with the one message it must show; the screen and the table are checked after.
+    void AcceptAndExpectMessage(std::string_view sentence) {
+        AnswerMessageBoxes();
+        messageBoxes.clear();
+        Press(pb::VK_RETURN);
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        EXPECT_TRUE(messageBoxes[0].starts_with("Not saved: ")) << messageBoxes[0];
+        EXPECT_NE(messageBoxes[0].find(sentence), std::string::npos) << messageBoxes[0];
+    }
+
+    void AcceptAndExpectStored() {
+        messageBoxes.clear();
+        Press(pb::VK_RETURN);
+        EXPECT_TRUE(messageBoxes.empty()) << messageBoxes[0];
+        EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+        const std::optional<EventRecord> event = StoredEvent();
+        ASSERT_TRUE(event.has_value());
+        EXPECT_EQ(event->seconds, 4530.0);
+        EXPECT_EQ(event->description, "Windy");
+        EXPECT_EQ(LastRunSeconds, 4530.0);
+    }
+};
+
+// Another program holds the event table locked: Accept waits for it a moment, then says so.
+TEST_F(FailedSaveTest, ALockedLogIsSaidAndTheRunIsSavedOnceTheLockIsGone) {
     OpenEventEntry();
-    SetField(PBKDLG03_MINUTES, "45");
-    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
-    Press(pb::VK_RETURN);
-    EXPECT_NE(Store.result, 0);
+    TypeRun();
+    WriteLockHolder otherProgram(directory / "JOGTABLE.db");
+    ASSERT_NO_FATAL_FAILURE(
+        AcceptAndExpectMessage("This run was not saved because another program is using the log."));
+    ExpectRunStillTyped();
     EXPECT_EQ(LastRunSeconds, 0.0);
+    otherProgram.Release();
+    EXPECT_FALSE(HasAnyEvent());
+    AcceptAndExpectStored();
+}
+
+TEST_F(FailedSaveTest, AFullDiskIsSaidAndTheRunIsSavedOnceThereIsRoom) {
+    const SmallDisk disk("1m");
+    if (!disk.Failure().empty()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    programDirectory = disk / "";
+    OpenEventEntry();
+    TypeRun();
+    FillDisk(disk / "filler");
+    ASSERT_NO_FATAL_FAILURE(
+        AcceptAndExpectMessage("This run was not saved because the disk is full."));
+    ExpectRunStillTyped();
+    EXPECT_FALSE(HasAnyEvent());
+    std::filesystem::remove(disk / "filler");
+    AcceptAndExpectStored();
+}
+
+// Any other failure is said with the store's own sentence.
+TEST_F(FailedSaveTest, AClosedTableIsSaidInTheStoresWords) {
+    OpenEventEntry();
+    TypeRun();
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
+    ASSERT_NO_FATAL_FAILURE(AcceptAndExpectMessage("This run was not saved because the table"));
+    ExpectRunStillTyped();
+}
+
+// The run is stored but row 657 is locked: said, and the summary follows, since a second Accept
+// would store the run twice; the last run stays the one before.
+TEST_F(FailedSaveTest, ALastRunThatCannotBeWrittenIsSaidAndTheSummaryFollows) {
+    OpenEventEntry();
+    TypeRun();
+    WriteLockHolder otherProgram(directory / "JOGUSER.db");
+    ASSERT_NO_FATAL_FAILURE(AcceptAndExpectMessage("This run was saved, but not kept as the last "
+                                                   "run because another program is using the "
+                                                   "log."));
     EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_TRUE(StoredEvent().has_value());
+    EXPECT_EQ(LastRunSeconds, 0.0);
+    otherProgram.Release();
+    LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun), 0);
+    EXPECT_EQ(lastRun.distances[LAST_RUN_SECONDS_STEP], 0.0);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shelltest {
 
@@ -44,7 +45,24 @@ class ProgramTest : public ::testing::Test {
         }
     }
 
-    std::string ExecutablePath() const { return directory.Directory() + "pacebook"; }
+    std::string ExecutablePath() const {
+        return programDirectory.value_or(directory.Directory()) + "pacebook";
+    }
+
+    // Plays the user of every message box shown from now on: reads its caption and lines into
+    // messageBoxes, then presses OK.
+    void AnswerMessageBoxes() {
+        driver.SetIdleHook([this] {
+            const pb::WindowId box = pb::GetParent(pb::GetFocus());
+            std::string text = pb::GetWindowText(box).value_or("") + ": ";
+            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
+                 child = pb::GetNextSibling(child)) {
+                text += pb::GetWindowText(child).value_or("") + " ";
+            }
+            messageBoxes.push_back(text);
+            driver.PressKey(pb::VK_RETURN);
+        });
+    }
 
     // Start-up and every message it leads to.
     void Start() {
@@ -92,7 +110,10 @@ class ProgramTest : public ::testing::Test {
     }
 
     TemporaryDirectory directory;
+    // Where the program lies, ending in '/', when not in `directory`.
+    std::optional<std::string> programDirectory;
     pb::headless::HeadlessDriver driver;
+    std::vector<std::string> messageBoxes;
     std::function<void(const pb::Message&)> onMessage;
     int32_t repaintRequests = 0;
     bool isStarted = false;

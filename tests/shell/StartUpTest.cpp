@@ -17,25 +17,9 @@ constexpr pb::Rect HOME{4, 16, 632, 446};
 
 class StartUpTest : public ProgramTest {
   protected:
-    // Plays the user of every message box start-up shows: reads its lines, then presses OK.
-    void AnswerMessageBoxes() {
-        driver.SetIdleHook([this] {
-            const pb::WindowId box = pb::GetParent(pb::GetFocus());
-            std::string text;
-            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
-                 child = pb::GetNextSibling(child)) {
-                text += pb::GetWindowText(child).value_or("") + " ";
-            }
-            messageBoxes.push_back(text);
-            driver.PressKey(pb::VK_RETURN);
-        });
-    }
-
     bool TableFileExists(std::string_view name) const {
         return fs::exists(directory.Path() / (std::string(name) + ".db"));
     }
-
-    std::vector<std::string> messageBoxes;
 };
 
 TEST_F(StartUpTest, MainWindowOpensAtHomeInTheNormalState) {

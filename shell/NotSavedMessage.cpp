@@ -1,0 +1,52 @@
+#include "shell/NotSavedMessage.h"
+
+#include "platform/MessageBox.h"
+#include "store/StoreCommand.h"
+
+#include <cctype>
+#include <iostream>
+
+std::string StoreFailureReason(int32_t result) {
+    switch (result) {
+    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
+        return "a total it changes is missing from the table";
+    case static_cast<int32_t>(StoreErrorCode::NotTheEventRead):
+        return "the run was not the one last read from the table";
+    default:
+        break;
+    }
+    // What the runner can do something about has words of its own; any other failure gives the
+    // store's or the engine's sentence.
+    std::string reason(StoreFailureInPlainWords(StoreFailureKindOf(result)));
+    if (reason.empty()) {
+        reason = StoreErrorText(result);
+    }
+    // The sentences read as plain words once they start in lower case.
+    if (!reason.empty()) {
+        reason.front() =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+    }
+    return reason;
+}
+
+std::string NotSavedText(std::string_view notDone, std::string_view reason,
+                         std::string_view afterwards) {
+    std::string text(notDone);
+    text += " because ";
+    text += reason;
+    text += ".\n\n";
+    text += afterwards;
+    return text;
+}
+
+bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::string_view reason,
+                         std::string_view afterwards) {
+    const std::string text = NotSavedText(notDone, reason, afterwards);
+    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(screen, text, NOT_SAVED_CAPTION);
+        !shown) {
+        std::cerr << "pacebook: " << text
+                  << "\n(the message cannot be shown: " << shown.Error().message << ")\n";
+        return false;
+    }
+    return true;
+}

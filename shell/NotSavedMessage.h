@@ -1,0 +1,28 @@
+#pragma once
+
+// The message a screen shows when the store could not do what the runner asked for: what was
+// not done, why in plain words, and what became of the table and of the screen, for example
+//
+//   The change to this run was not saved because the disk is full.
+//
+//   The table is as it was, and what you typed is still on the screen.
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view NOT_SAVED_CAPTION = "Not saved";
+
+// Why a store command failed, in words that fit after "because": "the disk is full".
+std::string StoreFailureReason(int32_t result);
+
+// "<notDone> because <reason>.", a blank line, then `afterwards`.
+std::string NotSavedText(std::string_view notDone, std::string_view reason,
+                         std::string_view afterwards);
+
+// Shows NotSavedText in a message box over the screen until the runner closes it. False when
+// the box cannot be shown; the reason then goes to standard error with the message itself.
+bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::string_view reason,
+                         std::string_view afterwards);
