@@ -8,6 +8,7 @@
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
 #include "shell/NotSavedMessage.h"
+#include "shell/ReadOnlyLog.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
@@ -19,6 +20,10 @@ namespace {
 
 constexpr int32_t TITLE_X = 305;
 constexpr int32_t TITLE_Y = 36;
+
+// Posted to the screen itself when the log is read-only, so that the message box comes after
+// the dialog's initialisation.
+constexpr int32_t COMMAND_LOG_READ_ONLY = 1011;
 
 void DrawTitle() {
     DrawScreenTitle(EventEntryTitle(WorkYear, WorkMonth, WorkDay), TITLE_X, TITLE_Y);
@@ -34,6 +39,10 @@ void Open(pb::WindowId dialog) {
                          DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETERS);
     const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
+    // Said before anything is typed, so nothing typed is lost.
+    if (IsLogReadOnly()) {
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_LOG_READ_ONLY, 0);
+    }
 }
 
 EventEntryTexts ReadTexts(pb::WindowId dialog) {
@@ -111,6 +120,10 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     case COMMAND_REPAINT:
         DrawTitle();
+        break;
+    case COMMAND_LOG_READ_ONLY:
+        ShowLogIsReadOnly(dialog, "No run can be added");
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_HELP:
     case PBKDLG03_HELP:

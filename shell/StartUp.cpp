@@ -9,6 +9,7 @@
 #include "resources/Icon.h"
 #include "resources/Strings.h"
 #include "shell/MainWindow.h"
+#include "shell/ReadOnlyLog.h"
 #include "shell/ScreenState.h"
 #include "stats/StatisticsPage.h"
 #include "store/StoreCommand.h"
@@ -28,9 +29,15 @@ pb::MessageFilter PreviousFilter;
 pb::InstanceLock InstanceLock;
 bool IsLater = false;
 
+// A table start-up could not open, or opened for reading only (no reason then).
 struct TableFailure {
     std::string file;
     std::string reason;
+};
+
+struct TableReport {
+    std::vector<TableFailure> unusable;
+    std::vector<std::string> readOnly;
 };
 
 bool FitsInPath(size_t length) {
@@ -51,7 +58,8 @@ void ShowStartUpError(uint32_t stringId) {
 // A path that would not fit is not opened at all: on this system "?" is an ordinary file name, so
 // opening it would make a table of that name.
 void OpenTable(int32_t table, const std::string& directory, std::string_view name,
-               std::vector<TableFailure>& failures) {
+               TableReport& report) {
+    std::vector<TableFailure>& failures = report.unusable;
     const std::optional<std::string> path = TablePathIn(directory, name);
     if (!path || !SetTablePath(Store, *path)) {
         if (!SetTablePath(Store, directory + std::string(NAME_THAT_DOES_NOT_FIT))) {
@@ -61,21 +69,29 @@ void OpenTable(int32_t table, const std::string& directory, std::string_view nam
                             "the path is longer than the system allows"});
         return;
     }
+    const std::string file = *path + std::string(TABLE_FILE_SUFFIX);
     if (StoreCommand(table, STORE_OPEN, Store) != 0) {
-        failures.push_back({*path + std::string(TABLE_FILE_SUFFIX), Store.messageText});
+        failures.push_back({file, Store.messageText});
+    } else if (IsTableReadOnly(Store, table)) {
+        report.readOnly.push_back(file);
     }
 }
 
-// Said once, before the notice: without the tables nothing the runner enters is kept.
-void ReportTableFailures(const std::vector<TableFailure>& failures) {
-    if (failures.empty()) {
+// Said once, before the notice: without the tables nothing the runner enters is kept, and
+// with tables that can only be read the log can be looked at but not changed.
+void ReportTables(const TableReport& report) {
+    if (report.unusable.empty() && report.readOnly.empty()) {
         return;
     }
     std::string text;
-    for (const TableFailure& failure : failures) {
+    for (const TableFailure& failure : report.unusable) {
         text += "The table " + failure.file + " cannot be used.\n" + failure.reason + "\n\n";
     }
-    text += "Pace Book runs on, but nothing you enter can be kept.";
+    for (const std::string& file : report.readOnly) {
+        text += "The table " + file + " can be read but not written.\n\n";
+    }
+    text += report.unusable.empty() ? READ_ONLY_LOG_NOTICE
+                                    : "Pace Book runs on, but nothing you enter can be kept.";
     std::cerr << "pacebook: " << text << '\n';
     ShowStartUpMessage(text);
 }
@@ -96,11 +112,11 @@ bool RegisterMainWindowClass() {
 
 void FirstInstanceSetUp(const std::string& directory) {
     StoreCommand(0, STORE_START, Store);
-    std::vector<TableFailure> failures;
-    OpenTable(EVENT_TABLE, directory, EVENT_TABLE_NAME, failures);
-    OpenTable(LIMITS_TABLE, directory, LIMITS_TABLE_NAME, failures);
+    TableReport report;
+    OpenTable(EVENT_TABLE, directory, EVENT_TABLE_NAME, report);
+    OpenTable(LIMITS_TABLE, directory, LIMITS_TABLE_NAME, report);
     HelpPath = HelpPathIn(directory);
-    ReportTableFailures(failures);
+    ReportTables(report);
 }
 
 // The system font's base units give the window's place and size: 2 x 8 and 314 x 215 dialog

@@ -291,5 +291,19 @@ TEST_F(FailedSaveTest, ALastRunThatCannotBeWrittenIsSaidAndTheSummaryFollows) {
     EXPECT_EQ(lastRun.distances[LAST_RUN_SECONDS_STEP], 0.0);
 }
 
+// The log is said to be read-only before anything is typed, and the main menu comes back.
+TEST_F(EventEntryTest, AReadOnlyLogIsSaidBeforeARunIsTyped) {
+    ASSERT_NO_FATAL_FAILURE(MakeReadOnlyLogWithARunToday());
+    AnswerMessageBoxes();
+    OpenDateSelection();
+    messageBoxes.clear();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("No run can be added because the log is read-only."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+}
+
 } // namespace
 } // namespace eventtest

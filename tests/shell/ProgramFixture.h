@@ -3,12 +3,14 @@
 // Runs the program's start-up on the headless backend in a fresh directory of its own, with the
 // program's own message handling, and counts the repaint requests the screens receive.
 
+#include "calendar/Calendar.h"
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shelltest {
@@ -47,6 +50,41 @@ class ProgramTest : public ::testing::Test {
 
     std::string ExecutablePath() const {
         return programDirectory.value_or(directory.Directory()) + "pacebook";
+    }
+
+    // Both tables beside the program, holding one run of today, made read-only; from now on
+    // the files' permissions bind this thread as they bind a runner.
+    void MakeReadOnlyLogWithARunToday() {
+        ASSERT_TRUE(SetWorkDateToToday());
+        StoreStatus& status = Store;
+        ASSERT_EQ(StoreCommand(0, STORE_START, status), 0) << status.messageText;
+        for (const auto& [table, name] : {std::pair{EVENT_TABLE, EVENT_TABLE_NAME},
+                                          std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
+            ASSERT_TRUE(SetTablePath(status, directory / name));
+            ASSERT_EQ(StoreCommand(table, STORE_OPEN, status), 0) << status.messageText;
+        }
+        EventRecord run{.type = RecordType::Event,
+                        .year = WorkYear,
+                        .month = WorkMonth,
+                        .week = WeekOfYear(WorkYear, WorkMonth, WorkDay),
+                        .day = WorkDay,
+                        .number = 1,
+                        .seconds = 1800.0,
+                        .miles = 3.0,
+                        .route = "Park",
+                        .description = ""};
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, status, run), 0) << status.messageText;
+        ASSERT_EQ(LoadLimits(), 0) << "the default limits rows: " << status.messageText;
+        for (const int32_t table : {EVENT_TABLE, LIMITS_TABLE}) {
+            ASSERT_EQ(StoreCommand(table, STORE_CLOSE, status), 0) << status.messageText;
+        }
+        ASSERT_EQ(StoreCommand(0, STORE_STOP, status), 0) << status.messageText;
+        ResetProgramState();
+        for (const std::string_view name : {EVENT_TABLE_NAME, LIMITS_TABLE_NAME}) {
+            fs::permissions(directory.Path() / (std::string(name) + ".db"),
+                            fs::perms::owner_read | fs::perms::group_read);
+        }
+        permissionsBind.emplace();
     }
 
     // Plays the user of every message box shown from now on: reads its caption and lines into
@@ -114,6 +152,7 @@ class ProgramTest : public ::testing::Test {
     std::optional<std::string> programDirectory;
     pb::headless::HeadlessDriver driver;
     std::vector<std::string> messageBoxes;
+    std::optional<FilePermissionsBind> permissionsBind;
     std::function<void(const pb::Message&)> onMessage;
     int32_t repaintRequests = 0;
     bool isStarted = false;

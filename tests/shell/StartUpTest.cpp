@@ -2,6 +2,7 @@
 #include "platform/System.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
+#include "shell/ReadOnlyLog.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <climits>
@@ -97,6 +98,35 @@ TEST_F(StartUpTest, TablesThatCannotBeMadeAreReportedOnceBeforeTheNotice) {
         << messageBoxes[0];
     // The program then runs on as usual.
     EXPECT_TRUE(IsShown(PBKDLG12_HELP, "Help"));
+}
+
+// Table files that can be read but not written: said once at start-up, file by file, and the
+// log is still shown.
+TEST_F(StartUpTest, TablesThatCanOnlyBeReadAreReportedOnceAndTheLogIsStillShown) {
+    ASSERT_NO_FATAL_FAILURE(MakeReadOnlyLogWithARunToday());
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    for (const std::string_view name : {"JOGTABLE.db", "JOGUSER.db"}) {
+        EXPECT_NE(messageBoxes[0].find("The table " + (directory / name) +
+                                       " can be read but not written."),
+                  std::string::npos)
+            << messageBoxes[0];
+    }
+    EXPECT_NE(messageBoxes[0].find("The log is read-only"), std::string::npos) << messageBoxes[0];
+    EXPECT_TRUE(IsLogReadOnly());
+
+    Press(pb::VK_ESCAPE);
+    driver.ClearRecording();
+    PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
+    EXPECT_EQ(TimesDrawn("Jogging Summary Statistics"), 1u);
+    EXPECT_EQ(TimesDrawn("No Event information found."), 0u);
+    EXPECT_EQ(messageBoxes.size(), 1u);
+}
+
+TEST_F(StartUpTest, WritableTablesMakeAWritableLog) {
+    Start();
+    EXPECT_FALSE(IsLogReadOnly());
 }
 
 TEST_F(StartUpTest, ClassThatCannotBeRegisteredEndsTheProgramBeforeAnythingStarts) {

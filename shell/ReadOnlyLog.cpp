@@ -1,0 +1,21 @@
+#include "shell/ReadOnlyLog.h"
+
+#include "shell/NotSavedMessage.h"
+#include "shell/ScreenState.h"
+
+namespace {
+
+constexpr std::string_view STILL_SHOWN =
+    "The summary, the graph and the report still show the runs the log holds.";
+
+} // namespace
+
+bool IsLogReadOnly() {
+    return IsTableReadOnly(Store, EVENT_TABLE) || IsTableReadOnly(Store, LIMITS_TABLE);
+}
+
+bool ShowLogIsReadOnly(pb::WindowId screen, std::string_view refused) {
+    return ShowNotSavedMessage(
+        screen, refused, StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::ReadOnlyTable)),
+        STILL_SHOWN);
+}
