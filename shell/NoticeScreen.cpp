@@ -8,6 +8,7 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "shell/StartUp.h"
 
 #include <array>
 #include <iostream>
@@ -117,6 +118,8 @@ void Open(pb::WindowId dialog) {
     RepaintState = Repaint::AfterNext;
     ActiveScreen = dialog;
     DrawPage();
+    // Once the page is drawn: the first frame then waits for no more than the check's start.
+    StartTableChecks();
 }
 
 void Accept(pb::WindowId dialog) {
@@ -125,6 +128,9 @@ void Accept(pb::WindowId dialog) {
         TurnPage();
         return;
     }
+    // By now the checks have long had their verdicts; a damaged table is said before the runner
+    // goes on.
+    ReportDamagedTables(dialog);
     ActiveScreen = pb::NO_WINDOW;
     pb::DestroyWindow(dialog);
     pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_MAIN_MENU, 0);

@@ -14,6 +14,7 @@
 #include "stats/StatisticsPage.h"
 #include "store/StoreCommand.h"
 
+#include <array>
 #include <climits>
 #include <iostream>
 #include <string>
@@ -26,6 +27,12 @@ constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
 
 std::string ClassName;
 pb::MessageFilter PreviousFilter;
+// The background checks for damage inside the tables: started once a run, said once.
+enum class TableChecks { NotStarted, Running, Said };
+TableChecks Checks = TableChecks::NotStarted;
+constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
+// The files of TABLES, as start-up opened them, for the checks' findings.
+std::array<std::string, 2> TableFiles;
 pb::InstanceLock InstanceLock;
 bool IsLater = false;
 
@@ -44,9 +51,9 @@ bool FitsInPath(size_t length) {
     return length < PATH_MAX;
 }
 
-// No owner and no caption of its own, so the window system's default caption shows.
-void ShowStartUpMessage(std::string_view text) {
-    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(pb::NO_WINDOW, text, ""); !shown) {
+// No caption of its own, so the window system's default caption shows.
+void ShowStartUpMessage(std::string_view text, pb::WindowId owner = pb::NO_WINDOW) {
+    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(owner, text, ""); !shown) {
         std::cerr << "pacebook: " << text << " (" << shown.Error().message << ")\n";
     }
 }
@@ -70,6 +77,7 @@ void OpenTable(int32_t table, const std::string& directory, std::string_view nam
         return;
     }
     const std::string file = *path + std::string(TABLE_FILE_SUFFIX);
+    TableFiles[table == EVENT_TABLE ? 0 : 1] = file;
     if (StoreCommand(table, STORE_OPEN, Store) != 0) {
         failures.push_back({file, Store.messageText});
     } else if (IsTableReadOnly(Store, table)) {
@@ -111,6 +119,8 @@ bool RegisterMainWindowClass() {
 }
 
 void FirstInstanceSetUp(const std::string& directory) {
+    Checks = TableChecks::NotStarted;
+    TableFiles = {};
     StoreCommand(0, STORE_START, Store);
     TableReport report;
     OpenTable(EVENT_TABLE, directory, EVENT_TABLE_NAME, report);
@@ -189,6 +199,42 @@ bool HelpKeyFilter(int32_t code, pb::Message& message) {
         pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_HELP, 0);
     }
     return true;
+}
+
+void StartTableChecks() {
+    if (Checks != TableChecks::NotStarted) {
+        return;
+    }
+    Checks = TableChecks::Running;
+    // A table that did not open was reported at start-up; one whose check cannot start is
+    // still checked by every change, which then fails in its own words.
+    for (const int32_t table : TABLES) {
+        if (StartTableCheck(Store, table) != 0 &&
+            Store.result != static_cast<int32_t>(engine::ErrorCode::TableNotOpen)) {
+            std::cerr << "pacebook: a table cannot be checked for damage: " << Store.messageText
+                      << '\n';
+        }
+    }
+}
+
+void ReportDamagedTables(pb::WindowId owner) {
+    if (Checks != TableChecks::Running) {
+        return;
+    }
+    Checks = TableChecks::Said;
+    std::string text;
+    for (size_t i = 0; i < TABLES.size(); ++i) {
+        if (TableCheckVerdict(Store, TABLES[i]) ==
+            static_cast<int32_t>(engine::ErrorCode::TableDamaged)) {
+            text += "The table " + TableFiles[i] + " is damaged.\n" + Store.messageText + "\n\n";
+        }
+    }
+    if (text.empty()) {
+        return;
+    }
+    text += DAMAGED_LOG_NOTICE;
+    std::cerr << "pacebook: " << text << '\n';
+    ShowStartUpMessage(text, owner);
 }
 
 bool IsLaterInstance() {

@@ -33,6 +33,19 @@ std::optional<std::string> TablePathIn(std::string_view directory, std::string_v
 // longer than the system allows.
 std::string HelpPathIn(std::string_view directory);
 
+// What start-up says after the findings when a table is damaged.
+inline constexpr std::string_view DAMAGED_LOG_NOTICE =
+    "The log is damaged: Pace Book shows what it can still read, but writes nothing more to a "
+    "damaged table, so no run can be added, changed or deleted there.";
+
+// Damage inside a table is looked for in the background, on a connection of its own, from the
+// notice's first frame on; reading goes on meanwhile, and a change waits for the verdict.
+// Starts the checks of the open tables, once a run.
+void StartTableChecks();
+// Says in one message over `owner` which tables the checks found damaged, waiting for a check
+// still running; once a run, and nothing when all are sound.
+void ReportDamagedTables(pb::WindowId owner);
+
 // The whole program on a backend: starts the window system on it, runs, and answers the exit
 // code.
 int32_t RunPaceBook(std::unique_ptr<pb::Backend> backend);

@@ -305,5 +305,26 @@ TEST_F(EventEntryTest, AReadOnlyLogIsSaidBeforeARunIsTyped) {
     EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
 }
 
+// Damage found by the background check is said as the notice is left, and a run typed all the
+// same is refused in plain words and kept on the screen; the damaged table is not written.
+TEST_F(FailedSaveTest, ADamagedLogIsSaidWhenTheNoticeIsLeftAndNeverWritten) {
+    ASSERT_NO_FATAL_FAILURE(MakeDamagedLog());
+    const std::string before = ReadFileBytes(directory / "JOGTABLE.db");
+    AnswerMessageBoxes();
+    OpenEventEntry();
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("The table " + (directory / "JOGTABLE.db") + " is damaged."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_EQ(messageBoxes[0].find("JOGUSER.db"), std::string::npos) << messageBoxes[0];
+    EXPECT_NE(messageBoxes[0].find("The log is damaged"), std::string::npos) << messageBoxes[0];
+
+    TypeRun();
+    ASSERT_NO_FATAL_FAILURE(
+        AcceptAndExpectMessage("This run was not saved because the log is damaged."));
+    ExpectRunStillTyped();
+    EXPECT_TRUE(ReadFileBytes(directory / "JOGTABLE.db") == before) << "the damaged table changed";
+}
+
 } // namespace
 } // namespace eventtest

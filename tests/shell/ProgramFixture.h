@@ -52,39 +52,59 @@ class ProgramTest : public ::testing::Test {
         return programDirectory.value_or(directory.Directory()) + "pacebook";
     }
 
-    // Both tables beside the program, holding one run of today, made read-only; from now on
-    // the files' permissions bind this thread as they bind a runner.
-    void MakeReadOnlyLogWithARunToday() {
-        ASSERT_TRUE(SetWorkDateToToday());
-        StoreStatus& status = Store;
-        ASSERT_EQ(StoreCommand(0, STORE_START, status), 0) << status.messageText;
+    // Both tables beside the program, with the default limits rows and these runs.
+    void MakeLog(const std::vector<EventRecord>& runs) {
+        ASSERT_EQ(StoreCommand(0, STORE_START, Store), 0) << Store.messageText;
         for (const auto& [table, name] : {std::pair{EVENT_TABLE, EVENT_TABLE_NAME},
                                           std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
-            ASSERT_TRUE(SetTablePath(status, directory / name));
-            ASSERT_EQ(StoreCommand(table, STORE_OPEN, status), 0) << status.messageText;
+            ASSERT_TRUE(SetTablePath(Store, directory / name));
+            ASSERT_EQ(StoreCommand(table, STORE_OPEN, Store), 0) << Store.messageText;
         }
-        EventRecord run{.type = RecordType::Event,
-                        .year = WorkYear,
-                        .month = WorkMonth,
-                        .week = WeekOfYear(WorkYear, WorkMonth, WorkDay),
-                        .day = WorkDay,
-                        .number = 1,
-                        .seconds = 1800.0,
-                        .miles = 3.0,
-                        .route = "Park",
-                        .description = ""};
-        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, status, run), 0) << status.messageText;
-        ASSERT_EQ(LoadLimits(), 0) << "the default limits rows: " << status.messageText;
+        for (EventRecord run : runs) {
+            ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, run), 0) << Store.messageText;
+        }
+        ASSERT_EQ(LoadLimits(), 0) << "the default limits rows: " << Store.messageText;
         for (const int32_t table : {EVENT_TABLE, LIMITS_TABLE}) {
-            ASSERT_EQ(StoreCommand(table, STORE_CLOSE, status), 0) << status.messageText;
+            ASSERT_EQ(StoreCommand(table, STORE_CLOSE, Store), 0) << Store.messageText;
         }
-        ASSERT_EQ(StoreCommand(0, STORE_STOP, status), 0) << status.messageText;
+        ASSERT_EQ(StoreCommand(0, STORE_STOP, Store), 0) << Store.messageText;
         ResetProgramState();
+    }
+
+    static EventRecord RunOn(int32_t year, int32_t month, int32_t day, std::string description) {
+        return {.type = RecordType::Event,
+                .year = year,
+                .month = month,
+                .week = WeekOfYear(year, month, day),
+                .day = day,
+                .number = 1,
+                .seconds = 1800.0,
+                .miles = 3.0,
+                .route = "Park",
+                .description = std::move(description)};
+    }
+
+    // Both tables holding one run of today, made read-only; from now on the files' permissions
+    // bind this thread as they bind a runner.
+    void MakeReadOnlyLogWithARunToday() {
+        ASSERT_TRUE(SetWorkDateToToday());
+        ASSERT_NO_FATAL_FAILURE(MakeLog({RunOn(WorkYear, WorkMonth, WorkDay, "")}));
         for (const std::string_view name : {EVENT_TABLE_NAME, LIMITS_TABLE_NAME}) {
             fs::permissions(directory.Path() / (std::string(name) + ".db"),
                             fs::perms::owner_read | fs::perms::group_read);
         }
         permissionsBind.emplace();
+    }
+
+    // A year of runs with long descriptions, then two pages of the event table scribbled over.
+    void MakeDamagedLog() {
+        std::vector<EventRecord> runs;
+        for (int32_t day = 0; day < 28 * 12; ++day) {
+            runs.push_back(RunOn(92, day / 28, day % 28 + 1,
+                                 std::string(250, static_cast<char>('a' + day % 26))));
+        }
+        ASSERT_NO_FATAL_FAILURE(MakeLog(runs));
+        DamageTwoLeafPages(directory / "JOGTABLE.db", "JOGTABLE");
     }
 
     // Plays the user of every message box shown from now on: reads its caption and lines into
