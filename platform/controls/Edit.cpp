@@ -401,10 +401,30 @@ void CutSelection(WindowId window, EditState& state) {
     }
 }
 
+// The C0 controls, DEL and the C1 controls: none is ever put into a field's text.
+constexpr bool IsControlCharacter(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+// What another program put on the clipboard, made fit for a field as typed text is: invalid
+// UTF-8 bytes become U+FFFD and control characters are dropped, all but the line breaks, which
+// a one-line field cuts the text at (ReplaceSelection) and a multi-line one keeps.
+std::string PastableText(std::string_view clip) {
+    std::string text;
+    text.reserve(clip.size());
+    for (Utf8Reader reader(clip); !reader.AtEnd();) {
+        const char32_t code = reader.Next();
+        if (code == U'\r' || code == U'\n' || !IsControlCharacter(code)) {
+            text += EncodeUtf8(code);
+        }
+    }
+    return text;
+}
+
 void Paste(WindowId window, EditState& state) {
     PlatformResult<std::string> clip = GetClipboardText();
     if (clip.IsOk()) {
-        ReplaceAndCommit(window, state, clip.Value(), Limit::Apply);
+        ReplaceAndCommit(window, state, PastableText(clip.Value()), Limit::Apply);
     }
 }
 
@@ -535,7 +555,6 @@ constexpr char32_t CTRL_V = 22;
 constexpr char32_t CTRL_X = 24;
 constexpr char32_t CTRL_Z = 26;
 constexpr char32_t BACKSPACE = 8;
-constexpr char32_t DELETE_CHARACTER = 0x7F;
 
 LResult OnChar(WindowId window, EditState& state, char32_t code) {
     switch (code) {
@@ -569,7 +588,7 @@ LResult OnChar(WindowId window, EditState& state, char32_t code) {
     }
     // Enter, Tab, Escape and the other control characters insert nothing: the dialog takes the
     // keys that mean something to it.
-    if (code < 0x20 || code == DELETE_CHARACTER) {
+    if (IsControlCharacter(code)) {
         return 0;
     }
     const std::string typed = EncodeUtf8(code);

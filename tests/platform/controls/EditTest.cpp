@@ -215,6 +215,46 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(TextOf(minutes_), "12");
 }
 
+// Text from another program is made safe as it comes in: invalid bytes read as U+FFFD, control
+// characters are dropped as typed ones are, and only a multi-line field keeps line breaks.
+TEST_F(EditTest, PastedTextIsValidUtf8WithoutControlCharacters) {
+    struct PasteCase {
+        int32_t field;
+        std::string clip;
+        std::string pasted;
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::vector<PasteCase> cases = {
+        {MINUTES,
+         "1\x01"
+         "2\t3\x1B"
+         "4\x7F"
+         "5",
+         "12345"},
+        {MINUTES, "Caf\xC3\xA9 \xC2\x85\xE2\x80\xA8", "Caf\xC3\xA9 \xE2\x80\xA8"},
+        {MINUTES,
+         "a\xFF"
+         "b\xC3"
+         "c\xED\xA0\x80"
+         "d",
+         "a" + replacement + "b" + replacement + "c" + replacement + replacement + replacement +
+             "d"},
+        {MINUTES,
+         "\x02"
+         "12\r\n34",
+         "12"},
+        {DESCRIPTION, std::string("one") + '\0' + "two\r\nthr\x80" + "ee\n",
+         "onetwo\r\nthr" + replacement + "ee\n"},
+    };
+    for (const PasteCase& c : cases) {
+        Focus(Item(c.field));
+        ASSERT_TRUE(EditSetText(Item(c.field), ""));
+        ASSERT_TRUE(SetClipboardText(c.clip).IsOk());
+        Press('V', KEY_CONTROL);
+        EXPECT_EQ(TextOf(Item(c.field)), c.pasted) << c.clip;
+    }
+}
+
 TEST_F(EditTest, EnterInsertsNothingAndReachesTheDefaultButton) {
     for (int32_t id : {MINUTES, DESCRIPTION}) {
         Focus(Item(id));
