@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -18,8 +19,7 @@ void PaceBookOnXvfb::SetUp() {
     for (const char* tool : {"Xvfb", "xdotool", "import", "sqlite3"}) {
         ASSERT_TRUE(pb::testing::IsOnPath(tool)) << tool << " is missing: run scripts/setup.sh";
     }
-    fs::copy_file(PACEBOOK_EXECUTABLE, directory / "pacebook");
-    fs::copy_file(PACEBOOK_HELP_FILE, directory / "pacebook.hlp");
+    PlaceProgramIn(directory);
     std::ofstream(directory / "leaks.supp") << LEAK_SUPPRESSIONS;
     std::string whyNot;
     server = pb::testing::XvfbServer::Start(whyNot);
@@ -33,13 +33,25 @@ void PaceBookOnXvfb::TearDown() {
     server.reset();
 }
 
+void PaceBookOnXvfb::PlaceProgramIn(const fs::path& place) {
+    fs::copy_file(PACEBOOK_EXECUTABLE, place / "pacebook");
+    fs::copy_file(PACEBOOK_HELP_FILE, place / "pacebook.hlp");
+    programDirectory = place;
+}
+
 pb::testing::ChildProcess& PaceBookOnXvfb::Launch() {
+    std::vector<std::string> argv;
+    // Root overrides file permissions; without these capabilities it meets them as anyone does.
+    if (bindFilePermissions && geteuid() == 0) {
+        argv = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"};
+    }
+    argv.push_back((programDirectory / "pacebook").string());
     std::string whyNot;
     std::optional<pb::testing::ChildProcess> copy = pb::testing::ChildProcess::Start(
-        {.argv = {(directory / "pacebook").string()},
+        {.argv = argv,
          .extraEnvironment = {server->DisplayVariable(),
                               "LSAN_OPTIONS=suppressions=" + (directory / "leaks.supp").string()},
-         .workingDirectory = directory.string()},
+         .workingDirectory = programDirectory.string()},
         whyNot);
     EXPECT_TRUE(copy.has_value()) << whyNot;
     if (!copy) {
@@ -116,7 +128,7 @@ void PaceBookOnXvfb::ClickAt(uint64_t window, int32_t x0, int32_t y0) {
 
 std::string PaceBookOnXvfb::QueryTable(const std::string& table, const std::string& sql) {
     const pb::testing::CommandResult result =
-        pb::testing::RunCommand({"sqlite3", (directory / (table + ".db")).string(), sql});
+        pb::testing::RunCommand({"sqlite3", (programDirectory / (table + ".db")).string(), sql});
     EXPECT_EQ(result.exitCode, 0) << "sqlite3 " << table << ": " << sql;
     return result.output;
 }

@@ -36,8 +36,11 @@ class PaceBookOnXvfb : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts one copy of the program from the test's directory.
+    // Starts one copy of the program from programDirectory. With file permissions bound, the
+    // copy cannot override them even when the test runs as root.
     pb::testing::ChildProcess& Launch();
+    // Copies the program and its help file into another directory and runs it from there.
+    void PlaceProgramIn(const fs::path& place);
     // The first copy's main window, once it is shown.
     uint64_t WaitForMainWindow();
     // Every main window shown, once there are that many.
@@ -61,6 +64,8 @@ class PaceBookOnXvfb : public ::testing::Test {
 
     TemporaryDirectory scratch{"pacebook-e2e"};
     const fs::path& directory = scratch.Path();
+    fs::path programDirectory = directory;
+    bool bindFilePermissions = false;
     std::optional<pb::testing::XvfbServer> server;
     std::optional<pb::testing::XDriver> x;
     // A deque, so the copies a test holds on to stay where they are as more start.
