@@ -35,21 +35,33 @@ constexpr std::string_view DISTANCE_NOT_NUMERIC = "Distance is not numeric.";
 constexpr std::string_view NAME_TOO_LONG = "Name > 10 characters.";
 constexpr std::string_view DESCRIPTION_TOO_LONG = "Description cannot exceed 250 characters.";
 
+// The five fields, in the order their messages are drawn again after a strip is cleared.
+enum class Field : size_t { Minutes, Seconds, Name, Distance, Description };
+constexpr size_t FIELD_COUNT = 5;
+
 // Where a field's message stands on the screen's own window, how many blanks the old screens
 // wrote to clear it, and its longest message. The blanks alone are narrower than some messages
 // in the system font, so the clearing covers whichever is wider.
 struct MessagePlace {
+    Field field;
     pb::Point at;
     size_t clearingBlanks;
     std::string_view longestMessage;
 };
 
-constexpr MessagePlace MINUTES_PLACE{{135, 25}, 40, MINUTES_BAD_FORMAT};
-constexpr MessagePlace SECONDS_PLACE{{354, 25}, 40, SECONDS_NOT_NUMERIC};
-constexpr MessagePlace NAME_PLACE{{135, 88}, 40, NAME_TOO_LONG};
-constexpr MessagePlace DISTANCE_PLACE{{135, 151}, 40, DISTANCE_NOT_NUMERIC};
-constexpr MessagePlace DESCRIPTION_PLACE{{135, 214}, 70, DESCRIPTION_TOO_LONG};
+constexpr MessagePlace MINUTES_PLACE{Field::Minutes, {135, 25}, 40, MINUTES_BAD_FORMAT};
+constexpr MessagePlace SECONDS_PLACE{Field::Seconds, {354, 25}, 40, SECONDS_NOT_NUMERIC};
+constexpr MessagePlace NAME_PLACE{Field::Name, {135, 88}, 40, NAME_TOO_LONG};
+constexpr MessagePlace DISTANCE_PLACE{Field::Distance, {135, 151}, 40, DISTANCE_NOT_NUMERIC};
+constexpr MessagePlace DESCRIPTION_PLACE{Field::Description, {135, 214}, 70, DESCRIPTION_TOO_LONG};
+constexpr std::array<const MessagePlace*, FIELD_COUNT> PLACES = {
+    &MINUTES_PLACE, &SECONDS_PLACE, &NAME_PLACE, &DISTANCE_PLACE, &DESCRIPTION_PLACE};
 constexpr pb::Point BANNER_AT{8, 300};
+
+// What stands on the open screen: each field's message (empty when none) and the banner. Clearing
+// one strip can cut into a neighbour's message or the banner, so they are drawn again after it.
+std::array<std::string_view, FIELD_COUNT> StandingMessages;
+std::optional<pb::Point> StandingBanner;
 
 enum class FocusOnError { Keep, ReturnToField };
 
@@ -76,14 +88,63 @@ std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
                                                                     : notNumeric;
 }
 
-void ClearMessagePlace(pb::DeviceContext& dc, const MessagePlace& place) {
+// The strip a field's clearing fills, in the screen's whole-window coordinates.
+pb::Rect ClearingStrip(pb::DeviceContext& dc, const MessagePlace& place) {
     const std::string blanks(place.clearingBlanks, ' ');
     const pb::Size blanksExtent = dc.GetTextExtent(blanks);
     const pb::Size messageExtent = dc.GetTextExtent(place.longestMessage);
     const int32_t width = std::max(blanksExtent.width, messageExtent.width);
     const int32_t height = std::max(blanksExtent.height, messageExtent.height);
-    dc.FillRect(pb::Rect::FromSize(place.at.x, place.at.y, width, height),
-                pb::Brush::Solid(pb::WHITE));
+    return pb::Rect::FromSize(place.at.x, place.at.y, width, height);
+}
+
+// The white fill also covered the controls under the strip (the screen draws over its
+// children); each paints that part of itself again.
+void RepaintControlsUnder(pb::WindowId screen, const pb::Rect& strip) {
+    const std::optional<pb::Rect> outer = pb::GetWindowRect(screen);
+    if (!outer) {
+        return;
+    }
+    const pb::Rect onScreen = strip.Offset(outer->left, outer->top);
+    for (pb::WindowId child = pb::GetFirstChild(screen); child != pb::NO_WINDOW;
+         child = pb::GetNextSibling(child)) {
+        const std::optional<pb::Rect> place = pb::GetWindowRect(child);
+        const pb::Rect under = place ? place->Intersect(onScreen) : pb::Rect{};
+        if (!under.IsEmpty()) {
+            pb::InvalidateRect(child, under.Offset(-place->left, -place->top));
+            pb::UpdateWindow(child);
+        }
+    }
+}
+
+// The fill is released before the controls paint, or its copy onto them would cover their
+// paint again.
+void ClearMessagePlace(pb::WindowId screen, const MessagePlace& place) {
+    std::optional<pb::Rect> strip;
+    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
+        strip = ClearingStrip(window->Dc(), place);
+        window->Dc().FillRect(*strip, pb::Brush::Solid(pb::WHITE));
+    }
+    if (strip) {
+        RepaintControlsUnder(screen, *strip);
+    }
+}
+
+// Every message still standing, in field order, then the banner.
+void DrawStandingMessages(pb::WindowId screen) {
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(screen);
+    if (!window) {
+        return;
+    }
+    for (const MessagePlace* place : PLACES) {
+        if (const std::string_view message = StandingMessages[static_cast<size_t>(place->field)];
+            !message.empty()) {
+            DrawScreenText(window->Dc(), MESSAGE_STYLE, place->at, message);
+        }
+    }
+    if (StandingBanner) {
+        DrawScreenText(window->Dc(), MESSAGE_STYLE, *StandingBanner, INVALID_INPUT_BANNER);
+    }
 }
 
 // Both posted: the caret goes back once the typing that caused the message is handled.
@@ -96,12 +157,9 @@ int32_t CheckField(pb::WindowId screen, int32_t fieldId, const MessagePlace& pla
                    std::string_view (*messageOf)(std::string_view), FocusOnError focus) {
     const std::string text = pb::GetDialogItemText(screen, fieldId).value_or("");
     const std::string_view message = messageOf(text);
-    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
-        ClearMessagePlace(window->Dc(), place);
-        if (!message.empty()) {
-            DrawScreenText(window->Dc(), MESSAGE_STYLE, place.at, message);
-        }
-    }
+    ClearMessagePlace(screen, place);
+    StandingMessages[static_cast<size_t>(place.field)] = message;
+    DrawStandingMessages(screen);
     if (message.empty()) {
         return FIELD_VALID;
     }
@@ -111,9 +169,20 @@ int32_t CheckField(pb::WindowId screen, int32_t fieldId, const MessagePlace& pla
     return FIELD_INVALID;
 }
 
+// The banners stay until the screen goes; another clearing draws them again.
+int32_t ShowBanner(pb::WindowId screen, pb::Point at) {
+    StandingBanner = at;
+    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
+        DrawScreenText(window->Dc(), MESSAGE_STYLE, at, INVALID_INPUT_BANNER);
+    }
+    return 1;
+}
+
 } // namespace
 
 void SetAllFieldsValid() {
+    StandingMessages.fill({});
+    StandingBanner.reset();
     MinutesValid = FIELD_VALID;
     SecondsValid = FIELD_VALID;
     DistanceValid = FIELD_VALID;
@@ -184,8 +253,5 @@ int32_t ValidateDescription(pb::WindowId screen, int32_t fieldId) {
 }
 
 int32_t ShowInvalidInputBanner(pb::WindowId screen) {
-    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(screen); window) {
-        DrawScreenText(window->Dc(), MESSAGE_STYLE, BANNER_AT, INVALID_INPUT_BANNER);
-    }
-    return 1;
+    return ShowBanner(screen, BANNER_AT);
 }

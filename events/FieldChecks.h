@@ -4,7 +4,9 @@
 // them is open at a time, so they share the flags too). Each check runs on the field's
 // text-changed notification, draws its message white on red above the field when the text is
 // not acceptable, clears the message when it is, and answers 1 (valid) or 0. A field whose text
-// never changed keeps the flag its screen set at opening.
+// never changed keeps the flag its screen set at opening. Clearing a message repaints the controls
+// under it and draws again every other message and banner still standing, so no neighbour loses
+// a part of its text.
 
 #include "platform/Window.h"
 
@@ -20,7 +22,7 @@ extern int32_t DistanceValid;
 extern int32_t NameValid;
 extern int32_t DescriptionValid;
 
-// Every flag to valid, as each screen does when it opens.
+// Every flag to valid and no message standing, as each screen does when it opens.
 void SetAllFieldsValid();
 // The acceptance test of Accept and Update: every flag exactly 1.
 bool AreAllFieldsValid();

@@ -1,7 +1,10 @@
 #include "tests/events/EventFixture.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eventtest {
 namespace {
@@ -117,6 +120,73 @@ TEST_F(FieldMessageTest, CorrectingAFieldClearsTheWholeMessage) {
     SetField(PBKDLG03_MINUTES, "45");
     EXPECT_EQ(MinutesValid, FIELD_VALID);
     EXPECT_EQ(RedPixelsInRow(driver, {60 + 130, tail.y}, 60 + 135 + 340), 0);
+}
+
+std::vector<std::optional<pb::Rgb>> PixelsIn(const pb::headless::HeadlessDriver& driver,
+                                             const pb::Rect& area) {
+    std::vector<std::optional<pb::Rgb>> pixels;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        for (int32_t x = area.left; x < area.right; ++x) {
+            pixels.push_back(driver.PixelAt(MainWindow, {x, y}));
+        }
+    }
+    return pixels;
+}
+
+struct CorrectionOrder {
+    const char* name;
+    int32_t first;
+    int32_t second;
+};
+
+class MessageCorrectionTest : public EventScreenTest,
+                              public ::testing::WithParamInterface<CorrectionOrder> {};
+
+// Both messages stand on one row above the fields: the Minutes format message reaches into the
+// Seconds one, and the Seconds strip crosses the group box's right border. The row is compared
+// with itself as each message alone left it, and as it was before any message.
+TEST_P(MessageCorrectionTest, ClearingOneMessageRestoresWhatLayUnderItAndKeepsTheOther) {
+    OpenEventEntry();
+    const pb::Rect messageRow{60 + 120, 36 + 25, 60 + 552, 36 + 42};
+    const std::vector<std::optional<pb::Rgb>> untouched = PixelsIn(driver, messageRow);
+    const std::map<int32_t, std::string> wrong = {{PBKDLG03_MINUTES, "1:2:3:4"},
+                                                  {PBKDLG03_SECONDS, "3:15"}};
+    std::map<int32_t, std::vector<std::optional<pb::Rgb>>> alone;
+    for (const auto& [field, text] : wrong) {
+        SetField(field, text);
+        alone[field] = PixelsIn(driver, messageRow);
+        SetField(field, "");
+        ASSERT_EQ(PixelsIn(driver, messageRow), untouched);
+    }
+    SetField(PBKDLG03_MINUTES, wrong.at(PBKDLG03_MINUTES));
+    SetField(PBKDLG03_SECONDS, wrong.at(PBKDLG03_SECONDS));
+    const CorrectionOrder& order = GetParam();
+    SetField(order.first, "15");
+    EXPECT_EQ(PixelsIn(driver, messageRow), alone.at(order.second))
+        << "the message still standing lost part of its text";
+    SetField(order.second, "15");
+    EXPECT_EQ(PixelsIn(driver, messageRow), untouched)
+        << "the strips left a gap in what lay under them";
+    EXPECT_EQ(MinutesValid, FIELD_VALID);
+    EXPECT_EQ(SecondsValid, FIELD_VALID);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MessageCorrectionTest,
+    ::testing::Values(CorrectionOrder{"MinutesFirst", PBKDLG03_MINUTES, PBKDLG03_SECONDS},
+                      CorrectionOrder{"SecondsFirst", PBKDLG03_SECONDS, PBKDLG03_MINUTES}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The banner stands over the Description field; a Description message cleared above it leaves it.
+TEST_F(FieldMessageTest, ClearingAMessageDrawsTheStandingBannerAgain) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "4x");
+    Press(pb::VK_RETURN);
+    SetField(PBKDLG03_DESCRIPTION, std::string(251, 'd'));
+    driver.ClearRecording();
+    SetField(PBKDLG03_DESCRIPTION, "short");
+    EXPECT_EQ(driver.RecordingOf(ActiveScreen).FindText(INVALID_INPUT_BANNER).size(), 1u);
+    EXPECT_EQ(driver.RecordingOf(ActiveScreen).FindText("Minutes is not numeric.").size(), 1u);
 }
 
 TEST_F(FieldMessageTest, ARejectedNumberTakesTheCaretWhileALongNameLeavesIt) {
