@@ -17,6 +17,7 @@
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
 #include "shell/ScreenState.h"
+#include "shell/StartUp.h"
 #include "stats/GraphScreen.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsTypeScreen.h"
@@ -113,9 +114,27 @@ void OpenScreen(pb::WindowId window, const ScreenEntry& screen) {
     }
 }
 
+// The long parameter of a main menu request that the empty window makes itself: a screen that was
+// already on its way when the user pressed the key wins, and the request then opens nothing.
+constexpr pb::LParam ONLY_WHEN_EMPTY = 1;
+
+// A window left without a screen (the main menu closed with Escape, a screen that could not be
+// opened) would leave the runner stuck: Enter, Escape or a click brings the main menu back. A
+// later copy has nothing set up and stays empty.
+bool BringsBackTheMainMenu(pb::MessageId message, pb::WParam wParam) {
+    if (ActiveScreen != pb::NO_WINDOW || IsLaterInstance()) {
+        return false;
+    }
+    return message == pb::WM_LBUTTONDOWN ||
+           (message == pb::WM_KEYDOWN && (wParam == pb::VK_RETURN || wParam == pb::VK_ESCAPE));
+}
+
 pb::LResult HandleCommand(pb::WindowId window, pb::MessageId message, pb::WParam wParam,
                           pb::LParam lParam) {
     const int32_t code = static_cast<int32_t>(wParam);
+    if (code == SCREEN_MAIN_MENU && lParam == ONLY_WHEN_EMPTY && ActiveScreen != pb::NO_WINDOW) {
+        return 0;
+    }
     if (const ScreenEntry* screen = FindByCode(SCREENS, code); screen != nullptr) {
         OpenScreen(window, *screen);
         return 0;
@@ -216,6 +235,13 @@ pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wPara
         return 0;
     case pb::WM_COMMAND:
         return HandleCommand(window, message, wParam, lParam);
+    case pb::WM_KEYDOWN:
+    case pb::WM_LBUTTONDOWN:
+        if (BringsBackTheMainMenu(message, wParam)) {
+            pb::PostMessage(window, pb::WM_COMMAND, SCREEN_MAIN_MENU, ONLY_WHEN_EMPTY);
+            return 0;
+        }
+        return pb::DefWindowProcedure(window, message, wParam, lParam);
     default:
         return pb::DefWindowProcedure(window, message, wParam, lParam);
     }

@@ -1,7 +1,9 @@
 #include "platform/HelpViewer.h"
 #include "resources/PBKDLG01.h"
+#include "resources/PBKDLG02.h"
 #include "tests/shell/ProgramFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -87,6 +89,63 @@ TEST_F(MainMenuTest, EscapeClosesTheMenuAndAsksForNothing) {
     EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
     EXPECT_TRUE(pb::IsWindow(MainWindow));
     EXPECT_FALSE(driver.QuitCode().has_value());
+}
+
+struct EmptyWindowInput {
+    const char* name;
+    std::function<void(pb::headless::HeadlessDriver&)> give;
+};
+
+class EmptyMainWindowTest : public ProgramTest,
+                            public ::testing::WithParamInterface<EmptyWindowInput> {};
+
+// After Escape the window is empty; the runner gets the menu back with the key or the click.
+TEST_P(EmptyMainWindowTest, EnterEscapeOrAClickBringsTheMainMenuBack) {
+    StartIntoMainMenu();
+    Press(pb::VK_ESCAPE);
+    ASSERT_EQ(ActiveScreen, pb::NO_WINDOW);
+    GetParam().give(driver);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    // Exactly one menu: the next Enter presses its Add Event.
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG02_NEXT_MONTH, "Next Month"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, EmptyMainWindowTest,
+    ::testing::Values(
+        EmptyWindowInput{"Enter", [](auto& driver) { driver.PressKey(pb::VK_RETURN); }},
+        EmptyWindowInput{"Escape", [](auto& driver) { driver.PressKey(pb::VK_ESCAPE); }},
+        EmptyWindowInput{"Click",
+                         [](auto& driver) {
+                             driver.Click(MainWindow, {300, 200});
+                         }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MainMenuTest, KeysOnTheEmptyWindowOpenOneMenuAfterAScreenOnItsWay) {
+    StartIntoMainMenu();
+    Press(pb::VK_ESCAPE);
+    // A key handled while another screen is already asked for: that screen opens, and the menu
+    // the key asks for after it does not.
+    ASSERT_TRUE(pb::PostMessage(MainWindow, pb::WM_KEYDOWN, pb::VK_RETURN, 1));
+    ASSERT_TRUE(pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_DATE_SELECTION, 0));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG02_NEXT_MONTH, "Next Month"));
+    Press(pb::VK_ESCAPE);
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+}
+
+TEST_F(MainMenuTest, ALaterCopyStaysEmpty) {
+    pb::InstanceCheck firstCopy = pb::CheckPreviousInstance(directory.Directory());
+    ASSERT_TRUE(firstCopy.lock.IsHeld());
+    Start();
+    ASSERT_TRUE(IsLaterInstance());
+    Press(pb::VK_RETURN);
+    Press(pb::VK_ESCAPE);
+    driver.Click(MainWindow, {300, 200});
+    driver.RunUntilIdle();
+    EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
 }
 
 TEST_F(MainMenuTest, ExitEndsTheProgram) {
