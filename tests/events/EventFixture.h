@@ -38,7 +38,9 @@ class EventScreenTest : public shelltest::ProgramTest {
         driver.RunUntilIdle();
     }
 
-    // The one event stored for the working date, when there is exactly one.
+    // The event stored under the full key of the working date's first event (type, year, month,
+    // week, day, number 1). The search reads the next row when that key is missing, so the row
+    // read must carry the key itself: an event stored under another date or week is not found.
     std::optional<EventRecord> StoredEvent() {
         EventRecord key;
         key.type = RecordType::Event;
@@ -47,8 +49,8 @@ class EventScreenTest : public shelltest::ProgramTest {
         key.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
         key.day = WorkDay;
         key.number = 1;
-        if (StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, key) != 0 ||
-            key.type != RecordType::Event || key.number != 1) {
+        const EventKey wanted = KeyOf(key);
+        if (StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, key) != 0 || KeyOf(key) != wanted) {
             return std::nullopt;
         }
         return key;

@@ -1,12 +1,101 @@
 // Long random runs of inserts, updates and deletes, checked after every step against a plain
-// in-memory model of the events and against totals recomputed from the table's own events.
+// in-memory model of the events and of the totals they make, keyed by the model's own rules.
 
 #include "tests/store/StoreFixture.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <map>
+#include <iterator>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
+
+// The month of a week total, found on the calendar: the month of the week's seventh day counted
+// from 1 January, and December for a week whose seventh day falls in the next year.
+int32_t ModelWeekTotalMonth(int32_t yearValue, int32_t week) {
+    namespace chrono = std::chrono;
+    const chrono::year calendarYear{1900 + yearValue};
+    const chrono::year_month_day seventhDay{chrono::sys_days{calendarYear / chrono::January / 1} +
+                                            chrono::days{7 * week - 1}};
+    if (seventhDay.year() != calendarYear) {
+        return 11;
+    }
+    return static_cast<int32_t>(static_cast<unsigned>(seventhDay.month())) - 1;
+}
+
+struct ModelTotal {
+    int32_t count = 0;
+    double seconds = 0.0;
+    double miles = 0.0;
+};
+
+using ModelTotals = std::map<EventKey, ModelTotal>;
+
+constexpr int32_t TypeNumber(RecordType type) {
+    return static_cast<int32_t>(type);
+}
+
+// The five total rows an event counts in: its day; its week under the week's month; its month;
+// its year; the lifetime. Unused key fields and the number are 0.
+std::array<EventKey, 5> TotalKeysOf(const EventRecord& event) {
+    const auto [year, month, week, day] =
+        std::tuple{event.year, event.month, event.week, event.day};
+    return {{{TypeNumber(RecordType::DayTotal), year, month, week, day, 0},
+             {TypeNumber(RecordType::WeekTotal), year, ModelWeekTotalMonth(year, week), week, 0, 0},
+             {TypeNumber(RecordType::MonthTotal), year, month, 0, 0, 0},
+             {TypeNumber(RecordType::YearTotal), year, 0, 0, 0, 0},
+             {TypeNumber(RecordType::LifetimeTotal), 0, 0, 0, 0, 0}}};
+}
+
+bool IsNear(double a, double b) {
+    return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+::testing::AssertionResult TotalsAre(const ModelTotals& expected,
+                                     const std::vector<EventRecord>& rows) {
+    ModelTotals found;
+    for (const EventRecord& row : rows) {
+        if (row.type != RecordType::Event) {
+            found[KeyOf(row)] = {row.flag, row.seconds, row.miles};
+        }
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    bool isSame = true;
+    const auto describe = [](const EventKey& key) {
+        std::string text;
+        for (const int32_t field : key) {
+            text += (text.empty() ? "(" : ", ") + std::to_string(field);
+        }
+        return text + ")";
+    };
+    for (const auto& [key, total] : expected) {
+        const auto stored = found.find(key);
+        if (stored == found.end()) {
+            isSame = false;
+            failure << "missing total " << describe(key) << "\n";
+        } else if (stored->second.count != total.count ||
+                   !IsNear(stored->second.seconds, total.seconds) ||
+                   !IsNear(stored->second.miles, total.miles)) {
+            isSame = false;
+            failure << "total " << describe(key) << " holds " << stored->second.count << ", "
+                    << stored->second.seconds << " s, " << stored->second.miles << " mi; expected "
+                    << total.count << ", " << total.seconds << " s, " << total.miles << " mi\n";
+        }
+    }
+    for (const auto& [key, total] : found) {
+        if (!expected.contains(key)) {
+            isSame = false;
+            failure << "extra total " << describe(key) << "\n";
+        }
+    }
+    return isSame ? ::testing::AssertionSuccess() : failure;
+}
 
 // Each step is a durable commit plus a full read of the table; 400 steps reach every branch of
 // the upkeep many times over (new and existing totals, emptied days, weeks, months and years,
@@ -91,13 +180,30 @@ class ModelTest : public StoreTest {
         model.erase(KeyOf(event));
     }
 
+    ModelTotals ExpectedTotals() const {
+        ModelTotals totals;
+        for (const auto& [key, event] : model) {
+            for (const EventKey& totalKey : TotalKeysOf(event)) {
+                ModelTotal& total = totals[totalKey];
+                total.count += 1;
+                total.seconds += event.seconds;
+                total.miles += event.miles;
+            }
+        }
+        return totals;
+    }
+
     void ExpectTableMatchesModel(int32_t step) {
         std::vector<EventRecord> expected;
         for (const auto& [key, event] : model) {
             expected.push_back(event);
         }
-        ASSERT_EQ(EventRows(directory), expected) << "after step " << step;
-        ASSERT_TRUE(TotalsMatchEvents(directory)) << "after step " << step;
+        const std::vector<EventRecord> rows = ReadAllRows(directory);
+        std::vector<EventRecord> events;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(events),
+                     [](const EventRecord& row) { return row.type == RecordType::Event; });
+        ASSERT_EQ(events, expected) << "after step " << step;
+        ASSERT_TRUE(TotalsAre(ExpectedTotals(), rows)) << "after step " << step;
     }
 };
 
@@ -117,6 +223,15 @@ TEST_F(ModelTest, RandomChangesKeepEventsAndTotalsInStep) {
         }
     }
     EXPECT_FALSE(model.empty());
+}
+
+TEST(ModelWeekTotalMonthTest, IsTheMonthOfTheWeeksSeventhDay) {
+    EXPECT_EQ(ModelWeekTotalMonth(93, 4), 0);   // 28 January
+    EXPECT_EQ(ModelWeekTotalMonth(93, 5), 1);   // 4 February
+    EXPECT_EQ(ModelWeekTotalMonth(92, 9), 2);   // 2 March of a leap year
+    EXPECT_EQ(ModelWeekTotalMonth(93, 9), 2);   // 4 March
+    EXPECT_EQ(ModelWeekTotalMonth(92, 52), 11); // 29 December
+    EXPECT_EQ(ModelWeekTotalMonth(92, 53), 11); // past the year's end
 }
 
 } // namespace
