@@ -11,9 +11,11 @@ struct PaletteEntry {
     pb::Rgb colour;
 };
 
+constexpr char AROUND_THE_WATCH = '.';
+
 // One character per pixel of the picture.
 constexpr std::array<PaletteEntry, 7> ICON_COLOURS = {{
-    {'.', pb::WHITE}, // around the watch
+    {AROUND_THE_WATCH, pb::WHITE},
     {'W', pb::WHITE}, // the dial
     {'K', pb::BLACK},
     {'g', pb::LIGHT_GREY},
@@ -88,4 +90,11 @@ pb::Surface PaceBookIcon() {
         }
     }
     return icon;
+}
+
+bool IsAroundTheWatch(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= ICON_SIZE || y >= ICON_SIZE) {
+        return true;
+    }
+    return ICON_ART[static_cast<size_t>(y)][static_cast<size_t>(x)] == AROUND_THE_WATCH;
 }

@@ -34,3 +34,7 @@ inline constexpr std::array<pb::Rgb, 16> ICON_PALETTE = {{
 
 // A 32 x 32 picture of a stopwatch.
 pb::Surface PaceBookIcon();
+
+// Whether the pixel lies around the watch rather than on it: the old desktop showed the icon's
+// background through there, as a desktop's launcher icon does with a transparent pixel.
+bool IsAroundTheWatch(int32_t x, int32_t y);
