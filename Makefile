@@ -3,7 +3,13 @@ BUILD_DIR ?= build
 PREFIX ?= $(HOME)/PaceBook
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run install test clean screenshots
+# The executables `make run` builds and installs into PREFIX, one name each.
+PROGRAMS := pacebook pacebook-log
+# What `make run` builds: the programs, the help file and the desktop icons; not the tests nor
+# the benchmarks, which `make test` builds.
+RUN_TARGETS := $(PROGRAMS) pacebook_help pacebook_icons
+
+.PHONY: all setup build build-run run install uninstall test clean screenshots
 
 all: build
 
@@ -13,16 +19,22 @@ setup:
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR)
 
+# Everything: the programs, the tests and the benchmarks.
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+build-run: setup $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
+
 # The program lives in a directory of its own, so a rebuild or `make clean` never touches the
-# runner's tables beside it.
-install: build
-	mkdir -p "$(PREFIX)"
-	install -m 755 $(BUILD_DIR)/pacebook "$(PREFIX)/pacebook"
-	install -m 755 $(BUILD_DIR)/pacebook-log "$(PREFIX)/pacebook-log"
-	install -m 644 $(BUILD_DIR)/pacebook.hlp "$(PREFIX)/pacebook.hlp"
+# runner's tables beside it; the launcher and the icons go into the user's data directory
+# ($XDG_DATA_HOME, by default ~/.local/share).
+install: build-run
+	bash scripts/install.sh install "$(BUILD_DIR)" "$(PREFIX)" $(PROGRAMS)
+
+# Removes the launcher, the icons and the programs; the tables in PREFIX stay.
+uninstall:
+	bash scripts/install.sh uninstall "$(PREFIX)" $(PROGRAMS)
 
 run: install
 	cd "$(PREFIX)" && ./pacebook
