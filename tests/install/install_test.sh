@@ -23,8 +23,11 @@ export XDG_DATA_HOME=$scratch/data
 prefix=$scratch/'Pace Book $1 100%'
 mkdir -p "$HOME"
 
-bash "$script" install "$build_dir" "$prefix" pacebook
-[[ -x "$prefix/pacebook" ]] || fail "the program is not installed executable"
+programs=(pacebook pacebook-log)
+bash "$script" install "$build_dir" "$prefix" "${programs[@]}"
+for program in "${programs[@]}"; do
+    [[ -x "$prefix/$program" ]] || fail "$program is not installed executable"
+done
 cmp -s "$build_dir/pacebook.hlp" "$prefix/pacebook.hlp" || fail "the help file is not beside it"
 
 entry=$XDG_DATA_HOME/applications/pacebook.desktop
@@ -54,8 +57,10 @@ done
 # The runner's log, as the program leaves it beside itself.
 echo "runs" >"$prefix/JOGTABLE.db"
 echo "limits" >"$prefix/JOGUSER.db"
-bash "$script" uninstall "$prefix" pacebook
-expect_gone "$prefix/pacebook"
+bash "$script" uninstall "$prefix" "${programs[@]}"
+for program in "${programs[@]}"; do
+    expect_gone "$prefix/$program"
+done
 expect_gone "$prefix/pacebook.hlp"
 expect_gone "$entry"
 remaining=$(find "$XDG_DATA_HOME" -name 'pacebook*' | wc -l)
@@ -68,10 +73,10 @@ remaining=$(find "$XDG_DATA_HOME" -name 'pacebook*' | wc -l)
 for data_home in unset relative; do
     if [[ "$data_home" == unset ]]; then unset XDG_DATA_HOME; else export XDG_DATA_HOME=data; fi
     other=$scratch/other-$data_home
-    bash "$script" install "$build_dir" "$other" pacebook >/dev/null
+    bash "$script" install "$build_dir" "$other" "${programs[@]}" >/dev/null
     expect_file "$HOME/.local/share/applications/pacebook.desktop"
     expect_file "$HOME/.local/share/icons/hicolor/48x48/apps/pacebook.png"
-    bash "$script" uninstall "$other" pacebook >/dev/null
+    bash "$script" uninstall "$other" "${programs[@]}" >/dev/null
     expect_gone "$HOME/.local/share/applications/pacebook.desktop"
     expect_gone "$other"
 done
