@@ -148,7 +148,8 @@ StoreOutcome RewriteEvent(StoreStatus& status, const EventRecord& record) {
 } // namespace
 
 int32_t WeekTotalMonth(int32_t yearValue, int32_t week) {
-    int32_t daysLeft = 7 * week;
+    // 64 bits: a damaged row may hold any week, and seven of them must not overflow.
+    int64_t daysLeft = int64_t{7} * week;
     int32_t month = 0;
     while (daysLeft > 0 && month < 12) {
         daysLeft -= MonthLength(yearValue, month);

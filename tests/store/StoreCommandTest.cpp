@@ -2,6 +2,8 @@
 #include "store/TotalsUpkeep.h"
 #include "tests/store/StoreFixture.h"
 
+#include <climits>
+
 namespace {
 
 EventRecord Row(RecordType type, EventKey key, int32_t flag, double seconds, double miles) {
@@ -139,7 +141,9 @@ TEST(WeekTotalMonth, IsTheMonthOfTheWeeksSeventhDay) {
     };
     for (const Case c : {Case{93, 4, 0}, Case{93, 5, 1}, Case{92, 9, 2}, Case{93, 9, 2},
                          Case{0, 9, 2}, Case{93, 52, 11}, Case{92, 52, 11}, Case{93, 53, 11},
-                         Case{92, 53, 11}, Case{93, 1, 0}, Case{93, 0, 0}}) {
+                         Case{92, 53, 11}, Case{93, 1, 0}, Case{93, 0, 0},
+                         // As a damaged row may hold them: no overflow, still a month.
+                         Case{93, INT32_MIN, 0}, Case{93, INT32_MAX, 11}}) {
         EXPECT_EQ(WeekTotalMonth(c.yearValue, c.week), c.month) << c.yearValue << "/" << c.week;
     }
 }
