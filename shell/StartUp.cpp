@@ -33,6 +33,7 @@ TableChecks Checks = TableChecks::NotStarted;
 constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
 // The files of TABLES, as start-up opened them, for the checks' findings.
 std::array<std::string, 2> TableFiles;
+bool IsHelpKeyFilterInstalled = false;
 pb::InstanceLock InstanceLock;
 bool IsLater = false;
 
@@ -264,6 +265,7 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
         return EXIT_WINDOW_CREATION_FAILED;
     }
     PreviousFilter = pb::SetMessageFilter(HelpKeyFilter);
+    IsHelpKeyFilterInstalled = true;
     pb::ShowWindow(MainWindow, pb::ShowCommand::Normal);
     // The host reports the showing (activation, first paint) as events; taken into the queue
     // now, they are handled before the notice is asked for, so the notice's first paint is the
@@ -306,6 +308,12 @@ void ShutDown() {
     StoreCommand(LIMITS_TABLE, STORE_CLOSE, Store);
     StoreCommand(0, STORE_STOP, Store);
     InstanceLock = {};
+    // A later start in the same process must find the filters as they were, or the help key
+    // filter would pass every key on to itself.
+    if (IsHelpKeyFilterInstalled) {
+        pb::SetMessageFilter(std::move(PreviousFilter));
+        IsHelpKeyFilterInstalled = false;
+    }
 }
 
 void ResetProgramState() {

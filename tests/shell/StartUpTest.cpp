@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 #include "platform/System.h"
+#include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
 #include "shell/ReadOnlyLog.h"
@@ -59,6 +60,16 @@ TEST_F(StartUpTest, ShutDownClosesTheTablesAndLetsAnotherCopyStart) {
     EXPECT_FALSE(pb::IsWindowClassRegistered(MAIN_WINDOW_CLASS));
     pb::InstanceCheck again = pb::CheckPreviousInstance(directory.Directory());
     EXPECT_FALSE(again.isPreviousInstance);
+}
+
+TEST_F(StartUpTest, StartingAgainAfterShutDownTakesKeysAsTheFirstStartDid) {
+    Start();
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
+    ShutDown();
+    ResetProgramState();
+    StartIntoMainMenu();
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
 }
 
 TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
