@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sys/wait.h>
@@ -16,8 +18,15 @@ namespace {
 
 // Each round kills the child within 60 ms, after a handful of durable commits; 30 rounds take a
 // few seconds and land kills in every phase of a command, opening and first creation included.
+// The soak (make soak-crash) asks for more through PACEBOOK_CRASH_ROUNDS.
 constexpr int32_t ROUNDS = 30;
 constexpr int32_t MAX_KILL_DELAY_MS = 60;
+
+int32_t Rounds() {
+    const char* asked = std::getenv("PACEBOOK_CRASH_ROUNDS");
+    const int32_t rounds = asked == nullptr ? 0 : std::atoi(asked);
+    return rounds > 0 ? rounds : ROUNDS;
+}
 
 enum class Phase : int32_t { Begin, Done, Failed };
 enum class Operation : int32_t { Insert, Update, Delete };
@@ -113,6 +122,19 @@ void Apply(Model& model, const Report& report, bool isNumbered) {
     }
 }
 
+// Events that one side holds and the other does not, or holds with other values.
+int32_t Differences(const Model& a, const Model& b) {
+    int32_t count = 0;
+    for (const auto& [key, values] : a) {
+        const auto other = b.find(key);
+        count += other == b.end() || other->second != values ? 1 : 0;
+    }
+    for (const auto& [key, values] : b) {
+        count += a.contains(key) ? 0 : 1;
+    }
+    return count;
+}
+
 Model StoredEvents(const TemporaryDirectory& directory) {
     Model stored;
     for (const EventRecord& event : EventRows(directory)) {
@@ -139,7 +161,9 @@ TEST(CrashTest, KilledWritersLoseNoCommittedChangeAndLeaveMatchingTotals) {
     Model model;
     int32_t committed = 0;
     int32_t killedMidCommand = 0;
-    for (int32_t round = 0; round < ROUNDS; ++round) {
+    int32_t lost = 0;
+    const int32_t rounds = Rounds();
+    for (int32_t round = 0; round < rounds; ++round) {
         int pipeEnds[2];
         const pid_t child = StartChild(directory, static_cast<uint32_t>(round + 1), pipeEnds);
         ASSERT_GT(child, 0);
@@ -174,12 +198,19 @@ TEST(CrashTest, KilledWritersLoseNoCommittedChangeAndLeaveMatchingTotals) {
             Apply(withPending, *pending, false);
             ++killedMidCommand;
         }
-        ASSERT_TRUE(stored == model || stored == withPending) << "round " << round;
+        const int32_t lostNow = std::min(Differences(stored, model),
+                                         pending ? Differences(stored, withPending) : INT32_MAX);
+        EXPECT_EQ(lostNow, 0) << "acknowledged changes lost in round " << round;
+        lost += lostNow;
         model = stored;
     }
-    EXPECT_GT(committed, ROUNDS) << "the child should commit several changes per round";
+    ASSERT_TRUE(TotalsMatchEvents(directory)) << "after the last round";
+    EXPECT_GT(committed, rounds) << "the child should commit several changes per round";
     RecordProperty("committed", committed);
     RecordProperty("killedMidCommand", killedMidCommand);
+    std::printf("crash test: %d kills (%d in the middle of a change), %d acknowledged changes, "
+                "lost: %d\n",
+                rounds, killedMidCommand, committed, lost);
 }
 
 } // namespace
