@@ -48,21 +48,48 @@ enum class Command {
     Last
 };
 
+std::filesystem::path ScratchParent() {
+    return std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+}
+
+void OpenLog(StoreStatus& status, const TemporaryDirectory& directory) {
+    for (const auto& [table, name] :
+         {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
+        fuzz::Require(SetTablePath(status, directory / name), "the table path fits");
+        fuzz::Require(StoreCommand(table, STORE_OPEN, status) == 0, "a fresh log opens",
+                      status.messageText);
+    }
+}
+
+void CloseLog(StoreStatus& status) {
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, status);
+    StoreCommand(LIMITS_TABLE, STORE_CLOSE, status);
+}
+
+// A log created once and closed; each input starts from a copy of its files, which is many times
+// faster than creating the tables again.
+const TemporaryDirectory& EmptyLog() {
+    static const TemporaryDirectory empty = [] {
+        TemporaryDirectory directory("pacebook-fuzz-empty", ScratchParent());
+        StoreStatus status;
+        OpenLog(status, directory);
+        CloseLog(status);
+        return directory;
+    }();
+    return empty;
+}
+
 class Session {
   public:
     explicit Session(FuzzedDataProvider& input) : input_(input) {
-        for (const auto& [table, name] :
-             {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
-            fuzz::Require(SetTablePath(status_, directory_ / name), "the table path fits");
-            fuzz::Require(StoreCommand(table, STORE_OPEN, status_) == 0, "a fresh log opens",
-                          status_.messageText);
+        for (const auto& file : std::filesystem::directory_iterator(EmptyLog().Path())) {
+            std::filesystem::copy_file(file.path(), directory_.Path() / file.path().filename());
         }
+        OpenLog(status_, directory_);
     }
 
-    ~Session() {
-        StoreCommand(EVENT_TABLE, STORE_CLOSE, status_);
-        StoreCommand(LIMITS_TABLE, STORE_CLOSE, status_);
-    }
+    ~Session() { CloseLog(status_); }
 
     void Run() {
         for (size_t i = 0; i < MOST_COMMANDS && input_.remaining_bytes() > 0; ++i) {
@@ -371,9 +398,7 @@ class Session {
     }
 
     FuzzedDataProvider& input_;
-    TemporaryDirectory directory_{"pacebook-fuzz", std::filesystem::exists("/dev/shm")
-                                                       ? std::filesystem::path("/dev/shm")
-                                                       : std::filesystem::temp_directory_path()};
+    TemporaryDirectory directory_{"pacebook-fuzz", ScratchParent()};
     StoreStatus status_;
     std::map<EventKey, EventRecord> events_;
     std::map<int32_t, LimitsRecord> limits_;
