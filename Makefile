@@ -48,3 +48,26 @@ screenshots: setup $(BUILD_DIR)/CMakeCache.txt
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Longer runs than CI's: every fuzz target for FUZZ_SECONDS, a thousand kills of a store in the
+# middle of its changes, and the headless soak over every screen under the sanitizers
+# (SOAK_SEED replays a run).
+.PHONY: fuzz soak-crash soak-screens
+FUZZ_SECONDS ?= 120
+CRASH_ROUNDS ?= 1000
+SOAK_STEPS ?= 30000
+SOAK_SEED ?=
+
+fuzz: setup
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+soak-crash: build
+	PACEBOOK_CRASH_ROUNDS=$(CRASH_ROUNDS) $(BUILD_DIR)/tests/store/pb_store_tests \
+		--gtest_filter='CrashTest.*'
+
+soak-screens: setup
+	cmake -S . -B build-sanitize -DPACEBOOK_SANITIZE=ON -DPACEBOOK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-sanitize -j $(JOBS) --target pb_shell_tests
+	PACEBOOK_SOAK_STEPS=$(SOAK_STEPS) $(if $(SOAK_SEED),PACEBOOK_SOAK_SEED=$(SOAK_SEED)) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-sanitize/tests/shell/pb_shell_tests --gtest_filter='ScreenSoakTest.*'
