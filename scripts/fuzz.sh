@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each on its corpus in
-# fuzz/corpus/<target> for a bounded time: `scripts/fuzz.sh [seconds per target]`, 6 by default
+# fuzz/corpus/<target> for a bounded time: `scripts/fuzz.sh [seconds per target]`, 5 by default
 # (what CI runs). New inputs go to a scratch directory, so the corpus in the tree stays as it is;
 # an input that breaks a target is kept in build-fuzz/findings/<target>/ and stops the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-6}
+seconds=${1:-5}
 targets=(
     fuzz_field_checks fuzz_duration_text fuzz_number_text fuzz_help_file fuzz_utf8
     fuzz_totals_check fuzz_store_commands

@@ -19,8 +19,8 @@
 namespace shelltest {
 namespace {
 
-// About ten seconds under the sanitizers on a busy machine.
-constexpr int32_t STEPS = 1500;
+// About thirteen seconds under the sanitizers (1,500 steps took 7.6 s).
+constexpr int32_t STEPS = 2500;
 // A modal screen that has had this many idle turns of random input is left with Escape.
 constexpr int32_t MODAL_TURNS_BEFORE_ESCAPE = 12;
 // A main window that shows no screen for this many steps is closed, as a runner would.
