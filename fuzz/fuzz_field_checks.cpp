@@ -4,6 +4,7 @@
 // non-negative duration and distance and the route and description as typed.
 
 #include "calendar/Calendar.h"
+#include "calendar/NumberText.h"
 #include "events/EventEntryScreen.h"
 #include "events/FieldChecks.h"
 #include "fuzz/FuzzCheck.h"

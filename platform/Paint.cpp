@@ -115,10 +115,7 @@ bool IsTransparentToMouse(WindowId window) {
 }
 
 WindowId DeepestAt(const WindowRecord& record, Point local) {
-    // Reverse iterators rather than views::reverse, which clang 14 cannot compile with GCC 12's
-    // library (the fuzz build).
-    for (auto place = record.children.rbegin(); place != record.children.rend(); ++place) {
-        const WindowId child = *place;
+    for (WindowId child : std::views::reverse(record.children)) {
         const WindowRecord* childRecord = Find(child);
         if (childRecord != nullptr && childRecord->isVisible && childRecord->rect.Contains(local) &&
             !IsTransparentToMouse(child)) {
@@ -420,8 +417,7 @@ void InvalidateTree(WindowRecord& record) {
 }
 
 WindowId HitTest(WindowRecord& root, Point point) {
-    for (auto place = root.popUps.rbegin(); place != root.popUps.rend(); ++place) {
-        const WindowId popUp = *place;
+    for (WindowId popUp : std::views::reverse(root.popUps)) {
         const WindowRecord* record = Find(popUp);
         if (record == nullptr || !IsWindowVisible(popUp)) {
             continue;

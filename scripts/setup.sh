@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev gpsbabel
     xvfb xauth xdotool imagemagick time desktop-file-utils
-    clang libfuzzer-14-dev
+    clang-16 libclang-rt-16-dev
 )
 
 missing=()
