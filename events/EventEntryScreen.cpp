@@ -3,6 +3,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
+#include "events/DateSelectionScreen.h"
 #include "events/FieldChecks.h"
 #include "limits/Limits.h"
 #include "platform/Dialog.h"
@@ -25,6 +26,13 @@ constexpr int32_t TITLE_Y = 36;
 // the dialog's initialisation.
 constexpr int32_t COMMAND_LOG_READ_ONLY = 1011;
 
+constexpr EventFieldIds FIELDS{.minutes = PBKDLG03_MINUTES,
+                               .seconds = PBKDLG03_SECONDS,
+                               .distance = PBKDLG03_DISTANCE,
+                               .name = PBKDLG03_NAME,
+                               .description = PBKDLG03_DESCRIPTION,
+                               .kilometres = PBKDLG03_KILOMETERS};
+
 void DrawTitle() {
     DrawScreenTitle(EventEntryTitle(WorkYear, WorkMonth, WorkDay), TITLE_X, TITLE_Y);
 }
@@ -45,20 +53,6 @@ void Open(pb::WindowId dialog) {
     }
 }
 
-EventEntryTexts ReadTexts(pb::WindowId dialog) {
-    const auto text = [dialog](int32_t id) {
-        return pb::GetDialogItemText(dialog, id).value_or("");
-    };
-    const bool isKilometres =
-        pb::IsDialogButtonChecked(dialog, PBKDLG03_KILOMETERS).value_or(false);
-    return {.minutes = text(PBKDLG03_MINUTES),
-            .seconds = text(PBKDLG03_SECONDS),
-            .distance = text(PBKDLG03_DISTANCE),
-            .name = text(PBKDLG03_NAME),
-            .description = text(PBKDLG03_DESCRIPTION),
-            .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
-}
-
 constexpr std::string_view EVENT_NOT_SAVED = "This run was not saved";
 constexpr std::string_view KEPT_ON_SCREEN =
     "What you typed is still on the screen: press Accept again once that is put right.";
@@ -74,7 +68,7 @@ void Accept(pb::WindowId dialog) {
         ShowInvalidInputBanner(dialog);
         return;
     }
-    EventBuffer = EventFromTexts(ReadTexts(dialog));
+    EventBuffer = EventFromTexts(ReadEventTexts(dialog, FIELDS));
     const EventSaveResult saved = SaveEvent(EventBuffer);
     if (saved.event != 0) {
         ShowNotSavedMessage(dialog, EVENT_NOT_SAVED, StoreFailureReason(saved.event),
@@ -86,28 +80,6 @@ void Accept(pb::WindowId dialog) {
                             LAST_RUN_AFTERWARDS);
     }
     LeaveScreen(dialog, SCREEN_SUMMARY);
-}
-
-void CheckField(pb::WindowId dialog, int32_t fieldId) {
-    switch (fieldId) {
-    case PBKDLG03_MINUTES:
-        MinutesValid = ValidateMinutes(dialog, fieldId);
-        break;
-    case PBKDLG03_SECONDS:
-        SecondsValid = ValidateSeconds(dialog, fieldId);
-        break;
-    case PBKDLG03_DISTANCE:
-        DistanceValid = ValidateDistance(dialog, fieldId);
-        break;
-    case PBKDLG03_NAME:
-        NameValid = ValidateName(dialog, fieldId);
-        break;
-    case PBKDLG03_DESCRIPTION:
-        DescriptionValid = ValidateDescription(dialog, fieldId);
-        break;
-    default:
-        break;
-    }
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
@@ -130,16 +102,10 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_EVENT_ENTRY, 0);
         break;
-    case PBKDLG03_MINUTES:
-    case PBKDLG03_SECONDS:
-    case PBKDLG03_DISTANCE:
-    case PBKDLG03_NAME:
-    case PBKDLG03_DESCRIPTION:
-        if (pb::HiWord(lParam) == pb::EN_CHANGE) {
-            CheckField(dialog, command);
-        }
-        break;
     default:
+        if (pb::HiWord(lParam) == pb::EN_CHANGE) {
+            CheckChangedField(dialog, FIELDS, command);
+        }
         break;
     }
 }
@@ -166,23 +132,33 @@ double DurationSeconds(std::string_view minutesText, std::string_view secondsTex
     return LeadingNumber(secondsText) + SECONDS_PER_MINUTE * totalMinutes;
 }
 
+double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
+    const double miles = LeadingNumber(distanceText);
+    return unit == DistanceEntryUnit::Kilometres ? miles * MilesPerKilometre : miles;
+}
+
 std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day) {
-    std::string title = "Add Event Statistics for ";
-    title += MonthNames[static_cast<size_t>(month)];
-    if (day < 10) {
-        title += ' ';
-    }
-    return title + std::to_string(day) + ", " + YearText(yearValue);
+    return "Add Event Statistics for " + DateListLine(yearValue, month, day);
+}
+
+EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields) {
+    const auto text = [screen](int32_t id) {
+        return pb::GetDialogItemText(screen, id).value_or("");
+    };
+    const bool isKilometres = pb::IsDialogButtonChecked(screen, fields.kilometres).value_or(false);
+    return {.minutes = text(fields.minutes),
+            .seconds = text(fields.seconds),
+            .distance = text(fields.distance),
+            .name = text(fields.name),
+            .description = text(fields.description),
+            .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
 }
 
 EventRecord EventFromTexts(const EventEntryTexts& texts) {
     EventRecord event;
     event.type = RecordType::Event;
     event.seconds = DurationSeconds(texts.minutes, texts.seconds);
-    event.miles = LeadingNumber(texts.distance);
-    if (texts.unit == DistanceEntryUnit::Kilometres) {
-        event.miles *= MilesPerKilometre;
-    }
+    event.miles = MilesFromText(texts.distance, texts.unit);
     event.year = WorkYear;
     event.month = WorkMonth;
     event.day = WorkDay;

@@ -5,6 +5,7 @@
 // description, each checked while it is typed. Accept stores the event for the working date,
 // keeps it as the last run and opens the summary; Cancel returns to the main menu.
 
+#include "events/FieldChecks.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "store/Records.h"
@@ -22,6 +23,9 @@ enum class DistanceEntryUnit { Miles, Kilometres };
 // '2:03:10' days, hours and minutes, plus the seconds.
 double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
 
+// The miles of a Distance text in the given unit.
+double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit);
+
 // The title for the working date: "Add Event Statistics for March  5, 1992".
 std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day);
 
@@ -34,6 +38,9 @@ struct EventEntryTexts {
     std::string description;
     DistanceEntryUnit unit = DistanceEntryUnit::Miles;
 };
+
+// The texts of a screen's five fields and the unit its Kilometers button says.
+EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields);
 
 // An event record (type 601, number 1, flag 0) of the working date from the texts.
 EventRecord EventFromTexts(const EventEntryTexts& texts);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 int32_t MinutesValid = FIELD_VALID;
 int32_t SecondsValid = FIELD_VALID;
@@ -254,4 +255,36 @@ int32_t ValidateDescription(pb::WindowId screen, int32_t fieldId) {
 
 int32_t ShowInvalidInputBanner(pb::WindowId screen) {
     return ShowBanner(screen, BANNER_AT);
+}
+
+// The banner goes where the entry screen's does, a place that lies inside the update screen too,
+// so it is seen whole there.
+int32_t ShowUpdateInvalidInputBanner(pb::WindowId screen, const EventFieldIds& fields) {
+    ShowInvalidInputBanner(screen);
+    for (const auto& [flag, id] :
+         {std::pair{MinutesValid, fields.minutes}, std::pair{SecondsValid, fields.seconds},
+          std::pair{DistanceValid, fields.distance}}) {
+        if (flag != FIELD_VALID) {
+            pb::SetFocus(pb::GetDialogItem(screen, id));
+            break;
+        }
+    }
+    return 1;
+}
+
+bool CheckChangedField(pb::WindowId screen, const EventFieldIds& fields, int32_t fieldId) {
+    if (fieldId == fields.minutes) {
+        MinutesValid = ValidateMinutes(screen, fieldId);
+    } else if (fieldId == fields.seconds) {
+        SecondsValid = ValidateSeconds(screen, fieldId);
+    } else if (fieldId == fields.distance) {
+        DistanceValid = ValidateDistance(screen, fieldId);
+    } else if (fieldId == fields.name) {
+        NameValid = ValidateName(screen, fieldId);
+    } else if (fieldId == fields.description) {
+        DescriptionValid = ValidateDescription(screen, fieldId);
+    } else {
+        return false;
+    }
+    return true;
 }

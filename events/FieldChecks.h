@@ -51,3 +51,21 @@ inline constexpr std::string_view INVALID_INPUT_BANNER =
 // Draws the banner white on red under the entry screen's fields and answers 1. It stays until
 // the screen goes; the focus does not move.
 int32_t ShowInvalidInputBanner(pb::WindowId screen);
+
+// The ids of a screen's five fields and its Kilometers button.
+struct EventFieldIds {
+    int32_t minutes;
+    int32_t seconds;
+    int32_t distance;
+    int32_t name;
+    int32_t description;
+    int32_t kilometres;
+};
+
+// The same banner in the same place on the update screen, which then gives the focus to the
+// first of Minutes, Seconds and Distance that is invalid. Answers 1.
+int32_t ShowUpdateInvalidInputBanner(pb::WindowId screen, const EventFieldIds& fields);
+
+// Runs the check of the field `fieldId` of the screen and keeps its answer in the field's flag;
+// false when the id is none of the five fields.
+bool CheckChangedField(pb::WindowId screen, const EventFieldIds& fields, int32_t fieldId);

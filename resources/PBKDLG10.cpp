@@ -13,8 +13,10 @@ constexpr uint32_t DESCRIPTION_STYLE =
 } // namespace
 
 const pb::DialogTemplate& PBKDLG10_DIALOG() {
+    // At x 20 the right edge would stand 7 pixels past the main window's client area; 17 shows
+    // the screen whole and keeps every control where it is within it.
     static const pb::DialogTemplate dialog = PopupDialog(
-        {20, 12, 189, 121},
+        {17, 12, 189, 121},
         {
             LeftText("Minutes:", {5, 16, 30, 8}, STARTS_GROUP),
             LeftText("Name:", {5, 37, 40, 8}, STARTS_GROUP),

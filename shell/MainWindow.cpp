@@ -2,6 +2,9 @@
 
 #include "events/DateSelectionScreen.h"
 #include "events/EventEntryScreen.h"
+#include "events/EventSelectionScreen.h"
+#include "events/EventUpdateScreen.h"
+#include "events/MaintenanceMenuScreen.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/Help.h"
@@ -12,6 +15,9 @@
 #include "resources/PBKDLG05.h"
 #include "resources/PBKDLG06.h"
 #include "resources/PBKDLG07.h"
+#include "resources/PBKDLG08.h"
+#include "resources/PBKDLG09.h"
+#include "resources/PBKDLG10.h"
 #include "resources/PBKDLG11.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainMenuScreen.h"
@@ -49,6 +55,9 @@ constexpr std::array SCREENS = {
     ScreenEntry{SCREEN_STATISTICS_TYPE, PBKDLG05_DIALOG, PBKDLG05MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_GRAPH, PBKDLG06_DIALOG, PBKDLG06MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_REPORT, PBKDLG07_DIALOG, PBKDLG07MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_MAINTENANCE_MENU, PBKDLG08_DIALOG, PBKDLG08MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_EVENT_SELECTION, PBKDLG09_DIALOG, PBKDLG09MSGPROC, ScreenKind::Modeless},
+    ScreenEntry{SCREEN_UPDATE_DELETE, PBKDLG10_DIALOG, PBKDLG10MSGPROC, ScreenKind::Modeless},
     ScreenEntry{SCREEN_LIMITS, PBKDLG11_DIALOG, PBKDLG11MSGPROC, ScreenKind::Modal},
     ScreenEntry{SCREEN_NOTICE, PBKDLG12_DIALOG, PBKDLG12MSGPROC, ScreenKind::Modeless},
 };

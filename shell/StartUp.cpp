@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "events/ChosenEvent.h"
 #include "events/FieldChecks.h"
 #include "limits/Limits.h"
 #include "limits/LimitsScreen.h"
@@ -321,6 +322,7 @@ void ResetProgramState() {
     ResetLimits();
     ResetLimitsScreen();
     SetAllFieldsValid();
+    ResetChosenEvent();
     ResetStatisticsPage();
 }
 

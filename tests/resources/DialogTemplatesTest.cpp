@@ -162,7 +162,7 @@ const std::vector<DialogCase>& DialogCases() {
           {PBKDLG09_PRIOR_MONTH, Kind::PushButton}}},
         {"EventUpdate",
          PBKDLG10_DIALOG,
-         {20, 12, 189, 121},
+         {17, 12, 189, 121},
          {PBKDLG10_MINUTES, PBKDLG10_SECONDS, PBKDLG10_NAME, PBKDLG10_DISTANCE,
           PBKDLG10_DESCRIPTION, PBKDLG10_UPDATE, PBKDLG10_HELP, PBKDLG10_CANCEL, PBKDLG10_MILES,
           PBKDLG10_DELETE},
@@ -311,6 +311,16 @@ TEST_P(DialogTemplateTest, EveryControlLiesInsideItsDialog) {
         EXPECT_LE(item.x + item.cx, dialog.cx);
         EXPECT_LE(item.y + item.cy, dialog.cy);
     }
+}
+
+// The main window's client area is 620 x 403 pixels; a screen reaching past it is cut.
+TEST_P(DialogTemplateTest, LiesWhollyInsideTheMainWindowsClientArea) {
+    const pb::DialogTemplate& dialog = GetParam().dialog();
+    const pb::Rect pixels = pb::DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
+    EXPECT_GE(pixels.left, 0);
+    EXPECT_GE(pixels.top, 0);
+    EXPECT_LE(pixels.right, 620);
+    EXPECT_LE(pixels.bottom, 403);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, DialogTemplateTest, testing::ValuesIn(DialogCases()),

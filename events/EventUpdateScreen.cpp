@@ -1,0 +1,256 @@
+#include "events/EventUpdateScreen.h"
+
+#include "calendar/DurationText.h"
+#include "calendar/NumberText.h"
+#include "calendar/SignificantDigits.h"
+#include "calendar/TimeUnits.h"
+#include "events/ChosenEvent.h"
+#include "events/DateSelectionScreen.h"
+#include "events/FieldChecks.h"
+#include "limits/Limits.h"
+#include "platform/Dialog.h"
+#include "resources/PBKDLG10.h"
+#include "shell/NotSavedMessage.h"
+#include "shell/ScreenProtocol.h"
+#include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t TITLE_X = 355;
+constexpr int32_t TITLE_Y = 28;
+constexpr size_t FIELD_LENGTH = 10;
+constexpr size_t ROUTE_SHOWN = 10;
+constexpr int32_t MOST_DIGITS = 10;
+
+// Posted to the screen itself when the chosen event cannot be read at the opening, so that the
+// message box comes after the dialog's initialisation.
+constexpr int32_t COMMAND_EVENT_MISSING = 1011;
+
+constexpr EventFieldIds FIELDS{.minutes = PBKDLG10_MINUTES,
+                               .seconds = PBKDLG10_SECONDS,
+                               .distance = PBKDLG10_DISTANCE,
+                               .name = PBKDLG10_NAME,
+                               .description = PBKDLG10_DESCRIPTION,
+                               .kilometres = PBKDLG10_KILOMETERS};
+
+constexpr std::string_view UPDATE_NOT_DONE = "The change to this run was not saved";
+constexpr std::string_view DELETE_NOT_DONE = "This run was not deleted";
+constexpr std::string_view OPEN_NOT_DONE = "This run cannot be changed";
+constexpr std::string_view EVENT_MISSING = "it is no longer in the table";
+constexpr std::string_view KEPT_ON_SCREEN =
+    "The table is as it was, and what you typed is still on the screen.";
+constexpr std::string_view TABLE_AS_IT_WAS = "The table is as it was.";
+
+// The event as read at the opening and the texts the fields opened with: what Update compares
+// the fields with. Set by each opening; only one update screen is ever shown.
+EventRecord OpenedEvent;
+EventEntryTexts OpenedTexts;
+
+void DrawTitle() {
+    DrawScreenTitle(EventUpdateTitle(ChosenYear, ChosenMonth, ChosenDay), TITLE_X, TITLE_Y);
+}
+
+// Reads the chosen event into EventBuffer, which makes it the row that Update and Delete act
+// on. False when the table no longer holds it: the search then read another row, or none.
+bool ReadChosenEvent() {
+    const EventRecord key = ChosenEventKey();
+    EventBuffer = key;
+    return StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer) == 0 &&
+           KeyOf(EventBuffer) == KeyOf(key);
+}
+
+void FillFields(pb::WindowId dialog, const EventEntryTexts& texts) {
+    pb::SetDialogItemText(dialog, FIELDS.minutes, texts.minutes);
+    pb::SetDialogItemText(dialog, FIELDS.seconds, texts.seconds);
+    pb::SetDialogItemText(dialog, FIELDS.distance, texts.distance);
+    pb::SetDialogItemText(dialog, FIELDS.name, texts.name);
+    pb::SetDialogItemText(dialog, FIELDS.description, texts.description);
+}
+
+void Open(pb::WindowId dialog) {
+    ClearScreenArea(dialog);
+    ActiveScreen = dialog;
+    RepaintState = Repaint::AtNext;
+    const bool isRead = ReadChosenEvent();
+    DrawTitle();
+    SetAllFieldsValid();
+    if (!isRead) {
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_EVENT_MISSING, 0);
+        return;
+    }
+    OpenedEvent = EventBuffer;
+    OpenedTexts = PrefilledTexts(OpenedEvent);
+    FillFields(dialog, OpenedTexts);
+    const bool isMiles = DistanceUnit == DistanceIn::Miles;
+    pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETERS,
+                         isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETERS);
+    OpenedTexts.unit = isMiles ? DistanceEntryUnit::Miles : DistanceEntryUnit::Kilometres;
+}
+
+// The event is read again first: the store changes only the event just read, and after a
+// failed attempt the runner may try again.
+void Update(pb::WindowId dialog) {
+    if (!AreAllFieldsValid()) {
+        ShowUpdateInvalidInputBanner(dialog, FIELDS);
+        return;
+    }
+    const EventRecord changed =
+        UpdatedEvent(OpenedEvent, OpenedTexts, ReadEventTexts(dialog, FIELDS));
+    if (!ReadChosenEvent()) {
+        ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, EVENT_MISSING, KEPT_ON_SCREEN);
+        return;
+    }
+    EventBuffer.seconds = changed.seconds;
+    EventBuffer.miles = changed.miles;
+    EventBuffer.route = changed.route;
+    EventBuffer.description = changed.description;
+    if (const int32_t updated = StoreCommand(EVENT_TABLE, STORE_UPDATE, Store, EventBuffer);
+        updated != 0) {
+        ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, StoreFailureReason(updated), KEPT_ON_SCREEN);
+        return;
+    }
+    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+}
+
+// Whatever the fields hold: deleting needs none of them.
+void Delete(pb::WindowId dialog) {
+    if (!ReadChosenEvent()) {
+        ShowNotSavedMessage(dialog, DELETE_NOT_DONE, EVENT_MISSING, TABLE_AS_IT_WAS);
+        return;
+    }
+    if (const int32_t deleted = StoreCommand(EVENT_TABLE, STORE_DELETE, Store, EventBuffer);
+        deleted != 0) {
+        ShowNotSavedMessage(dialog, DELETE_NOT_DONE, StoreFailureReason(deleted), TABLE_AS_IT_WAS);
+        return;
+    }
+    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+}
+
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
+    switch (command) {
+    case PBKDLG10_UPDATE:
+        Update(dialog);
+        break;
+    case PBKDLG10_DELETE:
+        Delete(dialog);
+        break;
+    case PBKDLG10_CANCEL:
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
+        break;
+    case COMMAND_REPAINT:
+        RepaintState = Repaint::Nothing;
+        DrawTitle();
+        break;
+    case COMMAND_HELP:
+    case PBKDLG10_HELP:
+        RepaintState = Repaint::AtNext;
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_UPDATE_DELETE, 0);
+        break;
+    case COMMAND_EVENT_MISSING:
+        ShowNotSavedMessage(dialog, OPEN_NOT_DONE, EVENT_MISSING, TABLE_AS_IT_WAS);
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
+        break;
+    default:
+        if (pb::HiWord(lParam) == pb::EN_CHANGE) {
+            CheckChangedField(dialog, FIELDS, command);
+        }
+        break;
+    }
+}
+
+std::string StrippedPlain(double value, int32_t digits) {
+    std::string text = PlainDecimal(RoundToSignificant(value, digits));
+    StripFractionZeros(text);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Days, hours and minutes when that fits the field, else the whole minutes alone.
+std::string WholeMinutesText(double wholeMinutes) {
+    if (wholeMinutes > MINUTES_PER_HOUR) {
+        DurationText duration{.seconds = wholeMinutes * SECONDS_PER_MINUTE,
+                              .text = {},
+                              .noSecondsFlag = SecondsPart::Omitted};
+        FormatDuration(duration);
+        if (duration.text.size() <= FIELD_LENGTH) {
+            return duration.text;
+        }
+    }
+    return FieldNumberText(wholeMinutes);
+}
+
+// The first characters of a text, counting a character of several bytes once.
+std::string FirstCharacters(const std::string& text, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < text.size(); ++end) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == count) {
+            break;
+        }
+    }
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day) {
+    return "Update Event Statistics for " + DateListLine(yearValue, month, day);
+}
+
+std::string FieldNumberText(double value) {
+    if (!std::isfinite(value)) {
+        return NumberText(value, MOST_DIGITS);
+    }
+    for (int32_t digits = MOST_DIGITS; digits > 1; --digits) {
+        if (std::string text = StrippedPlain(value, digits); text.size() <= FIELD_LENGTH) {
+            return text;
+        }
+    }
+    return StrippedPlain(value, 1);
+}
+
+// Whole minutes are counted only above one minute, so a run of at most 60 seconds opens as 0
+// minutes and its seconds. The minutes are written from whole minutes alone, never rounded up
+// by leftover seconds, which stand in the Seconds field.
+EventEntryTexts PrefilledTexts(const EventRecord& event) {
+    double wholeMinutes = 0.0;
+    double rest = event.seconds;
+    if (event.seconds > SECONDS_PER_MINUTE) {
+        wholeMinutes = std::trunc(event.seconds / SECONDS_PER_MINUTE);
+        rest = event.seconds - SECONDS_PER_MINUTE * wholeMinutes;
+    }
+    EventEntryTexts texts;
+    texts.minutes = WholeMinutesText(wholeMinutes);
+    if (rest > 0.0) {
+        texts.seconds = FieldNumberText(rest);
+    }
+    texts.distance = FieldNumberText(event.miles);
+    texts.name = FirstCharacters(event.route, ROUTE_SHOWN);
+    texts.description = event.description;
+    texts.unit = DistanceEntryUnit::Miles;
+    return texts;
+}
+
+EventRecord UpdatedEvent(const EventRecord& stored, const EventEntryTexts& opened,
+                         const EventEntryTexts& now) {
+    EventRecord event = stored;
+    if (now.minutes != opened.minutes || now.seconds != opened.seconds) {
+        event.seconds = DurationSeconds(now.minutes, now.seconds);
+    }
+    if (now.distance != opened.distance || now.unit != opened.unit) {
+        event.miles = MilesFromText(now.distance, now.unit);
+    }
+    event.route = now.name;
+    event.description = now.description;
+    return event;
+}
+
+pb::LResult PBKDLG10MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+                            pb::LParam lParam) {
+    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+}
