@@ -16,6 +16,7 @@
 #include "shell/ScreenText.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int32_t MOST_DIGITS = 10;
 
 // Posted to the screen itself when the chosen event cannot be read at the opening, so that the
 // message box comes after the dialog's initialisation.
-constexpr int32_t COMMAND_EVENT_MISSING = 1011;
+constexpr int32_t COMMAND_EVENT_UNREAD = 1011;
 
 constexpr EventFieldIds FIELDS{.minutes = PBKDLG10_MINUTES,
                                .seconds = PBKDLG10_SECONDS,
@@ -48,18 +49,27 @@ constexpr std::string_view TABLE_AS_IT_WAS = "The table is as it was.";
 // the fields with. Set by each opening; only one update screen is ever shown.
 EventRecord OpenedEvent;
 EventEntryTexts OpenedTexts;
+// Why the opening could not read the event, for the message that follows it.
+std::string OpeningProblem;
 
 void DrawTitle() {
     DrawScreenTitle(EventUpdateTitle(ChosenYear, ChosenMonth, ChosenDay), TITLE_X, TITLE_Y);
 }
 
 // Reads the chosen event into EventBuffer, which makes it the row that Update and Delete act
-// on. False when the table no longer holds it: the search then read another row, or none.
-bool ReadChosenEvent() {
+// on. Answers why it could not be read, or nothing when it was.
+std::optional<std::string> ReadChosenEvent() {
     const EventRecord key = ChosenEventKey();
     EventBuffer = key;
-    return StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer) == 0 &&
-           KeyOf(EventBuffer) == KeyOf(key);
+    if (const int32_t found = StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer);
+        found != 0) {
+        return StoreFailureReason(found);
+    }
+    // The search reads the nearest row after a key it does not find.
+    if (KeyOf(EventBuffer) != KeyOf(key)) {
+        return std::string(EVENT_MISSING);
+    }
+    return std::nullopt;
 }
 
 void FillFields(pb::WindowId dialog, const EventEntryTexts& texts) {
@@ -74,11 +84,12 @@ void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
     ActiveScreen = dialog;
     RepaintState = Repaint::AtNext;
-    const bool isRead = ReadChosenEvent();
+    const std::optional<std::string> unread = ReadChosenEvent();
     DrawTitle();
     SetAllFieldsValid();
-    if (!isRead) {
-        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_EVENT_MISSING, 0);
+    if (unread) {
+        OpeningProblem = *unread;
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_EVENT_UNREAD, 0);
         return;
     }
     OpenedEvent = EventBuffer;
@@ -99,8 +110,8 @@ void Update(pb::WindowId dialog) {
     }
     const EventRecord changed =
         UpdatedEvent(OpenedEvent, OpenedTexts, ReadEventTexts(dialog, FIELDS));
-    if (!ReadChosenEvent()) {
-        ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, EVENT_MISSING, KEPT_ON_SCREEN);
+    if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
+        ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, *unread, KEPT_ON_SCREEN);
         return;
     }
     EventBuffer.seconds = changed.seconds;
@@ -117,8 +128,8 @@ void Update(pb::WindowId dialog) {
 
 // Whatever the fields hold: deleting needs none of them.
 void Delete(pb::WindowId dialog) {
-    if (!ReadChosenEvent()) {
-        ShowNotSavedMessage(dialog, DELETE_NOT_DONE, EVENT_MISSING, TABLE_AS_IT_WAS);
+    if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
+        ShowNotSavedMessage(dialog, DELETE_NOT_DONE, *unread, TABLE_AS_IT_WAS);
         return;
     }
     if (const int32_t deleted = StoreCommand(EVENT_TABLE, STORE_DELETE, Store, EventBuffer);
@@ -149,8 +160,8 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         RepaintState = Repaint::AtNext;
         pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_UPDATE_DELETE, 0);
         break;
-    case COMMAND_EVENT_MISSING:
-        ShowNotSavedMessage(dialog, OPEN_NOT_DONE, EVENT_MISSING, TABLE_AS_IT_WAS);
+    case COMMAND_EVENT_UNREAD:
+        ShowNotSavedMessage(dialog, OPEN_NOT_DONE, OpeningProblem, TABLE_AS_IT_WAS);
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     default:

@@ -1,0 +1,153 @@
+#include "events/EventSelectionScreen.h"
+
+#include "events/EventUpdateScreen.h"
+#include "resources/PBKDLG01.h"
+#include "tests/events/MaintenanceFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace eventtest {
+namespace {
+
+using EventSelectionTest = MaintenanceTest;
+
+EventRecord ListedRun(int32_t yearValue, int32_t month, int32_t day, double seconds, double miles) {
+    EventRecord run;
+    run.year = yearValue;
+    run.month = month;
+    run.day = day;
+    run.seconds = seconds;
+    run.miles = miles;
+    return run;
+}
+
+TEST(EventListLineTest, CarriesTheDateAndTheUnitWordsOfDistanceAndDuration) {
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 3, 60.0, 1.0)), "May  3, 2024\t1 mile\t1:00 minute");
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 13, 59.0, 1.5)),
+              "May 13, 2024\t1.5 miles\t:59 seconds");
+    EXPECT_EQ(EventListLine(ListedRun(99, 11, 31, 2730.0, 0.5)),
+              "December 31, 1999\t0.5 mile\t45:30 minutes");
+    EXPECT_EQ(NoEventsLine(92, 2), "No Jogging Events found for March 1992");
+}
+
+TEST_F(EventSelectionTest, ListsTheMonthsRunsInDateAndEntryOrderAndNothingElse) {
+    StoreRun(124, 3, 30, 1800.0, 3.0); // April
+    const EventRecord laterSameDay = StoreRun(124, 4, 10, 1200.0, 2.0);
+    StoreRun(124, 4, 3, 2700.0, 5.0);
+    StoreRun(124, 4, 10, 600.0, 1.0);
+    StoreRun(124, 5, 1, 1800.0, 3.0); // June
+    ASSERT_EQ(laterSameDay.number, 1);
+    OpenEventSelection(124, 4);
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"May  3, 2024\t5 miles\t45:00 minutes",
+                                                     "May 10, 2024\t2 miles\t20:00 minutes",
+                                                     "May 10, 2024\t1 mile\t10:00 minutes"}));
+    EXPECT_TRUE(pb::IsWindowEnabled(Item(PBKDLG09_EVENT_LIST)));
+    EXPECT_TRUE(pb::IsWindowEnabled(Item(PBKDLG09_OK)));
+    EXPECT_EQ(pb::ListBoxGetCurrentSelection(Item(PBKDLG09_EVENT_LIST)), std::nullopt);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG09_EVENT_LIST));
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
+}
+
+TEST_F(EventSelectionTest, MonthStepsCrossYearEndsBothWays) {
+    StoreRun(124, 11, 24, 1800.0, 3.0);
+    StoreRun(125, 0, 2, 1200.0, 2.0);
+    OpenEventSelection(124, 11);
+    ASSERT_EQ(ListLines().size(), 1u);
+    EXPECT_EQ(ListLines()[0].substr(0, 17), "December 24, 2024");
+
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_NEXT_MONTH));
+    driver.RunUntilIdle();
+    EXPECT_EQ(ChosenYear, 125);
+    EXPECT_EQ(ChosenMonth, 0);
+    ASSERT_EQ(ListLines().size(), 1u);
+    EXPECT_EQ(ListLines()[0].substr(0, 16), "January  2, 2025");
+
+    for (int32_t step = 0; step < 2; ++step) {
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_PRIOR_MONTH));
+        driver.RunUntilIdle();
+    }
+    EXPECT_EQ(ChosenYear, 124);
+    EXPECT_EQ(ChosenMonth, 10);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"No Jogging Events found for November 2024"});
+    // The browsing leaves the working date alone.
+    EXPECT_EQ(WorkYear, 124);
+    EXPECT_EQ(WorkMonth, 11);
+}
+
+TEST_F(EventSelectionTest, AnEmptyMonthSaysSoWithTheListAndOkDisabledAndTheFocusOnCancel) {
+    StoreRun(124, 4, 3, 1800.0, 3.0);
+    OpenEventSelection(124, 5);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"No Jogging Events found for June 2024"});
+    EXPECT_FALSE(pb::IsWindowEnabled(Item(PBKDLG09_EVENT_LIST)));
+    EXPECT_FALSE(pb::IsWindowEnabled(Item(PBKDLG09_OK)));
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG09_CANCEL));
+    // Enter presses Cancel.
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+}
+
+TEST_F(EventSelectionTest, OkWithNothingSelectedStaysAndADoubleClickOpensThatRun) {
+    StoreRun(124, 4, 9, 1800.0, 3.0);
+    const EventRecord first = StoreRun(124, 4, 3, 3725.0, 6.2);
+    OpenEventSelection(124, 4);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_OK));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
+
+    const std::optional<pb::Point> firstLine =
+        driver.ControlPointInTopLevel(Item(PBKDLG09_EVENT_LIST), {30, 8});
+    ASSERT_TRUE(firstLine.has_value());
+    driver.DoubleClick(MainWindow, *firstLine);
+    driver.RunUntilIdle();
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(ChosenYear, 124);
+    EXPECT_EQ(ChosenMonth, 4);
+    EXPECT_EQ(ChosenDay, 3);
+    EXPECT_EQ(ChosenWeek, first.week);
+    EXPECT_EQ(ChosenNumber, 1);
+    EXPECT_EQ(TimesDrawn(EventUpdateTitle(124, 4, 3)), 1u);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_MINUTES), "1:02");
+}
+
+// More runs than the old screen's 80 keys: every one of them can be reached and opened.
+TEST_F(EventSelectionTest, TheKeyboardReachesTheLastOfEightyFiveRunsOfAMonth) {
+    for (int32_t day = 1; day <= 28; ++day) {
+        for (int32_t run = 0; run < 3; ++run) {
+            StoreRun(124, 4, day, 1800.0, 3.0);
+        }
+    }
+    const EventRecord last = StoreRun(124, 4, 31, 4000.0, 7.5);
+    OpenEventSelection(124, 4);
+    ASSERT_EQ(ListLines().size(), 85u);
+    EXPECT_EQ(ListLines().back(), "May 31, 2024\t7.5 miles\t1:06:40 minutes");
+    const pb::WindowId list = Item(PBKDLG09_EVENT_LIST);
+    Press(pb::VK_DOWN);
+    EXPECT_EQ(pb::ListBoxGetCurrentSelection(list), 0);
+    Press(pb::VK_NEXT);
+    EXPECT_GT(pb::ListBoxGetCurrentSelection(list).value_or(0), 1);
+    Press(pb::VK_END);
+    EXPECT_EQ(pb::ListBoxGetCurrentSelection(list), 84);
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(ChosenDay, 31);
+    EXPECT_EQ(ChosenNumber, last.number);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DISTANCE), "7.5");
+}
+
+TEST_F(EventSelectionTest, HelpAndF1AskForItsHelpAndCancelReturnsToTheMainMenu) {
+    OpenEventSelection(124, 4);
+    CollectMainWindowCommands();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_HELP));
+    driver.RunUntilIdle();
+    pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_HELP, 0);
+    driver.RunUntilIdle();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_CANCEL));
+    driver.RunUntilIdle();
+    EXPECT_EQ(mainWindowCommands,
+              (std::vector<int32_t>{HELP_EVENT_SELECTION, HELP_EVENT_SELECTION, SCREEN_MAIN_MENU}));
+}
+
+} // namespace
+} // namespace eventtest

@@ -1,0 +1,242 @@
+#include "events/EventUpdateScreen.h"
+
+#include "resources/PBKDLG01.h"
+#include "shell/NotSavedMessage.h"
+#include "tests/events/MaintenanceFixture.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace eventtest {
+namespace {
+
+using EventUpdateTest = MaintenanceTest;
+
+TEST(EventUpdateTitleTest, CarriesTheDateWithASecondBlankBeforeDaysBelowTen) {
+    EXPECT_EQ(EventUpdateTitle(92, 2, 5), "Update Event Statistics for March  5, 1992");
+    EXPECT_EQ(EventUpdateTitle(124, 11, 31), "Update Event Statistics for December 31, 2024");
+}
+
+TEST(FieldNumberTextTest, WritesPlainDecimalsThatFitTheField) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.0, "0"},
+        {3.0, "3"},
+        {3.1, "3.1"},
+        {0.05, "0.05"},
+        {0.00001, "0.00001"},
+        {45.5, "45.5"},
+        {59.949999999999818, "59.95"},
+        {3.1068181818181824, "3.10681818"},
+        {1234567890.0, "1234567890"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FieldNumberText(value), text) << value;
+        EXPECT_TRUE(DistanceMessage(FieldNumberText(value)).empty()) << value;
+    }
+}
+
+struct PrefillCase {
+    const char* name;
+    double seconds;
+    double miles;
+    std::string minutesText;
+    std::string secondsText;
+    std::string distanceText;
+};
+
+class PrefillTest : public MaintenanceTest, public ::testing::WithParamInterface<PrefillCase> {};
+
+// Each opens with texts its own checks accept and that say the stored values; Update without a
+// change gives them back exactly and keeps every total right.
+TEST_P(PrefillTest, OpensWithAcceptedTextsAndUpdateUnchangedGivesBackTheStoredValues) {
+    const PrefillCase& c = GetParam();
+    const EventRecord run = StoreRun(124, 4, 18, c.seconds, c.miles, "River", "Easy");
+    OpenUpdateScreen(run);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_MINUTES), c.minutesText);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_SECONDS), c.secondsText);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DISTANCE), c.distanceText);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "River");
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DESCRIPTION), "Easy");
+    EXPECT_TRUE(AreAllFieldsValid());
+    EXPECT_NEAR(DurationSeconds(c.minutesText, c.secondsText), c.seconds, 1e-6 * c.seconds);
+    EXPECT_NEAR(LeadingNumber(c.distanceText), c.miles, 1e-8 * c.miles);
+
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    const std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->seconds, c.seconds);
+    EXPECT_EQ(stored->miles, c.miles);
+    EXPECT_EQ(stored->route, "River");
+    EXPECT_TRUE(TotalsAreRight());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, PrefillTest,
+    ::testing::Values(PrefillCase{"OverAnHour", 3725.0, 3.0, "1:02", "5", "3"},
+                      PrefillCase{"ExactlyAnHour", 3600.0, 6.2, "60", "", "6.2"},
+                      PrefillCase{"UnderAMinute", 45.5, 0.1, "0", "45.5", "0.1"},
+                      PrefillCase{"TwentyFiveHours", 90000.0, 26.2, "1:01:00", "", "26.2"},
+                      PrefillCase{"Exactly60Seconds", 60.0, 0.25, "0", "60", "0.25"},
+                      PrefillCase{"TinyDistance", 1800.0, 0.05, "30", "", "0.05"},
+                      PrefillCase{"LeftoverAbove59Point9", 3779.95, 1.0, "1:02", "59.95", "1"},
+                      PrefillCase{"FiveKilometres", 1500.0, 5 * MilesPerKilometre, "25", "",
+                                  "3.10681818"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(EventUpdateTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
+    const EventRecord run = StoreRun(124, 2, 5, 2700.0, 5.0);
+    OpenUpdateScreen(run);
+    EXPECT_EQ(TimesDrawn("Update Event Statistics for March  5, 2024"), 1u);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_MILES), true);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETERS), false);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_MINUTES));
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
+    // The next paint of the main window asks for the title again, and only the title.
+    driver.ClearRecording();
+    Expose();
+    EXPECT_EQ(TimesDrawn("Update Event Statistics for March  5, 2024"), 1u);
+    EXPECT_EQ(RepaintState, Repaint::Nothing);
+}
+
+TEST_F(EventUpdateTest, ADistanceInKilometresIsStoredInMilesWithItsTotals) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    StoreRun(124, 4, 18, 600.0, 1.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_DISTANCE, "5");
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_KILOMETERS));
+    driver.RunUntilIdle();
+    SetField(PBKDLG10_MINUTES, "1:05");
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->miles, 3.1068181818181824);
+    EXPECT_EQ(stored->seconds, 3900.0);
+    EXPECT_TRUE(TotalsAreRight());
+}
+
+TEST_F(EventUpdateTest, UpdateWithInvalidFieldsShowsTheWholeBannerAndFocusesTheFirstBadNumber) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_SECONDS, "3:15");
+    SetField(PBKDLG10_DISTANCE, "x");
+    SetField(PBKDLG10_NAME, "A long route name");
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_SECONDS));
+    const auto banner = driver.RecordingOf(ActiveScreen).FindText(INVALID_INPUT_BANNER);
+    ASSERT_EQ(banner.size(), 1u);
+    const pb::Point at = banner[0]->points.at(0);
+    EXPECT_EQ(at, (pb::Point{8, 300}));
+    // Whole: every one of its pixels lies inside the screen's window.
+    const std::optional<pb::Rect> screen = pb::GetWindowRect(ActiveScreen);
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_LE(at.y + 16, screen->bottom - screen->top);
+    EXPECT_LE(at.x + 44 * 8, screen->right - screen->left);
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+}
+
+TEST_F(EventUpdateTest, DeleteRemovesTheRunWhateverTheFieldsHoldAndTheListShowsIt) {
+    const EventRecord kept = StoreRun(124, 4, 3, 1200.0, 2.0);
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "not a time");
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_FALSE(Stored(run).has_value());
+    EXPECT_TRUE(Stored(kept).has_value());
+    EXPECT_TRUE(TotalsAreRight());
+    Press(pb::VK_ESCAPE);
+    OpenEventSelection(124, 4);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"May  3, 2024\t2 miles\t20:00 minutes"});
+}
+
+TEST_F(EventUpdateTest, CancelChangesNothingAndHelpAsksForItsHelp) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "45");
+    CollectMainWindowCommands();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_HELP));
+    driver.RunUntilIdle();
+    EXPECT_EQ(RepaintState, Repaint::AtNext);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_CANCEL));
+    driver.RunUntilIdle();
+    EXPECT_EQ(mainWindowCommands, (std::vector<int32_t>{HELP_UPDATE_DELETE, SCREEN_MAIN_MENU}));
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+}
+
+// The table's file goes away under the screen: Update and Delete say so, change nothing, and
+// keep what was typed; once the table is back, Update works.
+TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "45");
+    SetField(PBKDLG10_NAME, "Hills");
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
+    AnswerMessageBoxes();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
+    driver.RunUntilIdle();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    ASSERT_EQ(messageBoxes.size(), 2u);
+    EXPECT_NE(
+        messageBoxes[0].find("The change to this run was not saved because the table is not open."),
+        std::string::npos)
+        << messageBoxes[0];
+    EXPECT_NE(messageBoxes[0].find("what you typed is still on the screen"), std::string::npos);
+    EXPECT_NE(messageBoxes[1].find("This run was not deleted because the table is not open."),
+              std::string::npos)
+        << messageBoxes[1];
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_MINUTES), "45");
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "Hills");
+
+    ASSERT_TRUE(SetTablePath(Store, TablePath()));
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_OPEN, Store), 0);
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_EQ(Stored(run)->seconds, 2700.0);
+    EXPECT_EQ(Stored(run)->route, "Hills");
+    EXPECT_EQ(messageBoxes.size(), 2u);
+    EXPECT_TRUE(TotalsAreRight());
+}
+
+TEST_F(EventUpdateTest, ARunNoLongerStoredIsSaidAndNothingElseIsOpenedForChange) {
+    StoreRun(124, 4, 19, 1800.0, 3.0);
+    EventRecord gone = StoreRun(124, 4, 18, 1800.0, 3.0);
+    gone.number = 2;
+    AnswerMessageBoxes();
+    ChosenYear = gone.year;
+    ChosenMonth = gone.month;
+    ChosenDay = gone.day;
+    ChosenWeek = gone.week;
+    ChosenNumber = gone.number;
+    PostToMain(pb::WM_COMMAND, SCREEN_UPDATE_DELETE);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("This run cannot be changed because it is no longer in the "
+                                   "table."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(TotalsAreRight());
+}
+
+TEST(StoreFailureReasonTest, SaysTheStoresReasonInPlainWords) {
+    EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::DiskFull)),
+              "the disk is full");
+    EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::TableLocked)),
+              "the table is in use by another program");
+    EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::NoSuchKey)),
+              "a total it changes is missing from the table");
+    EXPECT_EQ(NotSavedText("The run was not saved", "the disk is full", "Nothing changed."),
+              "The run was not saved because the disk is full.\n\nNothing changed.");
+}
+
+} // namespace
+} // namespace eventtest
