@@ -207,6 +207,33 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     EXPECT_TRUE(TotalsAreRight());
 }
 
+// The store rolls an update back when a total of the event is missing; the runner hears why.
+TEST_F(EventUpdateTest, AnUpdateThatFindsATotalMissingChangesNothingAndSaysWhy) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    DeleteTotalsByHand(RecordType::YearTotal);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "33:20");
+    SetField(PBKDLG10_DISTANCE, "3.5");
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("The change to this run was not saved because a total it "
+                                   "changes is missing from the table."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DISTANCE), "3.5");
+    const std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->seconds, 1800.0);
+    EXPECT_EQ(stored->miles, 3.0);
+    EventRecord yearTotal;
+    yearTotal.type = RecordType::YearTotal;
+    yearTotal.year = 124;
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, yearTotal), 0);
+    EXPECT_NE(yearTotal.type, RecordType::YearTotal);
+}
+
 TEST_F(EventUpdateTest, ARunNoLongerStoredIsSaidAndNothingElseIsOpenedForChange) {
     StoreRun(124, 4, 19, 1800.0, 3.0);
     EventRecord gone = StoreRun(124, 4, 18, 1800.0, 3.0);
@@ -231,7 +258,9 @@ TEST(StoreFailureReasonTest, SaysTheStoresReasonInPlainWords) {
     EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::DiskFull)),
               "the disk is full");
     EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::TableLocked)),
-              "the table is in use by another program");
+              "another program is using the log");
+    EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::TableNotOpen)),
+              "the table is not open");
     EXPECT_EQ(StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::NoSuchKey)),
               "a total it changes is missing from the table");
     EXPECT_EQ(NotSavedText("The run was not saved", "the disk is full", "Nothing changed."),

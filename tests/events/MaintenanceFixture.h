@@ -10,6 +10,7 @@
 #include "store/TotalsCheck.h"
 #include "tests/events/EventFixture.h"
 
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,17 @@ class MaintenanceTest : public EventScreenTest {
             return ::testing::AssertionFailure() << DescribeDifference(report.differences[0]);
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Removes the totals of one type behind the store's back, as a damaged log may lack them.
+    void DeleteTotalsByHand(RecordType type) const {
+        sqlite3* table = nullptr;
+        const std::string file = TablePath() + ".db";
+        ASSERT_EQ(sqlite3_open(file.c_str(), &table), SQLITE_OK);
+        const std::string sql =
+            "DELETE FROM JOGTABLE WHERE JOGETYPE = " + std::to_string(static_cast<int32_t>(type));
+        EXPECT_EQ(sqlite3_exec(table, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(table);
     }
 
     // Plays the runner of every message box: keeps its text, then presses OK.
