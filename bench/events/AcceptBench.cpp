@@ -1,6 +1,7 @@
-// From Accept on the event entry to the summary fully drawn (the frame composed), on the headless
-// program with a table of 10,000 events and their totals. The path does its own work and two
-// durable commits: the event with its five totals, then the last run in limits row 657.
+// The event screens' figures. First, from Accept on the event entry to the summary fully drawn (the
+// frame composed), on the headless program with a table of 10,000 events and their totals. The path
+// does its own work and two durable commits: the event with its five totals, then the last run in
+// limits row 657.
 //
 // AcceptToSummary runs the path twice: with the tables on the disk, where each commit waits for
 // fsync, and on a tmpfs (/dev/shm), where fsync costs next to nothing, so that figure is the work
@@ -9,14 +10,23 @@
 // event row and rewrites five total rows, and one rewrite of a limits row. At the end the program
 // prints the split.
 //
+// Then the maintenance path on 100,000 events: OpenEventSelection on a month of 40 runs, and
+// UpdateRun and DeleteRun from the update screen to the main menu shown (the goal: under 2 ms
+// of work on a tmpfs, plus one durable commit on the disk, of the shape TwoBareDurableCommits
+// times for an event with five totals).
+//
 //   pb_events_bench [--benchmark_...]      the disk is /var/tmp unless PACEBOOK_BENCH_DISK names
 //                                          another directory
 
 #include "calendar/Calendar.h"
+#include "events/ChosenEvent.h"
 #include "events/EventEntryScreen.h"
 #include "platform/Dialog.h"
+#include "platform/controls/ListBox.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG03.h"
+#include "resources/PBKDLG09.h"
+#include "resources/PBKDLG10.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 #include "store/TotalsCheck.h"
@@ -36,6 +46,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/vfs.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +55,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t EVENT_COUNT = 10000;
+// The maintenance benchmarks: a large log, and one month of it with 40 runs (January 2026).
+constexpr int32_t LARGE_EVENT_COUNT = 100000;
+constexpr int32_t MONTH_RUNS = 40;
+constexpr int32_t MONTH_YEAR = 126;
+constexpr int32_t MONTH = 0;
 constexpr int64_t TMPFS_MAGIC_NUMBER = 0x01021994;
 constexpr const char* TMPFS_DIRECTORY = "/dev/shm";
 constexpr const char* DISK_DIRECTORY = "/var/tmp";
@@ -82,12 +98,12 @@ void CheckPlace(benchmark::State& state, Place place) {
 }
 
 // Events on the first 28 days of each month of ten years before today, a few a day.
-std::vector<EventRecord> MakeEvents() {
+std::vector<EventRecord> MakeEvents(int32_t count) {
     std::mt19937 random{7};
     std::vector<EventRecord> events;
     constexpr int32_t DAYS_A_YEAR = 12 * 28;
     std::vector<int32_t> perDay(10 * DAYS_A_YEAR, 0);
-    for (int32_t i = 0; i < EVENT_COUNT; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const int32_t dayIndex = static_cast<int32_t>(random() % perDay.size());
         EventRecord event;
         event.type = RecordType::Event;
@@ -103,8 +119,25 @@ std::vector<EventRecord> MakeEvents() {
     return events;
 }
 
-void FillTable() {
-    const std::vector<EventRecord> events = MakeEvents();
+// The month's runs, one or two a day, on days after every random event.
+void AddMonthRuns(std::vector<EventRecord>& events) {
+    for (int32_t i = 0; i < MONTH_RUNS; ++i) {
+        EventRecord run;
+        run.type = RecordType::Event;
+        run.year = MONTH_YEAR;
+        run.month = MONTH;
+        run.day = i / 2 + 1;
+        run.week = WeekOfYear(run.year, run.month, run.day);
+        run.number = i % 2 + 1;
+        run.seconds = 1800.0 + i;
+        run.miles = 3.0 + i / 10.0;
+        events.push_back(run);
+    }
+}
+
+void FillTable(int32_t count) {
+    std::vector<EventRecord> events = MakeEvents(count);
+    AddMonthRuns(events);
     engine::Result<engine::Transaction> transaction = Store.eventTable->BeginTransaction();
     Require(transaction.IsOk(), "cannot begin the fill");
     for (const std::vector<EventRecord>& rows : {events, RecomputeTotals(events)}) {
@@ -119,15 +152,24 @@ void FillTable() {
 // with no screen open.
 class Program {
   public:
-    explicit Program(Place place)
-        : place_(place), directory_("pacebook-bench", DirectoryOf(place)) {
+    Program(Place place, int32_t eventCount)
+        : place_(place), eventCount_(eventCount), directory_("pacebook-bench", DirectoryOf(place)) {
         ResetProgramState();
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
+        // A message box is a failure said to the user: its text is kept and OK pressed.
+        driver_.SetIdleHook([this] {
+            const pb::WindowId box = pb::GetParent(pb::GetFocus());
+            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
+                 child = pb::GetNextSibling(child)) {
+                messageBox_ += pb::GetWindowText(child).value_or("") + " ";
+            }
+            driver_.PressKey(pb::VK_RETURN);
+        });
         Require(!StartUp(directory_ / "pacebook").has_value(), "start-up failed");
         driver_.RunUntilIdle();
         Press(pb::VK_RETURN);
         Press(pb::VK_RETURN);
-        FillTable();
+        FillTable(eventCount);
         Press(pb::VK_ESCAPE); // leaves the main menu
     }
     ~Program() {
@@ -138,6 +180,9 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     Place Where() const { return place_; }
+    // The texts of the message boxes shown since the last call.
+    std::string TakeMessageBox() { return std::exchange(messageBox_, {}); }
+    int32_t EventCount() const { return eventCount_; }
 
     void Press(uint32_t key) {
         driver_.PressKey(key);
@@ -160,8 +205,20 @@ class Program {
         driver_.RunUntilIdle();
     }
 
+    void Post(int32_t screen) {
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(screen), 0);
+        driver_.RunUntilIdle();
+    }
+
+    void Click(int32_t control) {
+        driver_.ClickControl(ActiveScreen, control);
+        driver_.RunUntilIdle();
+    }
+
   private:
     Place place_;
+    int32_t eventCount_;
+    std::string messageBox_;
     TemporaryDirectory directory_;
     pb::headless::HeadlessDriver driver_;
 };
@@ -170,10 +227,11 @@ class Program {
 // window system it was made with still stands.
 std::unique_ptr<Program> CurrentProgram;
 
-Program& ProgramIn(Place place) {
-    if (!CurrentProgram || CurrentProgram->Where() != place) {
+Program& ProgramIn(Place place, int32_t eventCount = EVENT_COUNT) {
+    if (!CurrentProgram || CurrentProgram->Where() != place ||
+        CurrentProgram->EventCount() != eventCount) {
         CurrentProgram.reset();
-        CurrentProgram = std::make_unique<Program>(place);
+        CurrentProgram = std::make_unique<Program>(place, eventCount);
     }
     return *CurrentProgram;
 }
@@ -222,6 +280,125 @@ BENCHMARK_CAPTURE(AcceptToSummary, Tmpfs, Place::Tmpfs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+// The maintenance path on a log of 100,000 events: the event selection opened on a month of 40
+// runs (list filled and drawn), and Update and Delete from the update screen to the main menu
+// shown, each with its one durable commit.
+template <typename Untimed, typename Timed>
+void TimeEach(benchmark::State& state, Place place, Untimed before, Timed timed) {
+    CheckPlace(state, place);
+    if (state.error_occurred()) {
+        return;
+    }
+    Program& program = ProgramIn(place, LARGE_EVENT_COUNT);
+    int32_t iteration = 0;
+    for (auto _ : state) {
+        before(program, iteration);
+        const auto start = Clock::now();
+        const bool isDone = timed(program);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (const std::string box = program.TakeMessageBox(); !box.empty()) {
+            state.SkipWithError(box.c_str());
+            break;
+        }
+        if (!isDone || ActiveScreen == pb::NO_WINDOW) {
+            state.SkipWithError("the store failed or the screen did not follow");
+            break;
+        }
+        program.CloseScreen();
+        ++iteration;
+    }
+}
+
+void ChooseRun(int32_t day, int32_t number) {
+    ChosenYear = MONTH_YEAR;
+    ChosenMonth = MONTH;
+    ChosenDay = day;
+    ChosenWeek = WeekOfYear(MONTH_YEAR, MONTH, day);
+    ChosenNumber = number;
+}
+
+void OpenEventSelection(benchmark::State& state, Place place) {
+    TimeEach(
+        state, place,
+        [](Program&, int32_t) {
+            WorkYear = MONTH_YEAR;
+            WorkMonth = MONTH;
+        },
+        [](Program& program) {
+            program.Post(SCREEN_EVENT_SELECTION);
+            return pb::ListBoxGetCount(pb::GetDialogItem(ActiveScreen, PBKDLG09_EVENT_LIST)) ==
+                   MONTH_RUNS;
+        });
+}
+
+// Each run of the month in turn gets a new distance.
+void UpdateRun(benchmark::State& state, Place place) {
+    TimeEach(
+        state, place,
+        [](Program& program, int32_t iteration) {
+            const int32_t run = iteration % MONTH_RUNS;
+            ChooseRun(run / 2 + 1, run % 2 + 1);
+            program.Post(SCREEN_UPDATE_DELETE);
+            pb::SetDialogItemText(ActiveScreen, PBKDLG10_DISTANCE,
+                                  std::to_string(4 + iteration % 3));
+        },
+        [](Program& program) {
+            program.Press(pb::VK_RETURN);
+            return Store.result == 0;
+        });
+}
+
+bool IsChosenRunStored() {
+    EventRecord key = ChosenEventKey();
+    return StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, key) == 0 &&
+           KeyOf(key) == KeyOf(ChosenEventKey());
+}
+
+// The second run of the last day is deleted, and stored again untimed (with the same number)
+// before the next deletion.
+void DeleteRun(benchmark::State& state, Place place) {
+    constexpr int32_t LAST_DAY = MONTH_RUNS / 2;
+    TimeEach(
+        state, place,
+        [](Program& program, int32_t) {
+            ChooseRun(LAST_DAY, 2);
+            if (!IsChosenRunStored()) {
+                EventRecord again = ChosenEventKey();
+                again.seconds = 1800.0;
+                again.miles = 3.0;
+                Require(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, again) == 0 &&
+                            again.number == 2,
+                        "the deleted run cannot be stored again");
+            }
+            program.Post(SCREEN_UPDATE_DELETE);
+        },
+        [](Program& program) {
+            program.Click(PBKDLG10_DELETE);
+            return Store.result == 0;
+        });
+}
+
+BENCHMARK_CAPTURE(OpenEventSelection, Tmpfs, Place::Tmpfs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(UpdateRun, Tmpfs, Place::Tmpfs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(DeleteRun, Tmpfs, Place::Tmpfs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(UpdateRun, Disk, Place::Disk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(DeleteRun, Disk, Place::Disk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 struct SqliteCloser {
     void operator()(sqlite3* connection) const { sqlite3_close(connection); }
