@@ -1,9 +1,10 @@
 // Draws the README's pictures on the headless backend: the start-up notice as the program opens,
 // the main menu once the notice is accepted, the event entry with a run typed in, the summary
-// after that run, the daily graph of three weeks of runs, the limits screen with a minimum typed
-// with a fraction of hours, and the report of each run over four weeks. The tables it needs are
-// made empty in a directory of its own and removed afterwards, and the entry is drawn for a fixed
-// day, so every run draws the same pictures.
+// after that run, the event selection and the update screen of a month of three runs, the daily
+// graph of three weeks of runs, the limits screen with a minimum typed with a fraction of hours,
+// and the report of each run over four weeks. The tables it needs are made empty in a directory
+// of its own and removed afterwards, and the entry is drawn for a fixed day, so every run draws
+// the same pictures.
 //
 //   pacebook_screenshots <output directory>
 
@@ -11,10 +12,12 @@
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
+#include "platform/controls/ListBox.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG03.h"
 #include "resources/PBKDLG05.h"
+#include "resources/PBKDLG09.h"
 #include "resources/PBKDLG11.h"
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
@@ -267,6 +270,62 @@ bool DrawLimitsPicture(pb::headless::HeadlessDriver& driver, const fs::path& out
     return isSaved;
 }
 
+struct MaintenanceRun {
+    int16_t day;
+    double seconds;
+    double miles;
+    const char* route;
+};
+
+// The month the maintenance pictures show: three runs of the picture's month.
+constexpr std::array<MaintenanceRun, 3> MAINTENANCE_RUNS = {{
+    {PICTURE_DAY - 4, 1830.0, 3.1, "Park"},
+    {PICTURE_DAY, 2730.0, 3.8, "River"},
+    {PICTURE_DAY + 2, 3725.0, 6.2, "Hills"},
+}};
+
+// The event selection on the month of MAINTENANCE_RUNS with the second line selected, and the
+// update screen for it. Starts and ends on the main menu, with the working date and the tables as
+// it found them, so the report's picture holds only its own runs.
+bool DrawMaintenancePictures(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    std::array<EventRecord, MAINTENANCE_RUNS.size()> stored;
+    for (size_t i = 0; i < MAINTENANCE_RUNS.size(); ++i) {
+        const MaintenanceRun& run = MAINTENANCE_RUNS[i];
+        stored[i].type = RecordType::Event;
+        stored[i].year = PICTURE_YEAR;
+        stored[i].month = PICTURE_MONTH;
+        stored[i].day = run.day;
+        stored[i].week = WeekOfYear(PICTURE_YEAR, PICTURE_MONTH, run.day);
+        stored[i].seconds = run.seconds;
+        stored[i].miles = run.miles;
+        stored[i].route = run.route;
+        if (!Stored(STORE_INSERT, stored[i], "a run cannot be stored")) {
+            return false;
+        }
+    }
+    Press(driver, pb::VK_ESCAPE);
+    WorkYear = PICTURE_YEAR;
+    WorkMonth = PICTURE_MONTH;
+    pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_EVENT_SELECTION, 0);
+    driver.RunUntilIdle();
+    Press(driver, pb::VK_DOWN);
+    Press(driver, pb::VK_DOWN);
+    if (pb::ListBoxGetCount(pb::GetDialogItem(ActiveScreen, PBKDLG09_EVENT_LIST)) != 3) {
+        std::cerr << "pacebook_screenshots: the event selection does not list the three runs\n";
+        return false;
+    }
+    bool isSaved = Save(driver, output / "event-selection.png");
+    Press(driver, pb::VK_RETURN);
+    isSaved = Save(driver, output / "event-update.png") && isSaved;
+    Press(driver, pb::VK_ESCAPE);
+    SetWorkDateToToday();
+    for (EventRecord& run : stored) {
+        isSaved = Stored(STORE_SEARCH, run, "a pictured run is not found") &&
+                  Stored(STORE_DELETE, run, "a pictured run cannot be removed") && isSaved;
+    }
+    return isSaved;
+}
+
 bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDirectory,
                   const fs::path& output) {
     driver.SetMessagePump(HandleLoopMessage);
@@ -283,6 +342,7 @@ bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDire
     driver.RunUntilIdle();
     isSaved = Save(driver, output / "main-menu.png") && isSaved;
     isSaved = DrawRunPictures(driver, output) && isSaved;
+    isSaved = DrawMaintenancePictures(driver, output) && isSaved;
     isSaved = DrawGraphPicture(driver, output) && isSaved;
     isSaved = DrawLimitsPicture(driver, output) && isSaved;
     isSaved = DrawReportPicture(driver, output) && isSaved;
