@@ -30,6 +30,7 @@
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 #include "store/TotalsCheck.h"
+#include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <array>
@@ -157,14 +158,8 @@ class Program {
         ResetProgramState();
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
         // A message box is a failure said to the user: its text is kept and OK pressed.
-        driver_.SetIdleHook([this] {
-            const pb::WindowId box = pb::GetParent(pb::GetFocus());
-            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
-                 child = pb::GetNextSibling(child)) {
-                messageBox_ += pb::GetWindowText(child).value_or("") + " ";
-            }
-            driver_.PressKey(pb::VK_RETURN);
-        });
+        testsupport::AnswerMessageBoxes(driver_,
+                                        [this](const std::string& text) { messageBox_ += text; });
         Require(!StartUp(directory_ / "pacebook").has_value(), "start-up failed");
         driver_.RunUntilIdle();
         Press(pb::VK_RETURN);

@@ -103,20 +103,6 @@ class MaintenanceTest : public EventScreenTest {
         sqlite3_close(table);
     }
 
-    // Plays the runner of every message box: keeps its text, then presses OK.
-    void AnswerMessageBoxes() {
-        driver.SetIdleHook([this] {
-            const pb::WindowId box = pb::GetParent(pb::GetFocus());
-            std::string text;
-            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
-                 child = pb::GetNextSibling(child)) {
-                text += pb::GetWindowText(child).value_or("") + " ";
-            }
-            messageBoxes.push_back(text);
-            driver.PressKey(pb::VK_RETURN);
-        });
-    }
-
     // The commands posted to the main window from now on.
     void CollectMainWindowCommands() {
         onMessage = [this](const pb::Message& message) {
@@ -126,7 +112,6 @@ class MaintenanceTest : public EventScreenTest {
         };
     }
 
-    std::vector<std::string> messageBoxes;
     std::vector<int32_t> mainWindowCommands;
 };
 

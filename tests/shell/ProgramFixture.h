@@ -11,6 +11,7 @@
 #include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
@@ -110,16 +111,8 @@ class ProgramTest : public ::testing::Test {
     // Plays the user of every message box shown from now on: reads its caption and lines into
     // messageBoxes, then presses OK.
     void AnswerMessageBoxes() {
-        driver.SetIdleHook([this] {
-            const pb::WindowId box = pb::GetParent(pb::GetFocus());
-            std::string text = pb::GetWindowText(box).value_or("") + ": ";
-            for (pb::WindowId child = pb::GetFirstChild(box); child != pb::NO_WINDOW;
-                 child = pb::GetNextSibling(child)) {
-                text += pb::GetWindowText(child).value_or("") + " ";
-            }
-            messageBoxes.push_back(text);
-            driver.PressKey(pb::VK_RETURN);
-        });
+        testsupport::AnswerMessageBoxes(
+            driver, [this](std::string text) { messageBoxes.push_back(std::move(text)); });
     }
 
     // Start-up and every message it leads to.
