@@ -239,12 +239,7 @@ TEST_F(EventUpdateTest, ARunNoLongerStoredIsSaidAndNothingElseIsOpenedForChange)
     EventRecord gone = StoreRun(124, 4, 18, 1800.0, 3.0);
     gone.number = 2;
     AnswerMessageBoxes();
-    ChosenYear = gone.year;
-    ChosenMonth = gone.month;
-    ChosenDay = gone.day;
-    ChosenWeek = gone.week;
-    ChosenNumber = gone.number;
-    PostToMain(pb::WM_COMMAND, SCREEN_UPDATE_DELETE);
+    AskForUpdateScreen(gone);
     ASSERT_EQ(messageBoxes.size(), 1u);
     EXPECT_NE(messageBoxes[0].find("This run cannot be changed because it is no longer in the "
                                    "table."),

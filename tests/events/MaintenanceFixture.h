@@ -50,13 +50,18 @@ class MaintenanceTest : public EventScreenTest {
         ASSERT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
     }
 
-    void OpenUpdateScreen(const EventRecord& run) {
+    // The run as the event selection leaves it chosen, and the update screen asked for.
+    void AskForUpdateScreen(const EventRecord& run) {
         ChosenYear = run.year;
         ChosenMonth = run.month;
         ChosenDay = run.day;
         ChosenWeek = run.week;
         ChosenNumber = run.number;
         PostToMain(pb::WM_COMMAND, SCREEN_UPDATE_DELETE);
+    }
+
+    void OpenUpdateScreen(const EventRecord& run) {
+        AskForUpdateScreen(run);
         ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
     }
 
