@@ -13,7 +13,8 @@
 // Then the maintenance path on 100,000 events: OpenEventSelection on a month of 40 runs, and
 // UpdateRun and DeleteRun from the update screen to the main menu shown (the goal: under 2 ms
 // of work on a tmpfs, plus one durable commit on the disk, of the shape TwoBareDurableCommits
-// times for an event with five totals).
+// times for an event with five totals). Each also counts work_ms, the processor time of the path
+// itself, which a loaded machine does not inflate as it does the wall-clock time.
 //
 //   pb_events_bench [--benchmark_...]      the disk is /var/tmp unless PACEBOOK_BENCH_DISK names
 //                                          another directory
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -276,6 +278,14 @@ BENCHMARK_CAPTURE(AcceptToSummary, Tmpfs, Place::Tmpfs)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+// The processor time of this thread: the path's own work, which neither a disk's wait nor the other
+// programs of a loaded machine add to.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The maintenance path on a log of 100,000 events: the event selection opened on a month of 40
 // runs (list filled and drawn), and Update and Delete from the update screen to the main menu
 // shown, each with its one durable commit.
@@ -287,10 +297,13 @@ void TimeEach(benchmark::State& state, Place place, Untimed before, Timed timed)
     }
     Program& program = ProgramIn(place, LARGE_EVENT_COUNT);
     int32_t iteration = 0;
+    double workSeconds = 0.0;
     for (auto _ : state) {
         before(program, iteration);
         const auto start = Clock::now();
+        const double workStart = ThreadCpuSeconds();
         const bool isDone = timed(program);
+        workSeconds += ThreadCpuSeconds() - workStart;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (const std::string box = program.TakeMessageBox(); !box.empty()) {
             state.SkipWithError(box.c_str());
@@ -302,6 +315,9 @@ void TimeEach(benchmark::State& state, Place place, Untimed before, Timed timed)
         }
         program.CloseScreen();
         ++iteration;
+    }
+    if (iteration > 0) {
+        state.counters["work_ms"] = 1000.0 * workSeconds / iteration;
     }
 }
 
