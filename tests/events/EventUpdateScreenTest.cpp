@@ -1,5 +1,6 @@
 #include "events/EventUpdateScreen.h"
 
+#include "calendar/NumberText.h"
 #include "resources/PBKDLG01.h"
 #include "shell/NotSavedMessage.h"
 #include "tests/events/MaintenanceFixture.h"

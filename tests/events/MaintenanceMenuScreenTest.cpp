@@ -35,10 +35,12 @@ TEST_P(MaintenanceMenuTest, EachButtonClosesTheMenuFirstAndAsksForItsScreen) {
             wasMenuThere.push_back(pb::IsWindow(menu));
         }
     };
+    // The limits screen is modal: Escape ends its loop, and it asks for the main menu.
+    driver.SetIdleHook([this] { driver.PressKey(pb::VK_ESCAPE); });
     ASSERT_TRUE(driver.ClickControl(menu, GetParam().button));
     driver.RunUntilIdle();
     EXPECT_EQ(asked, GetParam().asked);
-    EXPECT_EQ(wasMenuThere, std::vector<bool>{GetParam().staysOpen});
+    EXPECT_EQ(wasMenuThere, std::vector<bool>(GetParam().asked.size(), GetParam().staysOpen));
     EXPECT_EQ(pb::IsWindow(menu), GetParam().staysOpen);
     if (GetParam().staysOpen) {
         EXPECT_EQ(RepaintState, repaintBefore);
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, MaintenanceMenuTest,
     ::testing::Values(
         MenuCase{"ModifyEvent", PBKDLG08_MODIFY_EVENT, {SCREEN_EVENT_SELECTION}, false},
-        MenuCase{"ModifyDefaults", PBKDLG08_MODIFY_DEFAULTS, {SCREEN_LIMITS}, false},
+        MenuCase{
+            "ModifyDefaults", PBKDLG08_MODIFY_DEFAULTS, {SCREEN_LIMITS, SCREEN_MAIN_MENU}, false},
         MenuCase{"Return", PBKDLG08_RETURN, {SCREEN_MAIN_MENU}, false},
         MenuCase{"Help", PBKDLG08_HELP, {HELP_MAINTENANCE_MENU}, true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
