@@ -1,10 +1,11 @@
 // Measures the program's start-up: the time from starting the process to the notice's first
 // frame, and the peak memory (/usr/bin/time -v), on the headless backend and under an Xvfb of its
 // own, each run several times in one directory (the first run makes the tables, the later ones
-// open them). Also one whole session under Xvfb (notice, main menu, help, Alt+F4) for its peak
-// memory, and, when given, the bare SDL window probe as the floor to compare with.
+// open them). Under Xvfb the program runs by turns with the bare SDL window probe, the floor, and
+// the ratio of the two medians is printed with the load average around the runs. Also one whole
+// session under Xvfb (notice, main menu, help, Alt+F4) for its peak memory.
 //
-//   pb_startup_figures [runs]
+//   pb_startup_figures [pairs]     (at least 10)
 
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/XSession.h"
@@ -27,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using pb::testing::RunCommand;
+
+// Fewer pairs than this give a median that one slow moment of the machine can move.
+constexpr int MINIMUM_PAIRS = 10;
 
 struct Figures {
     double firstFrameMs = 0.0;
@@ -78,27 +82,43 @@ std::optional<Figures> Measure(const std::vector<std::string>& command,
     return Figures{*firstFrame, MaxResidentKb(report)};
 }
 
-void Print(const char* name, const std::vector<Figures>& runs) {
-    if (runs.empty()) {
-        std::printf("%-28s no figures\n", name);
-        return;
-    }
-    std::vector<double> later;
-    long peak = 0;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+struct Summary {
+    double firstRunMs = 0.0;
+    std::vector<double> laterMs;
+    long peakKb = 0;
+};
+
+Summary Summarise(const std::vector<Figures>& runs) {
+    Summary summary;
     for (size_t i = 0; i < runs.size(); ++i) {
-        peak = std::max(peak, runs[i].maxResidentKb);
-        if (i > 0) {
-            later.push_back(runs[i].firstFrameMs);
+        summary.peakKb = std::max(summary.peakKb, runs[i].maxResidentKb);
+        if (i == 0) {
+            summary.firstRunMs = runs[i].firstFrameMs;
+        } else {
+            summary.laterMs.push_back(runs[i].firstFrameMs);
         }
     }
-    std::sort(later.begin(), later.end());
-    const double median = later.empty() ? runs[0].firstFrameMs : later[later.size() / 2];
-    const double fastest = later.empty() ? runs[0].firstFrameMs : later.front();
-    const double slowest = later.empty() ? runs[0].firstFrameMs : later.back();
+    return summary;
+}
+
+void Print(const char* name, const std::vector<Figures>& runs) {
+    if (runs.size() < 2) {
+        std::printf("%-28s too few figures (%zu runs)\n", name, runs.size());
+        return;
+    }
+    const Summary summary = Summarise(runs);
+    const auto [fastest, slowest] =
+        std::minmax_element(summary.laterMs.begin(), summary.laterMs.end());
     std::printf("%-28s first run %6.1f ms; later runs median %6.1f ms (%5.1f .. %5.1f); "
                 "peak memory %5.1f MB\n",
-                name, runs[0].firstFrameMs, median, fastest, slowest,
-                static_cast<double>(peak) / 1024.0);
+                name, summary.firstRunMs, Median(summary.laterMs), *fastest, *slowest,
+                static_cast<double>(summary.peakKb) / 1024.0);
 }
 
 std::vector<Figures> Repeat(int runs, const std::vector<std::string>& command,
@@ -110,6 +130,51 @@ std::vector<Figures> Repeat(int runs, const std::vector<std::string>& command,
         }
     }
     return figures;
+}
+
+struct Contender {
+    std::vector<std::string> command;
+    std::vector<std::string> environment;
+    std::vector<Figures> runs;
+};
+
+// The load of a shared machine changes by the second, so the two are run by turns, each once
+// before the pairs (the program's first run makes its tables), and each pair starts with the other
+// one than the pair before it.
+void RunInPairs(int pairs, Contender& floor, Contender& program, const fs::path& scratch) {
+    for (int i = -1; i < pairs; ++i) {
+        Contender& first = i % 2 == 0 ? program : floor;
+        Contender& second = &first == &floor ? program : floor;
+        for (Contender* one : {&first, &second}) {
+            if (std::optional<Figures> figures = Measure(one->command, one->environment, scratch)) {
+                one->runs.push_back(*figures);
+            }
+        }
+    }
+}
+
+std::string LoadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) {
+        return "unknown";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
+void PrintRatio(const Contender& floor, const Contender& program) {
+    const Summary floorSummary = Summarise(floor.runs);
+    const Summary programSummary = Summarise(program.runs);
+    if (floorSummary.laterMs.empty() || programSummary.laterMs.empty()) {
+        std::printf("no ratio: runs failed\n");
+        return;
+    }
+    const double floorMedian = Median(floorSummary.laterMs);
+    const double programMedian = Median(programSummary.laterMs);
+    std::printf("ratio of medians over %zu and %zu runs by turns: %.2f (%.1f ms / %.1f ms)\n",
+                programSummary.laterMs.size(), floorSummary.laterMs.size(),
+                programMedian / floorMedian, programMedian, floorMedian);
 }
 
 // Notice, main menu, help, then Alt+F4: the peak memory of a short ordinary session.
@@ -141,7 +206,7 @@ long WholeSession(const std::string& display, const fs::path& program, const fs:
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(MINIMUM_PAIRS, std::atoi(argv[1])) : MINIMUM_PAIRS;
     const TemporaryDirectory directory("pacebook-figures");
     const fs::path& scratch = directory.Path();
     const fs::path headless = scratch / "headless";
@@ -151,7 +216,7 @@ int main(int argc, char** argv) {
     fs::copy_file(PACEBOOK_EXECUTABLE, onXvfb / "pacebook");
     fs::copy_file(PACEBOOK_HELP_FILE, onXvfb / "pacebook.hlp");
 
-    Print("headless", Repeat(runs, {PB_HEADLESS_FIRST_FRAME, headless.string()}, {}, scratch));
+    Print("headless", Repeat(runs + 1, {PB_HEADLESS_FIRST_FRAME, headless.string()}, {}, scratch));
 
     std::string whyNot;
     std::optional<pb::testing::XvfbServer> server = pb::testing::XvfbServer::Start(whyNot);
@@ -160,14 +225,22 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     const std::string display = "DISPLAY=" + server->Display();
+    Contender program{
+        {(onXvfb / "pacebook").string()},
+        {display, std::string("LD_PRELOAD=") + PB_FIRST_FRAME_PRELOAD, "PB_EXIT_AT_NOTICE=1"},
+        {}};
 #ifdef PB_SDL_FIRST_FRAME
-    Print("bare SDL window (floor)", Repeat(runs, {PB_SDL_FIRST_FRAME}, {display}, scratch));
+    Contender floor{{PB_SDL_FIRST_FRAME}, {display}, {}};
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+    RunInPairs(runs, floor, program, scratch);
+    std::printf("load average after:  %s\n", LoadAverage().c_str());
+    Print("bare SDL window (floor)", floor.runs);
+    Print("Pace Book under Xvfb", program.runs);
+    PrintRatio(floor, program);
+#else
+    program.runs = Repeat(runs + 1, program.command, program.environment, scratch);
+    Print("Pace Book under Xvfb", program.runs);
 #endif
-    Print("Pace Book under Xvfb",
-          Repeat(
-              runs, {(onXvfb / "pacebook").string()},
-              {display, std::string("LD_PRELOAD=") + PB_FIRST_FRAME_PRELOAD, "PB_EXIT_AT_NOTICE=1"},
-              scratch));
     const long session = WholeSession(server->Display(), onXvfb / "pacebook", scratch);
     std::printf("%-28s peak memory %5.1f MB\n", "whole session under Xvfb",
                 static_cast<double>(session) / 1024.0);
