@@ -225,12 +225,13 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     const std::string display = "DISPLAY=" + server->Display();
+    // The floor carries the timing library too (it finds no notice there and stays silent), so
+    // loading it costs both the same.
+    const std::string preload = std::string("LD_PRELOAD=") + PB_FIRST_FRAME_PRELOAD;
     Contender program{
-        {(onXvfb / "pacebook").string()},
-        {display, std::string("LD_PRELOAD=") + PB_FIRST_FRAME_PRELOAD, "PB_EXIT_AT_NOTICE=1"},
-        {}};
+        {(onXvfb / "pacebook").string()}, {display, preload, "PB_EXIT_AT_NOTICE=1"}, {}};
 #ifdef PB_SDL_FIRST_FRAME
-    Contender floor{{PB_SDL_FIRST_FRAME}, {display}, {}};
+    Contender floor{{PB_SDL_FIRST_FRAME}, {display, preload}, {}};
     std::printf("load average before: %s\n", LoadAverage().c_str());
     RunInPairs(runs, floor, program, scratch);
     std::printf("load average after:  %s\n", LoadAverage().c_str());
