@@ -5,7 +5,8 @@
 #include <iostream>
 
 int main() {
-    // fontconfig reads its set-up while SDL connects to the display and makes the window.
+    // fontconfig reads its set-up while SDL connects to the display and makes the window. First
+    // thing, while the program has one thread: the set-up then runs in a copy of the process.
     pb::FontEngine::PrepareInBackground();
     pb::PlatformResult<std::unique_ptr<pb::Backend>> backend = pb::CreateSdlBackend();
     if (!backend) {

@@ -12,12 +12,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
+#include <sys/single_threaded.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -242,9 +248,199 @@ std::optional<FaceChoice> MatchFace(FcConfig* config, const FaceCandidate& candi
     return choice;
 }
 
+std::string ChoiceKey(const FaceCandidate& candidate, bool bold, bool italic) {
+    return candidate.family + (candidate.mustMatchFamily ? "|named" : "|any") +
+           (bold ? "|bold" : "") + (italic ? "|italic" : "");
+}
+
+using ChoiceList = std::vector<std::pair<std::string, std::optional<FaceChoice>>>;
+
+struct ScreenFace {
+    FaceCandidate candidate;
+    bool bold = false;
+};
+
+// The faces the screens use, by name, in their regular and bold weights.
+std::vector<ScreenFace> ScreenFaces() {
+    std::vector<ScreenFace> faces;
+    for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
+        for (bool bold : {false, true}) {
+            faces.push_back({{LiberationFace(family), true}, bold});
+        }
+    }
+    return faces;
+}
+
+ChoiceList MatchScreenFaces(FcConfig* config) {
+    ChoiceList choices;
+    for (const ScreenFace& face : ScreenFaces()) {
+        choices.emplace_back(ChoiceKey(face.candidate, face.bold, false),
+                             MatchFace(config, face.candidate, face.bold, false));
+    }
+    return choices;
+}
+
+// Each choice as five texts ended by a zero byte, which neither a key nor a path can hold.
+std::string EncodeChoices(const ChoiceList& choices) {
+    std::string encoded;
+    for (const auto& [key, choice] : choices) {
+        const FaceChoice found = choice.value_or(FaceChoice{});
+        for (const std::string& field :
+             {key, std::string(choice ? "1" : "0"), found.path, std::to_string(found.index),
+              std::string(found.embolden ? "1" : "0")}) {
+            encoded += field;
+            encoded += '\0';
+        }
+    }
+    return encoded;
+}
+
+std::optional<ChoiceList> DecodeChoices(const std::string& encoded) {
+    std::vector<std::string> fields;
+    for (size_t start = 0; start < encoded.size();) {
+        const size_t end = encoded.find('\0', start);
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        fields.push_back(encoded.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() % 5 != 0) {
+        return std::nullopt;
+    }
+    ChoiceList choices;
+    for (size_t i = 0; i < fields.size(); i += 5) {
+        std::optional<FaceChoice> choice;
+        if (fields[i + 1] == "1") {
+            choice =
+                FaceChoice{fields[i + 2], std::atoi(fields[i + 3].c_str()), fields[i + 4] == "1"};
+        }
+        choices.emplace_back(fields[i], std::move(choice));
+    }
+    return choices;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+std::string ReadToEnd(int fd) {
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(buffer.data(), static_cast<size_t>(got));
+    }
+}
+
+// A short-lived copy of the process that reads fontconfig's set-up and matches the screens'
+// faces while the program goes on starting, and hands the answers over through a pipe. A copy
+// and not a thread: once a process has a second thread the C library locks every character read
+// through stdio, and SDL's start on X reads the input method's compose table one character at a
+// time, which then costs about as much as fontconfig's set-up itself.
+class ChoiceHelper {
+  public:
+    ChoiceHelper() = default;
+    ChoiceHelper(const ChoiceHelper&) = delete;
+    ChoiceHelper& operator=(const ChoiceHelper&) = delete;
+    ~ChoiceHelper() { Take(); }
+
+    // Only from a process with one thread: the copy holds that thread alone.
+    bool Start() {
+        std::array<int, 2> ends{};
+        if (__libc_single_threaded == 0 || pipe2(ends.data(), O_CLOEXEC) != 0) {
+            return false;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(ends[0]);
+            FcConfig* config = FcInitLoadConfigAndFonts();
+            const bool isSent =
+                config != nullptr && WriteAll(ends[1], EncodeChoices(MatchScreenFaces(config)));
+            _exit(isSent ? 0 : 1);
+        }
+        close(ends[1]);
+        if (pid < 0) {
+            close(ends[0]);
+            return false;
+        }
+        pid_ = pid;
+        readEnd_ = ends[0];
+        return true;
+    }
+
+    // Waits for the copy's answers the first time; nothing when it failed or was never started.
+    ChoiceList Take() {
+        if (pid_ < 0) {
+            return {};
+        }
+        const std::string encoded = ReadToEnd(readEnd_);
+        close(readEnd_);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        const bool isComplete = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return isComplete ? DecodeChoices(encoded).value_or(ChoiceList{}) : ChoiceList{};
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int readEnd_ = -1;
+};
+
 // ---- a face at one size ---------------------------------------------------------------------
 
-using FontFile = std::vector<FT_Byte>;
+// A face file mapped into memory: FreeType reads only the tables it needs, and the pages stay
+// the system's cached copy instead of one of our own.
+class FontFile {
+  public:
+    static std::shared_ptr<const FontFile> Map(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat status {};
+        void* address = MAP_FAILED;
+        if (fstat(fd, &status) == 0 && status.st_size > 0) {
+            address =
+                mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        close(fd);
+        if (address == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::shared_ptr<const FontFile>(new FontFile(static_cast<const FT_Byte*>(address),
+                                                            static_cast<size_t>(status.st_size)));
+    }
+    ~FontFile() { munmap(const_cast<FT_Byte*>(data_), size_); }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    const FT_Byte* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    FontFile(const FT_Byte* data, size_t size) : data_(data), size_(size) {}
+    const FT_Byte* data_;
+    size_t size_;
+};
 
 struct Glyph {
     int32_t advance = 0;
@@ -493,13 +689,13 @@ class Engine {
     std::unordered_map<std::string, std::optional<FaceChoice>> choices_;
     std::unordered_map<std::string, std::shared_ptr<const FontFile>> files_;
     std::once_flag warmUpStarted_;
+    ChoiceHelper helper_;
     std::thread warmUp_;
 };
 
 std::optional<FaceChoice> Engine::Choose(FcConfig* config, const FaceCandidate& candidate,
                                          bool bold, bool italic) {
-    const std::string key = candidate.family + (candidate.mustMatchFamily ? "|named" : "|any") +
-                            (bold ? "|bold" : "") + (italic ? "|italic" : "");
+    const std::string key = ChoiceKey(candidate, bold, italic);
     auto found = choices_.find(key);
     if (found == choices_.end()) {
         found = choices_.emplace(key, MatchFace(config, candidate, bold, italic)).first;
@@ -512,21 +708,11 @@ std::shared_ptr<const FontFile> Engine::LoadFile(const std::string& path) {
     if (found != files_.end()) {
         return found->second;
     }
-    std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream) {
-        return nullptr;
+    std::shared_ptr<const FontFile> file = FontFile::Map(path);
+    if (file) {
+        files_.emplace(path, file);
     }
-    const std::streamsize size = stream.tellg();
-    if (size <= 0) {
-        return nullptr;
-    }
-    auto bytes = std::make_shared<FontFile>(static_cast<size_t>(size));
-    stream.seekg(0);
-    if (!stream.read(reinterpret_cast<char*>(bytes->data()), size)) {
-        return nullptr;
-    }
-    files_.emplace(path, bytes);
-    return bytes;
+    return file;
 }
 
 std::shared_ptr<const FontFace> Engine::LoadFace(const FaceChoice& choice, FaceSize size) {
@@ -562,12 +748,18 @@ Engine::ResolveUncached(const FontRequest& request) {
             return NoFontError("FreeType could not be started");
         }
     }
-    FcConfig* config = fontConfig_.Config();
-    if (config == nullptr) {
-        return NoFontError("fontconfig could not read its configuration");
+    for (auto& [key, choice] : helper_.Take()) {
+        choices_.emplace(std::move(key), std::move(choice));
     }
     const FaceSize size{request.height, std::abs(request.width)};
+    FcConfig* config = nullptr;
     for (const FaceCandidate& candidate : CandidatesFor(request)) {
+        // fontconfig's own set-up is read only for a face the helper did not match.
+        const bool isKnown =
+            choices_.contains(ChoiceKey(candidate, request.IsBold(), request.italic));
+        if (!isKnown && config == nullptr && (config = fontConfig_.Config()) == nullptr) {
+            return NoFontError("fontconfig could not read its configuration");
+        }
         std::optional<FaceChoice> choice =
             Choose(config, candidate, request.IsBold(), request.italic);
         if (!choice) {
@@ -592,22 +784,23 @@ GraphicsResult<std::shared_ptr<const FontFace>> Engine::Resolve(const FontReques
     return resolved;
 }
 
-// Reads the configuration and finds the files of the faces the screens use, so that the first
-// drawing only loads them.
+// Matches the faces the screens use before the first drawing needs them: in a copy of the
+// process while this one has a single thread, else on a thread that also reads their files.
 void Engine::PrepareInBackground() {
     std::call_once(warmUpStarted_, [this] {
+        if (helper_.Start()) {
+            return;
+        }
         warmUp_ = std::thread([this] {
             FcConfig* config = fontConfig_.Config();
             if (config == nullptr) {
                 return;
             }
-            for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
-                for (bool bold : {false, true}) {
-                    std::lock_guard lock(mutex_);
-                    if (std::optional<FaceChoice> choice =
-                            Choose(config, {LiberationFace(family), true}, bold, false)) {
-                        LoadFile(choice->path);
-                    }
+            for (const ScreenFace& face : ScreenFaces()) {
+                std::lock_guard lock(mutex_);
+                if (std::optional<FaceChoice> choice =
+                        Choose(config, face.candidate, face.bold, false)) {
+                    LoadFile(choice->path);
                 }
             }
         });

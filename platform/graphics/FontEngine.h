@@ -52,8 +52,10 @@ namespace FontEngine {
 
 GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& request);
 
-// Starts reading the fontconfig set-up (about 10 ms) on a thread of its own, so that it can
-// overlap other start-up work such as creating the host window. Resolve waits for it.
+// Starts reading the fontconfig set-up (about 10 ms) and matching the screens' faces so that it
+// can overlap other start-up work such as connecting to the display; Resolve waits for it. Called
+// while the process has one thread, the work runs in a short-lived copy of the process, which
+// leaves the program single-threaded; otherwise on a thread of its own.
 void PrepareInBackground();
 
 } // namespace FontEngine

@@ -192,8 +192,12 @@ class FontFallback : public ::testing::Test {
         return config.string();
     }
 
-    [[noreturn]] static void ResolveAndExit(const std::string& config) {
+    // Prepared, the faces are matched ahead in a copy of the process, as the program does.
+    [[noreturn]] static void ResolveAndExit(const std::string& config, bool isPrepared = false) {
         ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        if (isPrepared) {
+            FontEngine::PrepareInBackground();
+        }
         GraphicsResult<Font> font = Font::Create({16, 8, 700, false, FontFamily::Roman, "Helv"});
         if (font.IsOk()) {
             std::fprintf(stderr, "resolved to %s\n", font.Value().Face()->FamilyName().c_str());
@@ -227,6 +231,8 @@ TEST_F(FontFallback, WithoutTheNamedFacesAnyInstalledFaceIsUsed) {
     const std::string config = WriteConfig();
     EXPECT_EXIT(ResolveAndExit(config), ::testing::ExitedWithCode(0),
                 "resolved to Liberation Mono");
+    EXPECT_EXIT(ResolveAndExit(config, true), ::testing::ExitedWithCode(0),
+                "resolved to Liberation Mono");
 }
 
 TEST_F(FontFallback, WithNoFontAtAllCreatingAFontIsAnError) {
@@ -235,10 +241,26 @@ TEST_F(FontFallback, WithNoFontAtAllCreatingAFontIsAnError) {
                 "error 0: no usable font is installed");
 }
 
-TEST(FontWarmUp, PreparingInTheBackgroundGivesTheSameFaces) {
+// In a fresh copy of the test program, so that the faces come from the matching done ahead.
+[[noreturn]] void PrepareResolveAndExit() {
     FontEngine::PrepareInBackground();
     FontEngine::PrepareInBackground();
-    EXPECT_EQ(Resolved(Request(FontFamily::Swiss)).FamilyName(), "Liberation Sans");
+    std::string faces;
+    for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
+        for (int32_t weight : {400, 700}) {
+            const FontFace& face = Resolved(Request(family, "", weight));
+            faces += face.FamilyName() + (face.IsBold() ? " bold, " : " regular, ");
+        }
+    }
+    std::fprintf(stderr, "%s\n", faces.c_str());
+    std::exit(0);
+}
+
+TEST(FontWarmUp, PreparingAheadGivesTheFacesAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PrepareResolveAndExit(), ::testing::ExitedWithCode(0),
+                "Liberation Serif regular, Liberation Serif bold, Liberation Sans regular, "
+                "Liberation Sans bold, Liberation Mono regular, Liberation Mono bold, ");
 }
 
 } // namespace
