@@ -90,7 +90,8 @@ TEST_F(PaceBookTest, WithoutADisplayTheProgramSaysOneLineAndEndsWithExitCodeTwo)
     const pb::testing::CommandResult result = pb::testing::RunCommand(
         {"/bin/sh", "-c",
          "cd \"$1\" && exec env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-         "DISPLAY=\"$2\" LSAN_OPTIONS=suppressions=\"$3\" ./pacebook 2>&1 >/dev/null",
+         "DISPLAY=\"$2\" LSAN_OPTIONS=suppressions=\"$3\":print_suppressions=0 ./pacebook 2>&1 "
+         ">/dev/null",
          "sh", directory.string(), display, (directory / "leaks.supp").string()});
     EXPECT_EQ(result.exitCode, 2);
     ASSERT_FALSE(result.output.empty());
