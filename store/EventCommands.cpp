@@ -36,6 +36,21 @@ StoreOutcome ReadAndRemember(StoreStatus& status, EventRecord& record) {
 
 } // namespace
 
+engine::Result<ChangeTransaction> ChangeTransaction::Begin(StoreStatus& status) {
+    if (status.eventGroup) {
+        return ChangeTransaction(std::nullopt);
+    }
+    engine::Result<engine::Transaction> own = status.eventTable->BeginTransaction();
+    if (!own) {
+        return own.Error();
+    }
+    return ChangeTransaction(std::move(own).Value());
+}
+
+engine::Status ChangeTransaction::Commit() {
+    return own_ ? own_->Commit() : engine::Status{};
+}
+
 engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& record) {
     std::array<int32_t, 7> integers{};
     for (int32_t field = JOGETYPE; field <= JOGEFLAG; ++field) {

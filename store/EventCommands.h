@@ -5,7 +5,23 @@
 
 #include "store/StoreCommand.h"
 
+#include <optional>
 #include <span>
+#include <utility>
+
+// The transaction of one change of the event table: its own, or inside a group the group's,
+// which commits (or rolls back) for all its changes together.
+class [[nodiscard]] ChangeTransaction {
+  public:
+    static engine::Result<ChangeTransaction> Begin(StoreStatus& status);
+    // Commits a transaction of its own; inside a group there is nothing to do yet.
+    engine::Status Commit();
+
+  private:
+    explicit ChangeTransaction(std::optional<engine::Transaction> own) : own_(std::move(own)) {}
+
+    std::optional<engine::Transaction> own_; // ends without Commit: rolls back
+};
 
 // Puts the seven integer fields of a record, type to flag, into the buffer.
 engine::Status PutEventIntegers(engine::RecordBuffer& buffer, const EventRecord& record);

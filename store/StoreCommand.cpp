@@ -71,11 +71,17 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
     return {};
 }
 
+std::optional<StoreGroup>& GroupOf(StoreStatus& status, int32_t table) {
+    return table == EVENT_TABLE ? status.eventGroup : status.limitsGroup;
+}
+
 StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
     TableSlots slots = SlotsOf(status, table);
     if (!slots.table) {
         return NotOpen(table);
     }
+    // Closing the table rolls back the transaction of an open group.
+    GroupOf(status, table).reset();
     slots.buffer.reset();
     slots.table.reset();
     return {};
@@ -173,6 +179,88 @@ StoreOutcome Run(int32_t table, int32_t command, StoreStatus& status, StoreRecor
             "command " + std::to_string(command) + " on table " + std::to_string(table)};
 }
 
+bool IsChangeCommand(int32_t command) {
+    return command == STORE_INSERT || command == STORE_UPDATE || command == STORE_DELETE ||
+           command == STORE_SAVE;
+}
+
+// A change inside a group: refused once the group has failed; when it fails itself, the whole
+// group is rolled back, so nothing of it can be committed after all.
+StoreOutcome RunInGroup(int32_t table, int32_t command, StoreStatus& status, StoreRecord record) {
+    engine::Table* open = OpenTableOf(status, table);
+    if (open == nullptr || !GroupOf(status, table) || !IsChangeCommand(command)) {
+        return Run(table, command, status, record);
+    }
+    StoreGroup& group = *GroupOf(status, table);
+    if (group.failure) {
+        return {StoreErrorCode::GroupRolledBack, *group.failure};
+    }
+    StoreOutcome outcome = Run(table, command, status, record);
+    if (!outcome) {
+        group.failure = outcome.Message();
+        // A rollback that fails leaves SQLite to undo the transaction when the table closes; the
+        // group refuses every further change either way.
+        static_cast<void>(open->RollBackHeldTransaction());
+    }
+    return outcome;
+}
+
+StoreOutcome NoGroup(const engine::Table& open) {
+    return {StoreErrorCode::GroupNotOpen, open.Name()};
+}
+
+StoreOutcome BeginGroup(StoreStatus& status, int32_t table) {
+    engine::Table* open = OpenTableOf(status, table);
+    if (open == nullptr) {
+        return NotOpen(table);
+    }
+    std::optional<StoreGroup>& group = GroupOf(status, table);
+    if (group) {
+        return {StoreErrorCode::GroupAlreadyOpen, open->Name()};
+    }
+    if (engine::Status begun = open->BeginHeldTransaction(); !begun) {
+        return begun;
+    }
+    group.emplace();
+    return {};
+}
+
+StoreOutcome CommitGroup(StoreStatus& status, int32_t table) {
+    engine::Table* open = OpenTableOf(status, table);
+    if (open == nullptr) {
+        return NotOpen(table);
+    }
+    std::optional<StoreGroup> group = std::exchange(GroupOf(status, table), std::nullopt);
+    if (!group) {
+        return NoGroup(*open);
+    }
+    if (group->failure) {
+        return {StoreErrorCode::GroupRolledBack, *group->failure};
+    }
+    if (engine::Status committed = open->CommitHeldTransaction(); !committed) {
+        // All or nothing: a commit that could not finish (a busy or full disk) keeps nothing.
+        static_cast<void>(open->RollBackHeldTransaction());
+        return committed;
+    }
+    return {};
+}
+
+StoreOutcome RollBackGroup(StoreStatus& status, int32_t table) {
+    engine::Table* open = OpenTableOf(status, table);
+    if (open == nullptr) {
+        return NotOpen(table);
+    }
+    std::optional<StoreGroup> group = std::exchange(GroupOf(status, table), std::nullopt);
+    if (!group) {
+        return NoGroup(*open);
+    }
+    if (table == EVENT_TABLE) {
+        // The row a screen read may be one the rollback takes away.
+        status.eventRowRead.reset();
+    }
+    return group->failure ? StoreOutcome{} : StoreOutcome(open->RollBackHeldTransaction());
+}
+
 int32_t Finish(StoreStatus& status, const StoreOutcome& outcome) {
     status.result = outcome.Number();
     status.messageText = outcome.Message();
@@ -195,11 +283,23 @@ int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status) {
 }
 
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record) {
-    return Finish(status, Run(table, command, status, &record));
+    return Finish(status, RunInGroup(table, command, status, &record));
 }
 
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record) {
-    return Finish(status, Run(table, command, status, &record));
+    return Finish(status, RunInGroup(table, command, status, &record));
+}
+
+int32_t StoreBeginGroup(int32_t table, StoreStatus& status) {
+    return Finish(status, BeginGroup(status, table));
+}
+
+int32_t StoreCommitGroup(int32_t table, StoreStatus& status) {
+    return Finish(status, CommitGroup(status, table));
+}
+
+int32_t StoreRollBackGroup(int32_t table, StoreStatus& status) {
+    return Finish(status, RollBackGroup(status, table));
 }
 
 bool IsTableReadOnly(const StoreStatus& status, int32_t table) {

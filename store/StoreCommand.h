@@ -30,6 +30,23 @@
 // a search, next or previous that read an event row with the record's key (NotTheEventRead).
 // INSERT, UPDATE and DELETE each commit the event and all its totals together, or nothing.
 //
+// Groups: many changes as one transaction, for a caller that wants all of them or none (an
+// import of many runs), and one durable commit in place of one per change.
+//   StoreBeginGroup(EVENT_TABLE, Status)
+//   StoreCommand(EVENT_TABLE, STORE_INSERT, Status, Event) ...   each exactly as on its own
+//   StoreCommitGroup(EVENT_TABLE, Status)                       or StoreRollBackGroup
+// Inside a group every command runs as it does alone, totals and all; only its commit waits for
+// the group's. The group's changes are on disk (synchronous=FULL) when StoreCommitGroup returns
+// 0; until then nothing of them is, and a crash leaves none of them. Reads inside the group see
+// its changes. A change (INSERT, UPDATE, DELETE, SAVE) that fails inside the group rolls the
+// whole group back at once; every later change of the group is then refused with
+// GroupRolledBack, and StoreCommitGroup ends the group with GroupRolledBack and the first
+// failure's message, while StoreRollBackGroup ends it with 0. A failing read (a search that
+// finds no row) does not touch the group. Groups do not nest (GroupAlreadyOpen); a group is of
+// one table, and the other table's commands go on as usual. STORE_CLOSE rolls an open group
+// back. RebuildTotals (store/TotalsRebuild.h) is a transaction of its own and fails inside a
+// group. All three leave their result in Status like a command.
+//
 // Limits table commands: STORE_INSERT a new row, STORE_SEARCH the row of `type` (89 when
 // missing), STORE_SAVE rewrites the row of `type` or inserts it when missing.
 
@@ -63,6 +80,12 @@ inline constexpr int32_t STORE_SAVE = 2595;
 using EventKey = std::array<int32_t, 6>;
 EventKey KeyOf(const EventRecord& record);
 
+// A group of commands open on a table. Once a change in it failed and the group was rolled
+// back, `failure` holds that change's message until the group is ended.
+struct StoreGroup {
+    std::optional<std::string> failure;
+};
+
 // The store's control block: the open tables with their record buffers, the last result and
 // message, and the path the next STORE_OPEN acts on.
 struct StoreStatus {
@@ -78,6 +101,10 @@ struct StoreStatus {
     // The key of the event row that the last event table command read, if it read one; it is
     // what STORE_UPDATE and STORE_DELETE may act on.
     std::optional<EventKey> eventRowRead;
+    // The group open on each table, if any (StoreBeginGroup); plain data, as the open
+    // transaction itself is held by the engine's table.
+    std::optional<StoreGroup> eventGroup;
+    std::optional<StoreGroup> limitsGroup;
 };
 
 // Fills TablePath; fails, changing nothing, when the path does not fit.
@@ -86,6 +113,11 @@ bool SetTablePath(StoreStatus& status, std::string_view path);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record);
+
+// See "Groups" above; `table` is EVENT_TABLE or LIMITS_TABLE.
+int32_t StoreBeginGroup(int32_t table, StoreStatus& status);
+int32_t StoreCommitGroup(int32_t table, StoreStatus& status);
+int32_t StoreRollBackGroup(int32_t table, StoreStatus& status);
 
 // Start-up's questions about an open table (EVENT_TABLE or LIMITS_TABLE).
 //

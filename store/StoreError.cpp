@@ -12,6 +12,12 @@ std::string_view StoreErrorText(int32_t number) {
         return "The table path is empty or too long";
     case StoreErrorCode::TableAlreadyOpen:
         return "The table is already open";
+    case StoreErrorCode::GroupNotOpen:
+        return "No group of changes is open on the table";
+    case StoreErrorCode::GroupAlreadyOpen:
+        return "A group of changes is already open on the table";
+    case StoreErrorCode::GroupRolledBack:
+        return "A change of the group failed, so none of the group's changes were kept";
     }
     return engine::ErrorText(number);
 }

@@ -208,7 +208,7 @@ StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& wor
 }
 
 StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {
-    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
     if (!transaction) {
         return transaction.Error();
     }
@@ -238,7 +238,7 @@ StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
     if (!IsTheEventRead(record, eventRead)) {
         return RefuseUnread(record);
     }
-    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
     if (!transaction) {
         return transaction.Error();
     }
@@ -263,7 +263,7 @@ StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
     if (!IsTheEventRead(record, eventRead)) {
         return RefuseUnread(record);
     }
-    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
     if (!transaction) {
         return transaction.Error();
     }

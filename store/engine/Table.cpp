@@ -549,6 +549,39 @@ Result<Transaction> Table::BeginTransaction() {
     return Transaction(*state_);
 }
 
+Status Table::BeginHeldTransaction() {
+    Result<Transaction> transaction = BeginTransaction();
+    if (!transaction) {
+        return transaction.Error();
+    }
+    state_->heldTransaction.emplace(std::move(transaction).Value());
+    return {};
+}
+
+Status Table::CommitHeldTransaction() {
+    std::optional<Transaction>& held = state_->heldTransaction;
+    if (!held) {
+        return Failure(ErrorCode::TransactionFailed,
+                       "no transaction of " + state_->name + " is open");
+    }
+    if (Status committed = held->Commit(); !committed) {
+        return committed;
+    }
+    held.reset();
+    return {};
+}
+
+Status Table::RollBackHeldTransaction() {
+    std::optional<Transaction>& held = state_->heldTransaction;
+    if (!held) {
+        return Failure(ErrorCode::TransactionFailed,
+                       "no transaction of " + state_->name + " is open");
+    }
+    Status rolledBack = held->Rollback();
+    held.reset();
+    return rolledBack;
+}
+
 bool Table::IsReadOnly() const {
     return state_->readOnlyReason.has_value();
 }

@@ -104,6 +104,14 @@ class Table {
     // All changes until Commit are written together or, on Rollback, not at all. One at a time.
     Result<Transaction> BeginTransaction();
 
+    // The same transaction, held by the table itself for a caller whose changes span several of
+    // its own calls: open from BeginHeldTransaction until CommitHeldTransaction or
+    // RollBackHeldTransaction, and rolled back when the table closes. While it is open,
+    // BeginTransaction fails as for any open transaction. A commit that fails leaves it open.
+    Status BeginHeldTransaction();
+    Status CommitHeldTransaction();
+    Status RollBackHeldTransaction();
+
     // Whether the table was opened for reading only, because its file cannot be written (a
     // read-only file, or a read-only file system). Everything reads as usual; every change
     // (Insert, RewriteCurrent, DeleteCurrent, BeginTransaction) fails with ReadOnlyTable and the

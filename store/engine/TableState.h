@@ -5,6 +5,7 @@
 
 #include "store/engine/RecordBuffer.h"
 #include "store/engine/Sqlite.h"
+#include "store/engine/TableEngine.h"
 
 #include <future>
 #include <map>
@@ -67,6 +68,8 @@ struct TableState {
     OpeningWay openingWay;
     // Set when the file could only be opened for reading, with the reason.
     std::optional<std::string> readOnlyReason;
+    // Declared after the connection and statements, so a table that closes rolls it back first.
+    std::optional<Transaction> heldTransaction;
     // The integrity check's verdict once it is known; while it runs, the check itself. Declared
     // last, so a table that closes waits for its check before anything else goes.
     std::optional<Status> integrityVerdict;

@@ -290,6 +290,34 @@ TEST_F(FailingTotalTest, DeleteKeepsTheEventAndItsTotals) {
     EXPECT_EQ(Insert(elsewhere), 0) << status.messageText;
 }
 
+// Inside a group the failing insert takes the whole group with it: the table is byte for byte as
+// before the group, every later change is refused, and the commit says why nothing was kept.
+TEST_F(FailingTotalTest, InsideAGroupRollsTheWholeGroupBack) {
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
+    const std::string bytes = ReadFileBytes(TableFile());
+    ASSERT_EQ(ReopenEventTable(), 0) << status.messageText;
+    constexpr auto ROLLED_BACK = static_cast<int32_t>(StoreErrorCode::GroupRolledBack);
+
+    ASSERT_EQ(StoreBeginGroup(EVENT_TABLE, status), 0) << status.messageText;
+    EventRecord first = MakeEvent(92, 1, 3, 600, 1.0);
+    ASSERT_EQ(Insert(first), 0);
+    EventRecord failing = MakeEvent(92, 2, 4, 600, 1.0);
+    EXPECT_EQ(Insert(failing), OUT_OF_RANGE);
+    EventRecord later = MakeEvent(93, 1, 3, 600, 1.0);
+    EXPECT_EQ(Insert(later), ROLLED_BACK);
+    EXPECT_NE(status.messageText.find("too large"), std::string::npos) << status.messageText;
+    EventRecord read = first;
+    EXPECT_EQ(Command(STORE_SEARCH, read), 0) << "reads go on";
+    EXPECT_NE(KeyOf(read), KeyOf(first)) << "the first insert of the group is gone already";
+    EXPECT_EQ(StoreCommitGroup(EVENT_TABLE, status), ROLLED_BACK);
+    EXPECT_EQ(ReadFileRows(), before);
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, status), 0);
+    EXPECT_EQ(ReadFileBytes(TableFile()), bytes);
+
+    ASSERT_EQ(ReopenEventTable(), 0) << status.messageText;
+    EXPECT_EQ(Insert(later), 0) << "the group is over: " << status.messageText;
+}
+
 // An update or delete of an event whose year total was deleted behind the store's back answers 89
 // and changes nothing: neither the event nor any of its other totals.
 TEST_F(StoreTest, UpdateAndDeleteWithAMissingTotalAnswerNoSuchKeyAndChangeNothing) {

@@ -14,6 +14,12 @@ class StoreTest : public ::testing::Test {
         return StoreCommand(EVENT_TABLE, command, status, record);
     }
     std::string TableFile() const { return directory / "JOGTABLE.db"; }
+    int32_t ReopenEventTable() {
+        if (!SetTablePath(status, directory / "JOGTABLE")) {
+            return -1;
+        }
+        return StoreCommand(EVENT_TABLE, STORE_OPEN, status);
+    }
 
     EngineSession session;
     TemporaryDirectory directory;

@@ -90,6 +90,7 @@ TEST(StoreReadOnly, TablesThatCannotBeWrittenOpenForReadingAndRefuseEveryChange)
         EventRecord added = MakeEvent(92, 2, 4, 600, 1);
         EXPECT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, status, added), READ_ONLY);
         EXPECT_EQ(StoreFailureKindOf(status.result), StoreFailureKind::ReadOnly);
+        EXPECT_EQ(StoreBeginGroup(EVENT_TABLE, status), READ_ONLY);
 
         LimitsRecord readLimits;
         readLimits.type = 651;
