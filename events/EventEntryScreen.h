@@ -5,6 +5,7 @@
 // description, each checked while it is typed. Accept stores the event for the working date,
 // keeps it as the last run and opens the summary; Cancel returns to the main menu.
 
+#include "calendar/DistanceUnits.h"
 #include "events/FieldChecks.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -13,9 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The store keeps miles only; a distance typed in kilometres is multiplied by this.
-inline constexpr double MilesPerKilometre = 0.6213636363636365;
 
 enum class DistanceEntryUnit { Miles, Kilometres };
 

@@ -24,7 +24,7 @@ struct EventFields {
 };
 
 EventFields FieldsOf(const EventRecord& event) {
-    const double kilometres = event.miles / MILES_PER_KILOMETRE;
+    const double kilometres = event.miles / MilesPerKilometre;
     return {DateText(event.year + 1900, event.month + 1, event.day),
             std::to_string(event.number),
             ExactNumber(event.seconds),

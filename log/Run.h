@@ -4,14 +4,12 @@
 // event of JOGTABLE, and what can be wrong with an input.
 
 #include "base/Result.h"
+#include "calendar/DistanceUnits.h"
 #include "store/Records.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The program's own factor: a distance typed in kilometres is kept as this many miles each.
-inline constexpr double MILES_PER_KILOMETRE = 0.6213636363636365;
 
 // The store's room for the texts, in characters.
 inline constexpr int32_t ROUTE_CHARACTERS = 14;

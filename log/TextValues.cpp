@@ -261,7 +261,7 @@ std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit) {
     if (!value || unit == DistanceUnit::None) {
         return std::nullopt;
     }
-    return unit == DistanceUnit::Kilometres ? *value * MILES_PER_KILOMETRE : *value;
+    return unit == DistanceUnit::Kilometres ? *value * MilesPerKilometre : *value;
 }
 
 std::string ExactNumber(double value) {

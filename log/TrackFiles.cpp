@@ -187,7 +187,7 @@ Run RunOn(const CalendarDate& date, double seconds, double metres, std::string d
             date.month,
             date.day,
             seconds,
-            metres / METRES_PER_KILOMETRE * MILES_PER_KILOMETRE,
+            metres / METRES_PER_KILOMETRE * MilesPerKilometre,
             {},
             std::move(description),
             {}};

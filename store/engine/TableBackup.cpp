@@ -3,7 +3,6 @@
 #include "store/engine/Sqlite.h"
 #include "store/engine/TableFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -124,17 +123,6 @@ void RemoveScratch(const std::string& scratchName) {
     }
 }
 
-// A hard link never replaces a file that appeared in the meantime.
-Status MoveCopyIntoPlace(const std::string& scratchName, const std::string& copyFileName) {
-    if (link(scratchName.c_str(), copyFileName.c_str()) != 0) {
-        const int error = errno;
-        return Failure(error == EEXIST ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
-                       "placing the copy " + copyFileName + ": " + std::strerror(error));
-    }
-    RemoveScratch(scratchName);
-    return {};
-}
-
 Status WriteCopy(const Original& original, const TableCopy& copy) {
     if (access(copy.copyFileName.c_str(), F_OK) == 0) {
         return Failure(ErrorCode::TableExists, copy.copyFileName);
@@ -146,7 +134,7 @@ Status WriteCopy(const Original& original, const TableCopy& copy) {
         written = Verify(scratchName, original, copy.copyFileName);
     }
     if (written) {
-        written = MoveCopyIntoPlace(scratchName, copy.copyFileName);
+        written = MoveIntoPlace(scratchName, copy.copyFileName, "the copy");
     }
     RemoveScratch(scratchName);
     return written;

@@ -100,9 +100,10 @@ bool IsWithoutHardLinks(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK;
 }
 
-// Never replaces a file that appeared in the meantime: a hard link fails when the name is taken,
-// and so does a no-replace rename on file systems without hard links.
-Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName) {
+} // namespace
+
+Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName,
+                     std::string_view what) {
     int moved = link(scratchName.c_str(), fileName.c_str());
     if (moved != 0 && IsWithoutHardLinks(errno)) {
         moved =
@@ -111,13 +112,11 @@ Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName
     if (moved != 0) {
         const bool isTaken = errno == EEXIST;
         return Failure(isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
-                       SystemReason("moving the new table to " + fileName));
+                       SystemReason("moving " + std::string(what) + " to " + fileName));
     }
     std::remove(scratchName.c_str());
     return SyncDirectory(fileName);
 }
-
-} // namespace
 
 std::string TableFileName(const std::string& tableName) {
     return tableName + ".db";
@@ -163,7 +162,7 @@ Status CreateTableFile(const std::string& tableName, const TableDefinition& defi
     Status written =
         WriteScratchFile(scratchName, fileName, CreateTableSql(sqlName.Value(), definition));
     if (written) {
-        written = MoveIntoPlace(scratchName, fileName);
+        written = MoveIntoPlace(scratchName, fileName, "the new table");
     }
     RemoveScratchFiles(scratchName);
     return written;

@@ -7,6 +7,7 @@
 #include "store/engine/TableDefinition.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -17,6 +18,13 @@ Result<std::string> SqlTableName(const std::string& tableName);
 // The CREATE TABLE statement for a definition: one column per field in field order, the key as
 // the primary key of a table without rowids, so the rows themselves are stored in key order.
 std::string CreateTableSql(const std::string& sqlTableName, const TableDefinition& definition);
+
+// Moves a finished scratch file to its name, never over an existing file (TableExists then): a
+// hard link fails when the name is taken, and so does a no-replace rename on file systems without
+// hard links. The scratch name goes, and the directory is synced so the new name survives a
+// crash. `what` names the file in a failure's message ("the new table").
+Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName,
+                     std::string_view what);
 
 // Builds the whole file under a scratch name and only then moves it into place, never over an
 // existing file: after a crash or a failure the table file is either complete or absent.

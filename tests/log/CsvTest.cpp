@@ -56,9 +56,9 @@ TEST(TextValuesTest, DurationsDistancesAndMoments) {
           Duration{"1:2:3:4", {}}, Duration{"-5", {}}, Duration{"half", {}}, Duration{"", {}}}) {
         EXPECT_EQ(ParseDuration(duration.text), duration.seconds) << duration.text;
     }
-    EXPECT_DOUBLE_EQ(*ParseDistance("5 km", DistanceUnit::None), 5 * MILES_PER_KILOMETRE);
+    EXPECT_DOUBLE_EQ(*ParseDistance("5 km", DistanceUnit::None), 5 * MilesPerKilometre);
     EXPECT_DOUBLE_EQ(*ParseDistance("3.1mi", DistanceUnit::Kilometres), 3.1);
-    EXPECT_DOUBLE_EQ(*ParseDistance("10", DistanceUnit::Kilometres), 10 * MILES_PER_KILOMETRE);
+    EXPECT_DOUBLE_EQ(*ParseDistance("10", DistanceUnit::Kilometres), 10 * MilesPerKilometre);
     EXPECT_FALSE(ParseDistance("10", DistanceUnit::None));
     EXPECT_FALSE(ParseDistance("10 furlongs", DistanceUnit::Miles));
 

@@ -30,7 +30,7 @@ double HaversineMetres(double lat1, double lon1, double lat2, double lon2) {
 }
 
 double MilesOfMetres(double metres) {
-    return metres / 1000.0 * MILES_PER_KILOMETRE;
+    return metres / 1000.0 * MilesPerKilometre;
 }
 
 Run OnlyRun(const std::string& fixture) {
@@ -105,7 +105,7 @@ TEST(ImportTest, TcxTimeAndDistanceAreTheSumsOfItsLaps) {
     const TimeZone utc("UTC0");
     const ::Run run = OnlyRun("two-laps.tcx");
     EXPECT_DOUBLE_EQ(run.seconds, 1215.5);
-    EXPECT_DOUBLE_EQ(run.miles, 4.05 * MILES_PER_KILOMETRE);
+    EXPECT_DOUBLE_EQ(run.miles, 4.05 * MilesPerKilometre);
     ExpectDay(run, 2024, 4, 10);
     EXPECT_EQ(run.description, "Intervals by the river");
 }
@@ -114,7 +114,7 @@ TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
     FileRuns quoted = ReadInputFile(FixturePath("quoted.csv"), "gpsbabel");
     ASSERT_TRUE(quoted.problems.empty()) << quoted.problems[0].Text();
     ASSERT_EQ(quoted.runs.size(), 3u);
-    EXPECT_DOUBLE_EQ(quoted.runs[0].miles, 5 * MILES_PER_KILOMETRE);
+    EXPECT_DOUBLE_EQ(quoted.runs[0].miles, 5 * MilesPerKilometre);
     EXPECT_EQ(quoted.runs[0].description, "Cold, windy");
     EXPECT_EQ(quoted.runs[1].description, "He said \"go\", so I went\r\na second line, too");
     EXPECT_DOUBLE_EQ(quoted.runs[1].miles, 3.1);
