@@ -5,6 +5,8 @@
 #include "log/WriteLock.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
 
 namespace {
@@ -44,12 +46,23 @@ bool IsSameRun(const EventRecord& a, const EventRecord& b) {
            IsSameFigure(a.seconds, b.seconds) && IsSameFigure(a.miles, b.miles);
 }
 
+// The runs of an import taken so far, by day, to find a run given twice.
+using DayKey = std::array<int32_t, 3>;
+using RunsByDay = std::map<DayKey, std::vector<EventRecord>>;
+
+bool IsRepeat(const RunsByDay& taken, const EventRecord& event) {
+    const auto day = taken.find({event.year, event.month, event.day});
+    return day != taken.end() &&
+           std::any_of(day->second.begin(), day->second.end(),
+                       [&](const auto& other) { return IsSameRun(other, event); });
+}
+
 // The runs to add: those not in the log yet, nor earlier in the same import.
 TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& batch,
                                               const ImportRequest& request, std::ostream& out,
                                               int64_t& skipped) {
     std::vector<const Run*> added;
-    std::vector<EventRecord> seen;
+    RunsByDay taken;
     for (const Run& run : batch.runs) {
         const EventRecord event = EventOf(run);
         if (!request.allowsDuplicates) {
@@ -57,16 +70,13 @@ TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& ba
             if (!inLog) {
                 return inLog.Error();
             }
-            const bool isRepeat = std::any_of(seen.begin(), seen.end(), [&](const auto& other) {
-                return IsSameRun(other, event);
-            });
-            if (inLog.Value() || isRepeat) {
+            if (inLog.Value() || IsRepeat(taken, event)) {
                 out << "already in the log, skipped: " << RunLine(run) << '\n';
                 ++skipped;
                 continue;
             }
+            taken[{event.year, event.month, event.day}].push_back(event);
         }
-        seen.push_back(event);
         added.push_back(&run);
     }
     return added;
@@ -78,20 +88,21 @@ void ReportProblems(const Batch& batch, std::ostream& err) {
     }
 }
 
+// All the runs in one group of changes: every one with its totals, or none.
 int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStreams streams) {
-    int64_t added = 0;
     for (const Run* run : runs) {
         TablesResult<EventRecord> inserted = tables.Insert(EventOf(*run));
         if (!inserted) {
             streams.err << "pacebook-log: stopped at " << run->origin << ": "
-                        << inserted.Error().message << "\nThe " << added
-                        << " runs before it were added. Importing the same files again adds the "
-                           "rest, since runs already in the log are skipped.\n";
+                        << inserted.Error().message << "\nNothing was imported.\n";
             return EXIT_USAGE;
         }
-        ++added;
     }
-    streams.out << "added " << added << " runs";
+    if (TablesResult<void> committed = tables.CommitGroup(); !committed) {
+        streams.err << "pacebook-log: " << committed.Error().message << "\nNothing was imported.\n";
+        return EXIT_USAGE;
+    }
+    streams.out << "added " << runs.size() << " runs";
     return EXIT_DONE;
 }
 
@@ -122,6 +133,14 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         }
         streams.err << '\n';
         return batch.hasEnvironmentProblem ? EXIT_USAGE : EXIT_REFUSED;
+    }
+    if (!request.isDryRun) {
+        // The duplicate check reads inside the group, so nothing can come between it and the
+        // inserts; the group ends with the tables when the import stops early.
+        if (TablesResult<void> begun = tables->BeginGroup(); !begun) {
+            streams.err << "pacebook-log: " << begun.Error().message << '\n';
+            return EXIT_USAGE;
+        }
     }
     int64_t skipped = 0;
     TablesResult<std::vector<const Run*>> runs =

@@ -113,3 +113,17 @@ TablesResult<EventRecord> LogTables::Insert(EventRecord event) {
     }
     return event;
 }
+
+TablesResult<void> LogTables::BeginGroup() {
+    if (StoreBeginGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot start writing", store_);
+    }
+    return {};
+}
+
+TablesResult<void> LogTables::CommitGroup() {
+    if (StoreCommitGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot save the runs", store_);
+    }
+    return {};
+}

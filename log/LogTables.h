@@ -41,6 +41,12 @@ class LogTables {
     // Adds the event through STORE_INSERT, with its totals.
     TablesResult<EventRecord> Insert(EventRecord event);
 
+    // A group of changes to the event table (StoreBeginGroup): everything from here to
+    // CommitGroup is one transaction, kept whole or not at all; a failing change or closing the
+    // tables first keeps none of it. Reads inside the group see its changes.
+    TablesResult<void> BeginGroup();
+    TablesResult<void> CommitGroup();
+
   private:
     explicit LogTables(std::string folder) : folder_(std::move(folder)) {}
 

@@ -1,4 +1,4 @@
-// pacebook-log on a lifetime of runs: importing 10,000 runs from CSV with a durable commit each,
+// pacebook-log on a lifetime of runs: importing 10,000 runs from CSV, all in one durable commit,
 // exporting 100,000 runs and checking the totals of 100,000.
 
 #include "bench/store/StoreBenchTable.h"
@@ -80,7 +80,8 @@ void CheckRuns(benchmark::State& state) {
 }
 BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
-// Each run its own STORE_INSERT and so its own durable commit, as when typed in on the screen.
+// Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
+// one group of changes with one durable commit.
 void ImportRunsFromCsv(benchmark::State& state) {
     const TemporaryDirectory source("pacebook-log-bench");
     const std::string csv = source / "runs.csv";

@@ -231,6 +231,32 @@ TEST(ImportTest, ARunAlreadyInTheLogIsSkippedAndCounted) {
     EXPECT_TRUE(TotalsMatchEvents(folder.directory));
 }
 
+// All runs of an import go in as one group of changes: a run the store cannot take, even after
+// others went in, leaves the log exactly as it was.
+TEST(ImportTest, ARunTheStoreRefusesMidwayLeavesNothingOfTheImport) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 3, 1800, 3.0)});
+    // A month total whose count no longer fits makes the next run of that month fail.
+    ExecuteSql(folder / "JOGTABLE.db",
+               "UPDATE JOGTABLE SET JOGEFLAG = 10000000000 WHERE JOGETYPE = 604");
+    const auto rows = [&] {
+        return QuerySql(folder / "JOGTABLE.db",
+                        "SELECT group_concat(JOGETYPE || ':' || JOGEMON || ':' || JOGEFLAG || ':' "
+                        "|| JOGESEC, ' ') FROM JOGTABLE");
+    };
+    const std::string before = rows();
+    WriteFileBytes(folder / "runs.csv", "date,duration,distance\n"
+                                        "2024-01-05,1800,3 mi\n"
+                                        "2024-02-05,1800,3 mi\n"
+                                        "2024-03-05,1800,3 mi\n"
+                                        "2024-04-05,1800,3 mi\n");
+    const CommandRun run = Import(folder, {{folder / "runs.csv"}});
+    EXPECT_EQ(run.code, EXIT_USAGE);
+    EXPECT_NE(run.err.find("runs.csv line 4: cannot add the run"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Nothing was imported."), std::string::npos) << run.err;
+    EXPECT_EQ(rows(), before);
+}
+
 TEST(ImportTest, DryRunPrintsTheRunsAndWritesNothing) {
     const TimeZone utc("UTC0");
     const LogFolder folder;
