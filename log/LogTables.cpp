@@ -1,5 +1,6 @@
 #include "log/LogTables.h"
 
+#include "store/TableWalk.h"
 #include "store/engine/TableEngine.h"
 
 #include <algorithm>
@@ -74,20 +75,11 @@ LogTables::~LogTables() {
 }
 
 TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
-    std::vector<EventRecord> events;
-    EventRecord record;
-    record.type = RecordType::Event;
-    // Year 0, month 0, week 0, day 0, number 0 lies before every event.
-    int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, store_, record);
-    while (result == 0 && record.type == RecordType::Event) {
-        events.push_back(record);
-        result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, record);
+    engine::Result<std::vector<EventRecord>> events = ReadEventsInKeyOrder(store_);
+    if (!events) {
+        return TablesError{"cannot read the events: " + events.Error().Message()};
     }
-    const bool isEnd = result == 0 || result == static_cast<int32_t>(engine::ErrorCode::EndOfTable);
-    if (!isEnd) {
-        return StoreFailure("cannot read the events", store_);
-    }
-    return events;
+    return std::move(events).Value();
 }
 
 TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {

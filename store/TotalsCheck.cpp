@@ -1,8 +1,8 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
-#include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
+#include "store/TableWalk.h"
 #include "store/TotalsUpkeep.h"
 
 #include <algorithm>
@@ -112,32 +112,6 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
     }
 }
 
-engine::Status ReadRow(engine::Table& table, engine::RecordBuffer& buffer, EventRecord& row) {
-    if (engine::Status read = table.ReadCurrent(buffer); !read) {
-        return read;
-    }
-    return GetEventRow(buffer, row);
-}
-
-engine::Result<std::vector<EventRecord>> ReadAllRows(engine::Table& table) {
-    engine::RecordBuffer buffer = table.CreateRecordBuffer();
-    std::vector<EventRecord> rows;
-    for (;;) {
-        const engine::Status moved = table.Next();
-        if (engine::CodeOf(moved) == engine::ErrorCode::EndOfTable) {
-            return rows;
-        }
-        if (!moved) {
-            return moved.Error();
-        }
-        EventRecord row;
-        if (engine::Status read = ReadRow(table, buffer, row); !read) {
-            return read.Error();
-        }
-        rows.push_back(std::move(row));
-    }
-}
-
 } // namespace
 
 std::string DescribeDifference(const TotalsDifference& difference) {
@@ -203,7 +177,7 @@ TotalsCheckReport CheckTotals(const std::string& tablePath) {
         report.outcome = table.Error();
         return report;
     }
-    engine::Result<std::vector<EventRecord>> rows = ReadAllRows(table.Value());
+    engine::Result<std::vector<EventRecord>> rows = ReadRowsInKeyOrder(table.Value());
     if (!rows) {
         report.outcome = rows.Error();
         return report;

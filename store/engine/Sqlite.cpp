@@ -130,8 +130,9 @@ void StatementRun::BindIntegers(std::span<const int64_t> values) {
     }
 }
 
-Result<bool> StatementRun::Step(std::string_view doing, std::string_view tableName) {
-    const int stepped = sqlite3_step(statement_);
+Result<bool> StepStatement(sqlite3_stmt* statement, std::string_view doing,
+                           std::string_view tableName) {
+    const int stepped = sqlite3_step(statement);
     if (stepped == SQLITE_ROW) {
         return true;
     }
@@ -139,33 +140,41 @@ Result<bool> StatementRun::Step(std::string_view doing, std::string_view tableNa
         return false;
     }
     const std::string what = std::string(doing) + " " + std::string(tableName);
-    return SqliteError(sqlite3_db_handle(statement_), stepped, what);
+    return SqliteError(sqlite3_db_handle(statement), stepped, what);
 }
 
-std::vector<FieldValue> StatementRun::Row(const TableDefinition& definition) const {
+std::vector<FieldValue> ColumnValues(sqlite3_stmt* statement, const TableDefinition& definition) {
     std::vector<FieldValue> row(definition.fields.size());
     for (size_t index = 0; index < row.size(); ++index) {
         const int column = static_cast<int>(index);
-        if (sqlite3_column_type(statement_, column) == SQLITE_NULL) {
+        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
             continue;
         }
         switch (definition.fields[index].type) {
         case FieldType::Integer:
-            row[index] = static_cast<int64_t>(sqlite3_column_int64(statement_, column));
+            row[index] = static_cast<int64_t>(sqlite3_column_int64(statement, column));
             break;
         case FieldType::Real:
-            row[index] = sqlite3_column_double(statement_, column);
+            row[index] = sqlite3_column_double(statement, column);
             break;
         case FieldType::Text: {
             const auto* text =
-                reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             row[index] =
-                std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+                std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
             break;
         }
         }
     }
     return row;
+}
+
+Result<bool> StatementRun::Step(std::string_view doing, std::string_view tableName) {
+    return StepStatement(statement_, doing, tableName);
+}
+
+std::vector<FieldValue> StatementRun::Row(const TableDefinition& definition) const {
+    return ColumnValues(statement_, definition);
 }
 
 std::string QuoteIdentifier(std::string_view name) {

@@ -38,6 +38,13 @@ Result<Statement> Prepare(sqlite3* connection, const std::string& sql);
 // Runs statements that take no parameters and return no rows.
 Status Execute(sqlite3* connection, const std::string& sql, std::string_view doing);
 
+// Steps a statement once: a row (true), the end (false) or the failure, whose detail names what
+// was being done to which table ("reading", "JOGTABLE").
+Result<bool> StepStatement(sqlite3_stmt* statement, std::string_view doing,
+                           std::string_view tableName);
+// The statement's current result row, read with the field types of the definition.
+std::vector<FieldValue> ColumnValues(sqlite3_stmt* statement, const TableDefinition& definition);
+
 // One run of a prepared statement. Binding numbers parameters from 1 in the order of the calls;
 // the statement is reset and its parameters cleared when the run ends, so a cached statement
 // never holds the table's read lock between operations.

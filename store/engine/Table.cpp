@@ -133,6 +133,16 @@ Result<sqlite3_stmt*> StrictSeekStatement(TableState& state, Direction direction
     });
 }
 
+// Every row, or those whose leading key fields equal the bound values, in key order.
+std::string ForwardSql(const TableState& state, size_t compared) {
+    std::string sql = "SELECT " + AllColumns(state) + " FROM " + state.quotedTable;
+    if (compared > 0) {
+        sql += " WHERE (" + KeyList(state, compared, Direction::Forward) + ") = (" +
+               Placeholders(compared) + ")";
+    }
+    return sql + " ORDER BY " + KeyList(state, state.KeySize(), Direction::Forward);
+}
+
 Result<std::optional<Row>> FetchRow(TableState& state, Result<sqlite3_stmt*> statement,
                                     std::span<const int64_t> bound) {
     if (!statement) {
@@ -347,6 +357,13 @@ Status Move(TableState& state, std::span<const int32_t> leadingKey, Direction di
 
 } // namespace
 
+struct CursorState {
+    const TableState* table = nullptr;
+    Statement statement;
+    // Stepping a finished statement would start it again from the first row.
+    bool isDone = false;
+};
+
 Table::Table(std::unique_ptr<TableState> state) : state_(std::move(state)) {}
 Table::Table(Table&& other) noexcept = default;
 Table& Table::operator=(Table&& other) noexcept = default;
@@ -529,6 +546,49 @@ Status Table::DeleteCurrent() {
     state.position->isRowPresent = false;
     state.position->row.clear();
     return {};
+}
+
+Result<RowCursor> Table::ReadForward(std::span<const int32_t> leadingKey) {
+    const TableState& state = *state_;
+    if (leadingKey.size() > state.KeySize()) {
+        return Failure(ErrorCode::BadFieldNumber, "the key of " + state.name + " is shorter");
+    }
+    Result<Statement> prepared =
+        Prepare(state.connection.get(), ForwardSql(state, leadingKey.size()));
+    if (!prepared) {
+        return prepared.Error();
+    }
+    Statement statement = std::move(prepared).Value();
+    int parameter = 1;
+    for (const int32_t value : leadingKey) {
+        sqlite3_bind_int64(statement.get(), parameter++, value);
+    }
+    return RowCursor(std::make_unique<CursorState>(CursorState{&state, std::move(statement)}));
+}
+
+RowCursor::RowCursor(std::unique_ptr<CursorState> state) : state_(std::move(state)) {}
+RowCursor::RowCursor(RowCursor&& other) noexcept = default;
+RowCursor& RowCursor::operator=(RowCursor&& other) noexcept = default;
+RowCursor::~RowCursor() = default;
+
+Result<bool> RowCursor::Next(RecordBuffer& buffer) {
+    const TableState& table = *state_->table;
+    if (Status fits = CheckBuffer(table, buffer); !fits) {
+        return fits.Error();
+    }
+    if (state_->isDone) {
+        return false;
+    }
+    sqlite3_stmt* statement = state_->statement.get();
+    Result<bool> stepped = StepStatement(statement, "reading", table.name);
+    if (stepped && stepped.Value()) {
+        buffer.AssignValues(ColumnValues(statement, *table.definition));
+        return true;
+    }
+    state_->isDone = true;
+    // Ends the read at once rather than when the cursor goes.
+    sqlite3_reset(statement);
+    return stepped;
 }
 
 Result<Transaction> Table::BeginTransaction() {

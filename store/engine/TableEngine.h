@@ -32,8 +32,10 @@
 
 namespace engine {
 
+class RowCursor;
 class Table;
 class Transaction;
+struct CursorState;
 struct TableState;
 
 // How long a change waits for a table that another program (or another copy of Pace Book, or the
@@ -101,6 +103,12 @@ class Table {
     // leaving the current row, when no row has the key.
     Status AddToRow(const RecordBuffer& key, std::span<const FieldAmount> amounts);
 
+    // A read-only walk forward over the rows in key order: every row, or those whose leading key
+    // fields equal leadingKey. It is one read of the table stepped row by row, for a reader of
+    // the whole table (an export, a check), where Next seeks afresh for each row. It leaves the
+    // current row where it was. Changes made while it walks may or may not show in it.
+    Result<RowCursor> ReadForward(std::span<const int32_t> leadingKey = {});
+
     // All changes until Commit are written together or, on Rollback, not at all. One at a time.
     Result<Transaction> BeginTransaction();
 
@@ -134,6 +142,23 @@ class Table {
     explicit Table(std::unique_ptr<TableState> state);
 
     std::unique_ptr<TableState> state_;
+};
+
+// A walk started by Table::ReadForward; it must not outlive its table.
+class [[nodiscard]] RowCursor {
+  public:
+    RowCursor(RowCursor&& other) noexcept;
+    RowCursor& operator=(RowCursor&& other) noexcept;
+    ~RowCursor();
+
+    // Reads the next row into the buffer (true), or says the walk is over (false).
+    Result<bool> Next(RecordBuffer& buffer);
+
+  private:
+    friend class Table;
+    explicit RowCursor(std::unique_ptr<CursorState> state);
+
+    std::unique_ptr<CursorState> state_;
 };
 
 // An open transaction of one table; it must not outlive its table. Rolls back when it ends

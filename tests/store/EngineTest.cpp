@@ -135,6 +135,37 @@ TEST_F(EngineTest, NextAndPreviousSeekWithinALeadingKey) {
     EXPECT_EQ(CodeOf(table->Next(std::array<int32_t, 3>{1, 2, 3})), ErrorCode::BadFieldNumber);
 }
 
+TEST_F(EngineTest, AForwardReadWalksEveryRowOrALeadingKeyOnceAndLeavesTheCurrentRow) {
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    ASSERT_EQ(Search({2, 1}, engine::SearchMode::Exact), ErrorCode::Success);
+    const auto walk = [&](std::vector<int32_t> leadingKey) {
+        Pairs walked;
+        engine::Result<engine::RowCursor> cursor = table->ReadForward(leadingKey);
+        EXPECT_TRUE(cursor.IsOk()) << cursor.Error().Message();
+        engine::RecordBuffer row = table->CreateRecordBuffer();
+        for (int32_t step = 0; step < 10; ++step) {
+            engine::Result<bool> read = cursor.Value().Next(row);
+            EXPECT_TRUE(read.IsOk());
+            if (read.IsOk() && read.Value()) {
+                walked.emplace_back(row.GetInteger(1).Value(), row.GetInteger(2).Value());
+                EXPECT_EQ(row.GetText(4).Value(),
+                          std::to_string(walked.back().first * 10 + walked.back().second));
+            }
+        }
+        return walked;
+    };
+    EXPECT_EQ(walk({}), (Pairs{{1, 1}, {1, 2}, {1, 5}, {2, 1}, {3, 3}, {3, 4}}))
+        << "every row once, in key order, and no second round after the end";
+    EXPECT_EQ(walk({3}), (Pairs{{3, 3}, {3, 4}}));
+    EXPECT_EQ(walk({1, 5}), (Pairs{{1, 5}}));
+    EXPECT_EQ(walk({4}), Pairs{});
+    EXPECT_EQ(Current(), std::pair(2, 1));
+    ASSERT_TRUE(table->Next().IsOk());
+    EXPECT_EQ(Current(), std::pair(3, 3)) << "Next goes on from the current row";
+    EXPECT_EQ(CodeOf(table->ReadForward(std::array<int32_t, 3>{1, 2, 3})),
+              ErrorCode::BadFieldNumber);
+}
+
 TEST_F(EngineTest, AfterADeletionTheWalkGoesOnFromWhereTheRowWas) {
     ASSERT_EQ(Search({1, 5}, engine::SearchMode::Exact), ErrorCode::Success);
     ASSERT_TRUE(table->DeleteCurrent().IsOk());
