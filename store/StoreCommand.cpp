@@ -1,5 +1,6 @@
 #include "store/StoreCommand.h"
 
+#include "base/Result.h"
 #include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
 #include "store/TotalsUpkeep.h"
@@ -205,10 +206,6 @@ StoreOutcome RunInGroup(int32_t table, int32_t command, StoreStatus& status, Sto
     return outcome;
 }
 
-StoreOutcome NoGroup(const engine::Table& open) {
-    return {StoreErrorCode::GroupNotOpen, open.Name()};
-}
-
 StoreOutcome BeginGroup(StoreStatus& status, int32_t table) {
     engine::Table* open = OpenTableOf(status, table);
     if (open == nullptr) {
@@ -225,17 +222,32 @@ StoreOutcome BeginGroup(StoreStatus& status, int32_t table) {
     return {};
 }
 
-StoreOutcome CommitGroup(StoreStatus& status, int32_t table) {
+struct EndedGroup {
+    engine::Table* table = nullptr;
+    StoreGroup group;
+};
+
+// Takes the group off the table, whose transaction the caller then commits or rolls back.
+pb::Result<EndedGroup, StoreOutcome> EndGroup(StoreStatus& status, int32_t table) {
     engine::Table* open = OpenTableOf(status, table);
     if (open == nullptr) {
         return NotOpen(table);
     }
     std::optional<StoreGroup> group = std::exchange(GroupOf(status, table), std::nullopt);
     if (!group) {
-        return NoGroup(*open);
+        return StoreOutcome(StoreErrorCode::GroupNotOpen, open->Name());
     }
-    if (group->failure) {
-        return {StoreErrorCode::GroupRolledBack, *group->failure};
+    return EndedGroup{open, std::move(*group)};
+}
+
+StoreOutcome CommitGroup(StoreStatus& status, int32_t table) {
+    pb::Result<EndedGroup, StoreOutcome> ended = EndGroup(status, table);
+    if (!ended) {
+        return ended.Error();
+    }
+    const auto& [open, group] = ended.Value();
+    if (group.failure) {
+        return {StoreErrorCode::GroupRolledBack, *group.failure};
     }
     if (engine::Status committed = open->CommitHeldTransaction(); !committed) {
         // All or nothing: a commit that could not finish (a busy or full disk) keeps nothing.
@@ -246,19 +258,16 @@ StoreOutcome CommitGroup(StoreStatus& status, int32_t table) {
 }
 
 StoreOutcome RollBackGroup(StoreStatus& status, int32_t table) {
-    engine::Table* open = OpenTableOf(status, table);
-    if (open == nullptr) {
-        return NotOpen(table);
-    }
-    std::optional<StoreGroup> group = std::exchange(GroupOf(status, table), std::nullopt);
-    if (!group) {
-        return NoGroup(*open);
+    pb::Result<EndedGroup, StoreOutcome> ended = EndGroup(status, table);
+    if (!ended) {
+        return ended.Error();
     }
     if (table == EVENT_TABLE) {
         // The row a screen read may be one the rollback takes away.
         status.eventRowRead.reset();
     }
-    return group->failure ? StoreOutcome{} : StoreOutcome(open->RollBackHeldTransaction());
+    const auto& [open, group] = ended.Value();
+    return group.failure ? StoreOutcome{} : StoreOutcome(open->RollBackHeldTransaction());
 }
 
 int32_t Finish(StoreStatus& status, const StoreOutcome& outcome) {

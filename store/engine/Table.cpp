@@ -355,6 +355,10 @@ Status Move(TableState& state, std::span<const int32_t> leadingKey, Direction di
     return {};
 }
 
+Status NoHeldTransaction(const TableState& state) {
+    return Failure(ErrorCode::TransactionFailed, "no transaction of " + state.name + " is open");
+}
+
 } // namespace
 
 struct CursorState {
@@ -620,24 +624,16 @@ Status Table::BeginHeldTransaction() {
 
 Status Table::CommitHeldTransaction() {
     std::optional<Transaction>& held = state_->heldTransaction;
-    if (!held) {
-        return Failure(ErrorCode::TransactionFailed,
-                       "no transaction of " + state_->name + " is open");
+    Status committed = held ? held->Commit() : NoHeldTransaction(*state_);
+    if (committed) {
+        held.reset();
     }
-    if (Status committed = held->Commit(); !committed) {
-        return committed;
-    }
-    held.reset();
-    return {};
+    return committed;
 }
 
 Status Table::RollBackHeldTransaction() {
     std::optional<Transaction>& held = state_->heldTransaction;
-    if (!held) {
-        return Failure(ErrorCode::TransactionFailed,
-                       "no transaction of " + state_->name + " is open");
-    }
-    Status rolledBack = held->Rollback();
+    Status rolledBack = held ? held->Rollback() : NoHeldTransaction(*state_);
     held.reset();
     return rolledBack;
 }
