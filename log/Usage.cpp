@@ -58,7 +58,10 @@ COMMANDS
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
               written unless every run is good. A run already in the log
-              (the same day, seconds and miles) is skipped and counted.
+              (the same day, seconds and miles) is skipped and counted,
+              as is a run given twice in one import. All the runs of one
+              import are written in one transaction: all of them, or,
+              when one cannot be stored, none.
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
