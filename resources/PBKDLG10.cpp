@@ -27,15 +27,16 @@ const pb::DialogTemplate& PBKDLG10_DIALOG() {
             Edit(PBKDLG10_NAME, {45, 35, 58, 12}, FIELD_STYLE, TAB_STOP),
             LeftText("Description:", {5, 79, 40, 8}, STARTS_GROUP),
             Edit(PBKDLG10_DISTANCE, {45, 56, 51, 12}, FIELD_STYLE, TAB_STOP),
+            // The two units share the group "Description:" started, which holds no other radio
+            // button. The checked one is the group's tab stop, so they follow Distance in the tab
+            // order.
+            AutoRadioButton(PBKDLG10_MILES, "Miles", {100, 54, 24, 10}, NO_FLAGS),
+            AutoRadioButton(PBKDLG10_KILOMETERS, "Kilometers", {100, 62, 42, 10}, NO_FLAGS),
             Edit(PBKDLG10_DESCRIPTION, {45, 77, 141, 26}, DESCRIPTION_STYLE, TAB_STOP),
             GroupBox(NO_CONTROL_ID, "Event Information", {2, 0, 186, 105}),
             DefaultPushButton(PBKDLG10_UPDATE, "Update", {2, 106, 38, 14}, TAB_STOP),
             PushButton(PBKDLG10_HELP, "Help", {80, 106, 30, 14}, TAB_STOP),
             PushButton(PBKDLG10_CANCEL, "Cancel", {112, 106, 36, 14}, TAB_STOP),
-            // The two units share the group "Description:" started, which holds no other radio
-            // button.
-            AutoRadioButton(PBKDLG10_MILES, "Miles", {100, 54, 24, 10}, NO_FLAGS),
-            AutoRadioButton(PBKDLG10_KILOMETERS, "Kilometers", {100, 62, 42, 10}, NO_FLAGS),
             PushButton(PBKDLG10_DELETE, "Delete", {42, 106, 36, 14}, TAB_STOP),
         });
     return dialog;

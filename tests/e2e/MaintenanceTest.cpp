@@ -93,7 +93,8 @@ TEST_F(MaintenanceTest, ARunChangedAndAnotherDeletedLeaveTotalsOfWhatRemains) {
                                      "where JOGETYPE = 601 order by JOGENUM"),
               "1|2700.0|7.0|River\n2|1800.0|3.0|Park\n");
 
-    // The second line; Delete is the last tab stop, after the checked unit button.
+    // The second line; Delete is the last tab stop, the checked unit button one of the nine
+    // before it.
     OpenRun(window, 1);
     for (int32_t tab = 0; tab < 9; ++tab) {
         SendKeys(window, "Tab");

@@ -118,6 +118,30 @@ TEST_F(EventUpdateTest, ADistanceInKilometresIsStoredInMilesWithItsTotals) {
     EXPECT_TRUE(TotalsAreRight());
 }
 
+TEST_F(EventUpdateTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescription) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    for (int i = 0; i < 3; ++i) {
+        Press(pb::VK_TAB);
+    }
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_DISTANCE));
+    driver.TypeText("10");
+    Press(pb::VK_TAB);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_MILES));
+    Press(pb::VK_DOWN);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETERS));
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETERS), true);
+    Press(pb::VK_TAB);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_DESCRIPTION));
+    Press(pb::VK_TAB, pb::KEY_SHIFT);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETERS));
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->miles, 6.213636363636365);
+    EXPECT_TRUE(TotalsAreRight());
+}
+
 TEST_F(EventUpdateTest, UpdateWithInvalidFieldsShowsTheWholeBannerAndFocusesTheFirstBadNumber) {
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     OpenUpdateScreen(run);
