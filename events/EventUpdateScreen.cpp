@@ -11,6 +11,7 @@
 #include "platform/Dialog.h"
 #include "resources/PBKDLG10.h"
 #include "shell/NotSavedMessage.h"
+#include "shell/ReadOnlyLog.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
@@ -29,6 +30,9 @@ constexpr int32_t MOST_DIGITS = 10;
 // Posted to the screen itself when the chosen event cannot be read at the opening, so that the
 // message box comes after the dialog's initialisation.
 constexpr int32_t COMMAND_EVENT_UNREAD = 1011;
+// Posted likewise when the log is read-only: said before anything is typed, so nothing typed is
+// lost.
+constexpr int32_t COMMAND_LOG_READ_ONLY = 1012;
 
 constexpr EventFieldIds FIELDS{.minutes = PBKDLG10_MINUTES,
                                .seconds = PBKDLG10_SECONDS,
@@ -84,9 +88,13 @@ void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
     ActiveScreen = dialog;
     RepaintState = Repaint::AtNext;
-    const std::optional<std::string> unread = ReadChosenEvent();
     DrawTitle();
     SetAllFieldsValid();
+    if (IsLogReadOnly()) {
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_LOG_READ_ONLY, 0);
+        return;
+    }
+    const std::optional<std::string> unread = ReadChosenEvent();
     if (unread) {
         OpeningProblem = *unread;
         pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_EVENT_UNREAD, 0);
@@ -162,6 +170,10 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     case COMMAND_EVENT_UNREAD:
         ShowNotSavedMessage(dialog, OPEN_NOT_DONE, OpeningProblem, TABLE_AS_IT_WAS);
+        LeaveScreen(dialog, SCREEN_MAIN_MENU);
+        break;
+    case COMMAND_LOG_READ_ONLY:
+        ShowLogIsReadOnly(dialog, "No run can be changed or deleted");
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     default:

@@ -9,6 +9,7 @@
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "resources/PBKDLG11.h"
+#include "shell/ReadOnlyLog.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
@@ -44,6 +45,9 @@ constexpr size_t PACE_MINIMUM = 2 * LIMIT_PERIOD_COUNT;
 // Accept looks at the shown distances only: the lifetime pair is never edited.
 constexpr size_t SHOWN_DISTANCE_FIELDS = 2 * (LIMIT_PERIOD_COUNT - 1);
 constexpr int32_t DISTANCE_DIGITS = 10;
+// Posted to the screen itself when the log is read-only, so that the message box comes after
+// the dialog's initialisation and before anything is typed.
+constexpr int32_t COMMAND_LOG_READ_ONLY = 1114;
 
 // White on red as every field message, but not in the window's system font: that is too wide
 // for the box, whose longest message would run past the window's edge. This font keeps the
@@ -276,6 +280,9 @@ void Open(pb::WindowId screen) {
     ActiveScreen = screen;
     RepaintState = Repaint::AtNext;
     FillLimitsScreen(screen);
+    if (IsLogReadOnly()) {
+        pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_LOG_READ_ONLY, 0);
+    }
 }
 
 // A modal screen ends its dialog instead of being destroyed; the main menu then opens.
@@ -312,6 +319,10 @@ void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
         }
         break;
     case COMMAND_CLOSE:
+        Leave(screen);
+        break;
+    case COMMAND_LOG_READ_ONLY:
+        ShowLogIsReadOnly(screen, "The limits cannot be changed");
         Leave(screen);
         break;
     case COMMAND_HELP:

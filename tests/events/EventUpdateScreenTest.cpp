@@ -4,6 +4,7 @@
 #include "resources/PBKDLG01.h"
 #include "shell/NotSavedMessage.h"
 #include "tests/events/MaintenanceFixture.h"
+#include "tests/support/FileFaults.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -272,6 +273,31 @@ TEST_F(EventUpdateTest, ARunNoLongerStoredIsSaidAndNothingElseIsOpenedForChange)
         << messageBoxes[0];
     EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
     EXPECT_TRUE(TotalsAreRight());
+}
+
+// Started on a read-only log, so not at the main menu of a writable one.
+using ReadOnlyUpdateTest = EventScreenTest;
+
+// Said before anything can be typed, and the main menu comes back; the tables stay as they were.
+TEST_F(ReadOnlyUpdateTest, AReadOnlyLogIsSaidBeforeAChangeIsTyped) {
+    ASSERT_NO_FATAL_FAILURE(MakeReadOnlyLogWithARunToday());
+    const std::string before = ReadFileBytes(directory / "JOGTABLE.db");
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    messageBoxes.clear();
+    ChosenYear = WorkYear;
+    ChosenMonth = WorkMonth;
+    ChosenDay = WorkDay;
+    ChosenWeek = WeekOfYear(WorkYear, WorkMonth, WorkDay);
+    ChosenNumber = 1;
+    PostToMain(pb::WM_COMMAND, SCREEN_UPDATE_DELETE);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("No run can be changed or deleted because the log is "
+                                   "read-only."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(ReadFileBytes(directory / "JOGTABLE.db") == before) << "the table changed";
 }
 
 TEST(StoreFailureReasonTest, SaysTheStoresReasonInPlainWords) {

@@ -406,6 +406,40 @@ TEST_F(LimitsScreenTest, AFailedSaveIsSaidAndKeepsTheScalesAndTheScreen) {
     EXPECT_TRUE(IsMainMenuShown());
 }
 
+// Started on a read-only log, so not in the fixture that starts on a writable one.
+class ReadOnlyLimitsTest : public shelltest::ProgramTest {};
+
+// Said as the screen opens, before anything can be typed, and the screen closes by itself: a
+// screen that waited for the runner is left with Escape and counted.
+TEST_F(ReadOnlyLimitsTest, AReadOnlyLogIsSaidOnOpeningAndTheScreenCloses) {
+    ASSERT_NO_FATAL_FAILURE(MakeReadOnlyLogWithARunToday());
+    const std::string before = ReadFileBytes(directory / "JOGUSER.db");
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    Press(pb::VK_ESCAPE);
+    messageBoxes.clear();
+    int32_t waitsForTheRunner = 0;
+    driver.SetIdleHook([&] {
+        const pb::WindowId owner = pb::GetParent(pb::GetFocus());
+        if (owner == ActiveScreen) {
+            ++waitsForTheRunner;
+            driver.PressKey(pb::VK_ESCAPE);
+        } else {
+            messageBoxes.push_back(testsupport::MessageBoxText(owner));
+            driver.PressKey(pb::VK_RETURN);
+        }
+    });
+    PostToMain(pb::WM_COMMAND, SCREEN_LIMITS);
+    driver.SetIdleHook({});
+    EXPECT_EQ(waitsForTheRunner, 0);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("The limits cannot be changed because the log is read-only."),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(ReadFileBytes(directory / "JOGUSER.db") == before) << "the limits table changed";
+}
+
 TEST_F(LimitsScreenTest, F1AndHelpOpenTheLimitsTopic) {
     fs::copy_file(PACEBOOK_HELP_SOURCE, directory.Path() / "pacebook.hlp");
     RunLimitsScreen({[&] { driver.PressKey(pb::VK_F1); },
