@@ -51,6 +51,24 @@ std::string NumberText(double value, int32_t significantDigits) {
     return text;
 }
 
+std::string PlainNumberText(double value, int32_t mostDigits, size_t mostCharacters) {
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    std::string text;
+    for (int32_t digits = std::max(mostDigits, int32_t{1}); digits >= 1; --digits) {
+        text = PlainDecimal(RoundToSignificant(value, digits));
+        StripFractionZeros(text);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+        if (text.size() <= mostCharacters) {
+            break;
+        }
+    }
+    return text;
+}
+
 double LeadingNumber(std::string_view text) {
     const size_t start = std::min(text.find_first_not_of(' '), text.size());
     size_t end = start;

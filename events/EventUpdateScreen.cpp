@@ -2,7 +2,6 @@
 
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
-#include "calendar/SignificantDigits.h"
 #include "calendar/TimeUnits.h"
 #include "events/ChosenEvent.h"
 #include "events/DateSelectionScreen.h"
@@ -184,15 +183,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     }
 }
 
-std::string StrippedPlain(double value, int32_t digits) {
-    std::string text = PlainDecimal(RoundToSignificant(value, digits));
-    StripFractionZeros(text);
-    if (text.back() == '.') {
-        text.pop_back();
-    }
-    return text;
-}
-
 // Days, hours and minutes when that fits the field, else the whole minutes alone.
 std::string WholeMinutesText(double wholeMinutes) {
     if (wholeMinutes > MINUTES_PER_HOUR) {
@@ -226,15 +216,7 @@ std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day) {
 }
 
 std::string FieldNumberText(double value) {
-    if (!std::isfinite(value)) {
-        return NumberText(value, MOST_DIGITS);
-    }
-    for (int32_t digits = MOST_DIGITS; digits > 1; --digits) {
-        if (std::string text = StrippedPlain(value, digits); text.size() <= FIELD_LENGTH) {
-            return text;
-        }
-    }
-    return StrippedPlain(value, 1);
+    return PlainNumberText(value, MOST_DIGITS, FIELD_LENGTH);
 }
 
 // Whole minutes are counted only above one minute, so a run of at most 60 seconds opens as 0

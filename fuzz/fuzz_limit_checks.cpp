@@ -1,13 +1,10 @@
 // The limits screen's time and distance checks on any text, and the texts the screen itself puts
 // into its fields. A check refuses a text over 15 characters or with a character its field does
 // not take, and a value it accepts is a finite, non-negative number of seconds that a scale can
-// hold, or of miles. The text FormatDuration writes for a whole number of seconds, and the one
-// NumberText writes for a distance in plain decimals, are accepted again with the same value, so
-// the values the screen shows never block its own Accept. Scales from accepted values climb
-// from the minimum without passing the maximum.
+// hold, or of miles. The texts the screen writes for a whole number of seconds and for a distance
+// are accepted again with the same value, so the values the screen shows never block its own
+// Accept. Scales from accepted values climb from the minimum without passing the maximum.
 
-#include "calendar/DurationText.h"
-#include "calendar/NumberText.h"
 #include "fuzz/FuzzCheck.h"
 #include "limits/LimitChecks.h"
 
@@ -20,8 +17,7 @@ namespace {
 
 constexpr size_t MOST_CHARACTERS = 15;
 constexpr double TOO_MANY_SECONDS = 2147483648.0;
-constexpr double SECONDS_PER_DAY = 86400.0;
-constexpr int32_t DISTANCE_DIGITS = 10;
+constexpr int32_t MOST_PACE_SECONDS = 24 * 3600 + 60 * 60 + 60;
 
 bool IsMadeOf(std::string_view text, std::string_view allowed) {
     return text.find_first_not_of(allowed) == std::string_view::npos;
@@ -60,27 +56,27 @@ LimitCheck CheckDistance(const std::string& text) {
 }
 
 // What the screen puts into a time field for a scale value, accepted again unchanged. A pace
-// field takes no days, so only paces below a day are written without them.
+// field takes at most 24:60:60.
 void CheckShownTime(int32_t seconds, LimitTimeKind kind) {
-    if (seconds < 0 || (kind == LimitTimeKind::Pace && seconds >= SECONDS_PER_DAY)) {
+    if (seconds < 0 || (kind == LimitTimeKind::Pace && seconds > MOST_PACE_SECONDS)) {
         return;
     }
-    DurationText shown{.seconds = static_cast<double>(seconds)};
-    FormatDuration(shown);
-    const LimitCheck again = CheckTime(shown.text, kind);
+    const std::string shown = LimitTimeText(seconds, kind);
+    const LimitCheck again = CheckTime(shown, kind);
     fuzz::Require(again.code == LIMIT_VALID && again.value == seconds,
-                  "a shown time is accepted with its value", shown.text);
+                  "a shown time is accepted with its value", shown);
 }
 
-// NumberText writes distances below 0.1 in exponent form, which the check does not take.
+// Below 10^15 a distance fits the field's 15 characters in plain decimal.
 void CheckShownDistance(double miles) {
-    const std::string shown = NumberText(miles, DISTANCE_DIGITS);
-    if (shown.find('e') != std::string::npos) {
+    if (!(miles >= 0.0 && miles < 1e15)) {
         return;
     }
+    const std::string shown = LimitDistanceText(miles);
     const LimitCheck again = CheckDistance(shown);
-    fuzz::Require(again.code == LIMIT_VALID && std::abs(again.value - miles) <= miles * 1e-9,
-                  "a shown distance is accepted with its value", shown);
+    fuzz::Require(again.code == LIMIT_VALID, "a shown distance is accepted", shown);
+    fuzz::Require(miles < 1e-3 || std::abs(again.value - miles) <= miles * 1e-9,
+                  "a shown distance keeps its value", shown);
 }
 
 void CheckScales(double low, double high, double lowMiles, double highMiles) {

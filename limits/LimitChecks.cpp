@@ -1,5 +1,6 @@
 #include "limits/LimitChecks.h"
 
+#include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
 
@@ -7,15 +8,16 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
-constexpr size_t MOST_CHARACTERS = 15;
 constexpr size_t MOST_PERIOD_COLONS = 3;
 constexpr size_t MOST_PACE_COLONS = 2;
-constexpr double MOST_HOURS = 24.0;
-constexpr double MOST_MINUTES = 60.0;
+constexpr double MOST_HOURS = MOST_LIMIT_HOURS;
+constexpr double MOST_MINUTES = MOST_LIMIT_MINUTES;
 constexpr double MOST_SECONDS = 60.0;
+constexpr int32_t DISTANCE_DIGITS = 10;
 // The first whole second a 32-bit scale value cannot hold.
 constexpr double TOO_MANY_SECONDS = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
 constexpr int32_t SCALE_STEPS = static_cast<int32_t>(SCALE_STEP_COUNT) - 1;
@@ -97,7 +99,42 @@ int16_t BoundsCode(double hours, double minutes, double seconds) {
     return seconds > MOST_SECONDS ? LIMIT_SECONDS_ABOVE_60 : LIMIT_VALID;
 }
 
+std::string TwoDigits(int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// A pace field takes no days, but up to 24 hours and then up to 60 minutes and 60 seconds: a
+// pace of a day or more is written in those, so the field accepts what it shows.
+std::string PaceText(double seconds) {
+    const auto whole = static_cast<int64_t>(seconds);
+    const int64_t hours = std::min<int64_t>(whole / SECONDS_PER_HOUR, MOST_LIMIT_HOURS);
+    const int64_t rest = whole - hours * SECONDS_PER_HOUR;
+    const int64_t minutes = std::min<int64_t>(rest / SECONDS_PER_MINUTE, MOST_LIMIT_MINUTES);
+    return std::to_string(hours) + ":" + TwoDigits(minutes) + ":" +
+           TwoDigits(rest - minutes * SECONDS_PER_MINUTE);
+}
+
 } // namespace
+
+std::string LimitTimeText(double seconds, LimitTimeKind kind) {
+    if (kind == LimitTimeKind::Pace && seconds >= SECONDS_PER_DAY) {
+        return PaceText(seconds);
+    }
+    DurationText duration;
+    duration.seconds = seconds;
+    FormatDuration(duration);
+    return duration.text;
+}
+
+// Just under 10^15 miles, every rounding reaches 10^15, one digit too many: the whole miles fit.
+std::string LimitDistanceText(double miles) {
+    std::string text = PlainNumberText(miles, DISTANCE_DIGITS, LIMIT_FIELD_CHARACTERS);
+    if (text.size() > LIMIT_FIELD_CHARACTERS && std::isfinite(miles)) {
+        text = PlainNumberText(std::floor(miles), static_cast<int32_t>(LIMIT_FIELD_CHARACTERS),
+                               LIMIT_FIELD_CHARACTERS);
+    }
+    return text;
+}
 
 std::string_view LimitMessage(int16_t code) {
     if (code < 0 || static_cast<size_t>(code) >= MESSAGES.size()) {
@@ -107,7 +144,7 @@ std::string_view LimitMessage(int16_t code) {
 }
 
 LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
-    if (text.size() > MOST_CHARACTERS) {
+    if (text.size() > LIMIT_FIELD_CHARACTERS) {
         return {LIMIT_TOO_LONG};
     }
     const TimeScan scan = ScanTime(text, kind);
@@ -134,7 +171,7 @@ LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
 }
 
 LimitCheck CheckLimitDistance(std::string_view text) {
-    if (text.size() > MOST_CHARACTERS) {
+    if (text.size() > LIMIT_FIELD_CHARACTERS) {
         return {LIMIT_TOO_LONG};
     }
     if (!std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; })) {

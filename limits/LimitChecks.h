@@ -6,8 +6,17 @@
 
 #include "limits/Limits.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+// The most characters a field's text may have.
+inline constexpr size_t LIMIT_FIELD_CHARACTERS = 15;
+
+// The most hours and minutes a time's part may count; the seconds go to 60 as well.
+inline constexpr int32_t MOST_LIMIT_HOURS = 24;
+inline constexpr int32_t MOST_LIMIT_MINUTES = 60;
 
 // What a check found: 0 when the text is acceptable, else the code of its message.
 inline constexpr int16_t LIMIT_VALID = 0;
@@ -42,6 +51,13 @@ enum class LimitTimeKind { Period, Pace };
 LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind);
 // A distance text: digits and '.', at most 15 characters, read up to a second '.'.
 LimitCheck CheckLimitDistance(std::string_view text);
+
+// The text a field shows for a value, which the field's check accepts again with that value: a
+// time as FormatDuration writes it, but a pace of a day or more in hours up to 24 and then
+// minutes and seconds up to 60 ("24:60:54"), as a pace field takes no days; a distance in plain
+// decimal of up to 10 significant digits within the field's length, never in exponent form.
+std::string LimitTimeText(double seconds, LimitTimeKind kind);
+std::string LimitDistanceText(double miles);
 
 // Whether a minimum and its maximum are in order: times may be equal, distances may not.
 enum class LimitOrder { MayBeEqual, Strict };

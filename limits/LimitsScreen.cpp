@@ -44,7 +44,6 @@ constexpr std::array<std::string_view, LIMIT_DISTANCE_FIELD_COUNT> DISTANCE_LABE
 constexpr size_t PACE_MINIMUM = 2 * LIMIT_PERIOD_COUNT;
 // Accept looks at the shown distances only: the lifetime pair is never edited.
 constexpr size_t SHOWN_DISTANCE_FIELDS = 2 * (LIMIT_PERIOD_COUNT - 1);
-constexpr int32_t DISTANCE_DIGITS = 10;
 // Posted to the screen itself when the log is read-only, so that the message box comes after
 // the dialog's initialisation and before anything is typed.
 constexpr int32_t COMMAND_LOG_READ_ONLY = 1114;
@@ -165,15 +164,12 @@ int32_t CheckField(pb::WindowId screen, const FieldGroup& group, size_t k) {
 // The field's text from its working value; putting it in runs the field's check. The lifetime
 // fields have no controls, so nothing is put there and their values pass through unchecked.
 void PutTime(pb::WindowId screen, size_t k) {
-    DurationText duration;
-    duration.seconds = LimitTimeValues[k];
-    FormatDuration(duration);
-    pb::SetDialogItemText(screen, FieldId(TIMES, k), duration.text);
+    const LimitTimeKind kind = k >= PACE_MINIMUM ? LimitTimeKind::Pace : LimitTimeKind::Period;
+    pb::SetDialogItemText(screen, FieldId(TIMES, k), LimitTimeText(LimitTimeValues[k], kind));
 }
 
 void PutDistance(pb::WindowId screen, size_t k) {
-    pb::SetDialogItemText(screen, FieldId(DISTANCES, k),
-                          NumberText(LimitDistanceValues[k], DISTANCE_DIGITS));
+    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), LimitDistanceText(LimitDistanceValues[k]));
 }
 
 struct LimitScales {

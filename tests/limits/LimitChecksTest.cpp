@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +153,33 @@ TEST(LimitScales, DistanceStepsAreTruncatedToHundredths) {
         EXPECT_NEAR(scale[i], expected[i], 1e-12) << "step " << i;
     }
     EXPECT_EQ(DistanceScaleFrom(1.5, 10.5)[9], 10.5);
+}
+
+// The texts the screen shows: each accepted again by its field with the value it was made from.
+TEST(LimitTextsTest, AreAcceptedByTheirFieldsWithTheirValues) {
+    const std::vector<std::tuple<double, LimitTimeKind, std::string>> times = {
+        {90.0, LimitTimeKind::Pace, "1:30"},
+        {86400.0, LimitTimeKind::Pace, "24:00:00"},
+        {90060.0, LimitTimeKind::Pace, "24:60:60"},
+        {86400.0, LimitTimeKind::Period, "1:00:00:00"},
+    };
+    for (const auto& [seconds, kind, text] : times) {
+        EXPECT_EQ(LimitTimeText(seconds, kind), text);
+        const LimitCheck again = CheckLimitTime(text, kind);
+        EXPECT_EQ(again.code, LIMIT_VALID) << text;
+        EXPECT_EQ(again.value, seconds) << text;
+    }
+    const std::vector<std::pair<double, std::string>> distances = {
+        {0.05, "0.05"},
+        {0.00001, "0.00001"},
+        {0.000012345678912, "0.0000123456789"},
+        {1234.5, "1234.5"},
+        {999999999999999.9, "999999999999999"},
+    };
+    for (const auto& [miles, text] : distances) {
+        EXPECT_EQ(LimitDistanceText(miles), text);
+        EXPECT_EQ(CheckLimitDistance(text).code, LIMIT_VALID) << text;
+    }
 }
 
 } // namespace

@@ -100,6 +100,12 @@ class LimitsScreenTest : public shelltest::ProgramTest {
     bool IsMainMenuShown() const { return IsShown(PBKDLG01_ADD_EVENT, "Add Event"); }
 };
 
+struct LimitScalesInMemory {
+    PeriodScales<int32_t> times;
+    PeriodScales<double> distances;
+    Scale<int32_t> pace;
+};
+
 bool SameRow(const LimitsRecord& a, const LimitsRecord& b) {
     return a.type == b.type && a.times == b.times && a.distances == b.distances;
 }
@@ -363,6 +369,63 @@ TEST_F(LimitsScreenTest, AcceptStoresTenStepScalesThatTheMainMenuReadsBack) {
     // Untouched pairs keep their scales, the lifetime's unshown one included.
     for (const size_t row : std::array<size_t, 4>{1, 3, 4, 5}) {
         EXPECT_TRUE(SameRow(after[row], before[row])) << "row " << after[row].type;
+    }
+}
+
+// Scales Accept can store, put in memory as the main menu loads them: the screen shows each end
+// in a text its field accepts, and Accept with nothing typed stores the same scales again.
+TEST_F(LimitsScreenTest, EveryStorableScaleIsShownInTextsItsFieldsAcceptAndGiveBack) {
+    struct ShownCase {
+        std::string_view name;
+        int32_t minimumId;
+        int32_t maximumId;
+        double minimum;
+        double maximum;
+        std::string_view minimumText;
+        std::string_view maximumText;
+    };
+    const std::vector<ShownCase> cases = {
+        {"distance below 0.1", EVENT_MINIMUM_DISTANCE, EVENT_MAXIMUM_DISTANCE, 0.05, 0.5, "0.05",
+         "0.5"},
+        {"distance of hundredths", PBKDLG11_DAILY_MINIMUM_DISTANCE, PBKDLG11_DAILY_MAXIMUM_DISTANCE,
+         0.01, 0.1, "0.01", "0.1"},
+        {"distance summed a little low", PBKDLG11_WEEKLY_MINIMUM_DISTANCE,
+         PBKDLG11_WEEKLY_MAXIMUM_DISTANCE, 0.05, 0.95, "0.05", "0.95"},
+        {"pace of a day and more", PBKDLG11_MINIMUM_MINUTES_PER_MILE,
+         PBKDLG11_MAXIMUM_MINUTES_PER_MILE, 86400, 90060, "24:00:00", "24:60:54"},
+        {"pace just under 25 hours", PBKDLG11_MINIMUM_MINUTES_PER_MILE,
+         PBKDLG11_MAXIMUM_MINUTES_PER_MILE, 89999, 89999, "24:59:59", "24:59:59"},
+        {"the longest period time", PBKDLG11_YEARLY_MINIMUM_TIME, PBKDLG11_YEARLY_MAXIMUM_TIME, 0,
+         2147483647, ":00", "24855:03:14:06"},
+    };
+    for (const ShownCase& shown : cases) {
+        SCOPED_TRACE(shown.name);
+        const bool isDistance = shown.minimumId >= PBKDLG11_FIRST_DISTANCE_FIELD;
+        const bool isPace = shown.minimumId == PBKDLG11_MINIMUM_MINUTES_PER_MILE;
+        const auto period =
+            static_cast<LimitPeriod>((shown.minimumId - (isDistance ? PBKDLG11_FIRST_DISTANCE_FIELD
+                                                                    : PBKDLG11_FIRST_TIME_FIELD)) /
+                                     2);
+        if (isDistance) {
+            DistanceScale[period] = DistanceScaleFrom(shown.minimum, shown.maximum);
+        } else if (isPace) {
+            PaceScale = TimeScaleFrom(shown.minimum, shown.maximum);
+        } else {
+            TimeScale[period] = TimeScaleFrom(shown.minimum, shown.maximum);
+        }
+        const LimitScalesInMemory before{TimeScale, DistanceScale, PaceScale};
+        RunLimitsScreen({[&] {
+            EXPECT_EQ(Text(shown.minimumId), shown.minimumText);
+            EXPECT_EQ(Text(shown.maximumId), shown.maximumText);
+            for (int32_t id : {shown.minimumId, shown.maximumId}) {
+                EXPECT_EQ(isDistance ? DistanceStatus(id) : TimeStatus(id), LIMIT_VALID) << id;
+            }
+            driver.PressKey(pb::VK_RETURN);
+        }});
+        ASSERT_TRUE(IsMainMenuShown());
+        EXPECT_EQ(TimeScale.scales, before.times.scales);
+        EXPECT_EQ(DistanceScale.scales, before.distances.scales);
+        EXPECT_EQ(PaceScale, before.pace);
     }
 }
 
