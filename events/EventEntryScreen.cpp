@@ -1,8 +1,5 @@
 #include "events/EventEntryScreen.h"
 
-#include "calendar/Calendar.h"
-#include "calendar/NumberText.h"
-#include "calendar/TimeUnits.h"
 #include "events/DateSelectionScreen.h"
 #include "events/FieldChecks.h"
 #include "limits/Limits.h"
@@ -13,9 +10,6 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -68,7 +62,7 @@ void Accept(pb::WindowId dialog) {
         ShowInvalidInputBanner(dialog);
         return;
     }
-    EventBuffer = EventFromTexts(ReadEventTexts(dialog, FIELDS));
+    EventBuffer = EventFromTexts(ReadEventTexts(dialog, FIELDS), WorkYear, WorkMonth, WorkDay);
     const EventSaveResult saved = SaveEvent(EventBuffer);
     if (saved.event != 0) {
         ShowNotSavedMessage(dialog, EVENT_NOT_SAVED, StoreFailureReason(saved.event),
@@ -112,31 +106,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 
 } // namespace
 
-// Two ':' make the text days:hours:minutes, one hours:minutes, none minutes; each ':' moves on
-// to the next part.
-double DurationSeconds(std::string_view minutesText, std::string_view secondsText) {
-    enum Part { Days, Hours, Minutes };
-    std::array<std::string, 3> parts;
-    const auto colons = std::count(minutesText.begin(), minutesText.end(), ':');
-    int32_t target = Minutes - static_cast<int32_t>(std::min<std::ptrdiff_t>(colons, 2));
-    for (char c : minutesText) {
-        if (c == ':') {
-            target = std::min<int32_t>(target + 1, Minutes);
-        } else {
-            parts[static_cast<size_t>(target)] += c;
-        }
-    }
-    const double totalMinutes =
-        MINUTES_PER_DAY * LeadingNumber(parts[Days]) +
-        (MINUTES_PER_HOUR * LeadingNumber(parts[Hours]) + LeadingNumber(parts[Minutes]));
-    return LeadingNumber(secondsText) + SECONDS_PER_MINUTE * totalMinutes;
-}
-
-double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
-    const double miles = LeadingNumber(distanceText);
-    return unit == DistanceEntryUnit::Kilometres ? miles * MilesPerKilometre : miles;
-}
-
 std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day) {
     return "Add Event Statistics for " + DateListLine(yearValue, month, day);
 }
@@ -152,22 +121,6 @@ EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields)
             .name = text(fields.name),
             .description = text(fields.description),
             .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
-}
-
-EventRecord EventFromTexts(const EventEntryTexts& texts) {
-    EventRecord event;
-    event.type = RecordType::Event;
-    event.seconds = DurationSeconds(texts.minutes, texts.seconds);
-    event.miles = MilesFromText(texts.distance, texts.unit);
-    event.year = WorkYear;
-    event.month = WorkMonth;
-    event.day = WorkDay;
-    event.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
-    event.number = 1;
-    event.flag = 0;
-    event.route = texts.name;
-    event.description = texts.description;
-    return event;
 }
 
 // The last run in memory changes only with row 657, so the summary shows what the log keeps.

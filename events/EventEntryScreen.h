@@ -5,8 +5,8 @@
 // description, each checked while it is typed. Accept stores the event for the working date,
 // keeps it as the last run and opens the summary; Cancel returns to the main menu.
 
-#include "calendar/DistanceUnits.h"
 #include "events/FieldChecks.h"
+#include "events/FieldTexts.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "store/Records.h"
@@ -15,33 +15,11 @@
 #include <string>
 #include <string_view>
 
-enum class DistanceEntryUnit { Miles, Kilometres };
-
-// The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
-// '2:03:10' days, hours and minutes, plus the seconds.
-double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
-
-// The miles of a Distance text in the given unit.
-double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit);
-
 // The title for the working date: "Add Event Statistics for March  5, 1992".
 std::string EventEntryTitle(int32_t yearValue, int32_t month, int32_t day);
 
-// What the fields say, as Accept reads them.
-struct EventEntryTexts {
-    std::string minutes;
-    std::string seconds;
-    std::string distance;
-    std::string name;
-    std::string description;
-    DistanceEntryUnit unit = DistanceEntryUnit::Miles;
-};
-
 // The texts of a screen's five fields and the unit its Kilometers button says.
 EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields);
-
-// An event record (type 601, number 1, flag 0) of the working date from the texts.
-EventRecord EventFromTexts(const EventEntryTexts& texts);
 
 // What a save did: the result of storing the event, and of keeping it as the last run (0 and not
 // tried when the event was not stored).

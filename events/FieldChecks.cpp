@@ -21,21 +21,6 @@ int32_t DescriptionValid = FIELD_VALID;
 
 namespace {
 
-constexpr size_t NUMBER_LIMIT = 10;
-constexpr size_t NAME_LIMIT = 10;
-constexpr size_t DESCRIPTION_LIMIT = 250;
-constexpr int32_t MOST_COLONS = 2;
-
-constexpr std::string_view MINUTES_TOO_LONG = "Minutes > 10 digits.";
-constexpr std::string_view MINUTES_NOT_NUMERIC = "Minutes is not numeric.";
-constexpr std::string_view MINUTES_BAD_FORMAT = "Invalid time, must be in dd:hh:mm format.";
-constexpr std::string_view SECONDS_TOO_LONG = "Seconds > 10 digits.";
-constexpr std::string_view SECONDS_NOT_NUMERIC = "Seconds is not numeric.";
-constexpr std::string_view DISTANCE_TOO_LONG = "Distance > 10 digits.";
-constexpr std::string_view DISTANCE_NOT_NUMERIC = "Distance is not numeric.";
-constexpr std::string_view NAME_TOO_LONG = "Name > 10 characters.";
-constexpr std::string_view DESCRIPTION_TOO_LONG = "Description cannot exceed 250 characters.";
-
 // The five fields, in the order their messages are drawn again after a strip is cleared.
 enum class Field : size_t { Minutes, Seconds, Name, Distance, Description };
 constexpr size_t FIELD_COUNT = 5;
@@ -65,29 +50,6 @@ std::array<std::string_view, FIELD_COUNT> StandingMessages;
 std::optional<pb::Point> StandingBanner;
 
 enum class FocusOnError { Keep, ReturnToField };
-
-size_t CharacterCount(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsNumberCharacter(char c) {
-    return IsDigit(c) || c == '.' || c == ' ';
-}
-
-std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
-                               std::string_view notNumeric) {
-    if (CharacterCount(text) > NUMBER_LIMIT) {
-        return tooLong;
-    }
-    return std::all_of(text.begin(), text.end(), IsNumberCharacter) ? std::string_view{}
-                                                                    : notNumeric;
-}
 
 // The strip a field's clearing fills, in the screen's whole-window coordinates.
 pb::Rect ClearingStrip(pb::DeviceContext& dc, const MessagePlace& place) {
@@ -195,41 +157,6 @@ bool AreAllFieldsValid() {
     return SecondsValid == FIELD_VALID && MinutesValid == FIELD_VALID &&
            DistanceValid == FIELD_VALID && NameValid == FIELD_VALID &&
            DescriptionValid == FIELD_VALID;
-}
-
-// The scan stops at the first character that is not allowed; only the ':' before it count, so
-// 'x:1:2:3' is not numeric while '1:2:3:x' has too many ':'.
-std::string_view MinutesMessage(std::string_view text) {
-    if (CharacterCount(text) > NUMBER_LIMIT) {
-        return MINUTES_TOO_LONG;
-    }
-    std::string_view message;
-    int32_t colons = 0;
-    for (char c : text) {
-        if (c == ':') {
-            ++colons;
-        } else if (!IsNumberCharacter(c)) {
-            message = MINUTES_NOT_NUMERIC;
-            break;
-        }
-    }
-    return colons > MOST_COLONS ? MINUTES_BAD_FORMAT : message;
-}
-
-std::string_view SecondsMessage(std::string_view text) {
-    return NumberMessage(text, SECONDS_TOO_LONG, SECONDS_NOT_NUMERIC);
-}
-
-std::string_view DistanceMessage(std::string_view text) {
-    return NumberMessage(text, DISTANCE_TOO_LONG, DISTANCE_NOT_NUMERIC);
-}
-
-std::string_view NameMessage(std::string_view text) {
-    return CharacterCount(text) > NAME_LIMIT ? NAME_TOO_LONG : std::string_view{};
-}
-
-std::string_view DescriptionMessage(std::string_view text) {
-    return CharacterCount(text) > DESCRIPTION_LIMIT ? DESCRIPTION_TOO_LONG : std::string_view{};
 }
 
 int32_t ValidateMinutes(pb::WindowId screen, int32_t fieldId) {

@@ -8,6 +8,7 @@
 // under it and draws again every other message and banner still standing, so no neighbour loses
 // a part of its text.
 
+#include "events/FieldTexts.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -26,14 +27,6 @@ extern int32_t DescriptionValid;
 void SetAllFieldsValid();
 // The acceptance test of Accept and Update: every flag exactly 1.
 bool AreAllFieldsValid();
-
-// The message a field's text earns; empty when the text is acceptable. Lengths count characters,
-// not bytes, and every character counts, blanks, points and ':' included.
-std::string_view MinutesMessage(std::string_view text);
-std::string_view SecondsMessage(std::string_view text);
-std::string_view DistanceMessage(std::string_view text);
-std::string_view NameMessage(std::string_view text);
-std::string_view DescriptionMessage(std::string_view text);
 
 // Each reads the field `fieldId` of the screen, clears the field's message place on the
 // screen's own window, draws the message when there is one, and answers FIELD_VALID or

@@ -1,14 +1,12 @@
 // The five field checks of the event screens and the conversions Accept makes from the texts they
 // let through. A check accepts a text exactly when it is short enough and made of the characters
-// its field allows; a text that passes converts to an event of the working date with a finite,
+// its field allows; a text that passes converts to an event of its date with a finite,
 // non-negative duration and distance and the route and description as typed.
 
 #include "calendar/Calendar.h"
 #include "calendar/NumberText.h"
-#include "events/EventEntryScreen.h"
-#include "events/FieldChecks.h"
+#include "events/FieldTexts.h"
 #include "fuzz/FuzzCheck.h"
-#include "shell/ScreenState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,14 +82,22 @@ void CheckLeadingNumber(std::string_view text) {
     }
 }
 
-void CheckEvent(const EventEntryTexts& texts) {
-    const EventRecord event = EventFromTexts(texts);
+// A day of the calendar the program keeps: years since 1900, month 0 to 11.
+struct Date {
+    int32_t year;
+    int32_t month;
+    int32_t day;
+};
+
+void CheckEvent(const EventEntryTexts& texts, const Date& date) {
+    const EventRecord event = EventFromTexts(texts, date.year, date.month, date.day);
     fuzz::Require(IsFiniteAndNotNegative(event.seconds) && IsFiniteAndNotNegative(event.miles),
                   "an event's duration and distance are finite and not negative", texts.minutes);
     fuzz::Require(event.type == RecordType::Event && event.number == 1 && event.flag == 0 &&
-                      event.year == WorkYear && event.month == WorkMonth && event.day == WorkDay &&
-                      event.week == WeekOfYear(WorkYear, WorkMonth, WorkDay),
-                  "an event has the working date's key");
+                      event.year == date.year && event.month == date.month &&
+                      event.day == date.day &&
+                      event.week == WeekOfYear(date.year, date.month, date.day),
+                  "an event has its date's key");
     fuzz::Require(event.route == texts.name && event.description == texts.description,
                   "an event keeps the route and description as typed");
     if (IsAccepted(texts)) {
@@ -109,10 +115,10 @@ void CheckEvent(const EventEntryTexts& texts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
-    WorkYear = input.ConsumeIntegralInRange<int16_t>(0, 199);
-    WorkMonth = input.ConsumeIntegralInRange<int16_t>(0, 11);
-    WorkDay = input.ConsumeIntegralInRange<int16_t>(
-        1, static_cast<int16_t>(MonthLength(WorkYear, WorkMonth)));
+    Date date{};
+    date.year = input.ConsumeIntegralInRange<int32_t>(0, 199);
+    date.month = input.ConsumeIntegralInRange<int32_t>(0, 11);
+    date.day = input.ConsumeIntegralInRange<int32_t>(1, MonthLength(date.year, date.month));
     EventEntryTexts texts;
     texts.unit = input.ConsumeBool() ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles;
     texts.minutes = input.ConsumeRandomLengthString(24);
@@ -125,6 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string* text : {&texts.minutes, &texts.seconds, &texts.distance}) {
         CheckLeadingNumber(*text);
     }
-    CheckEvent(texts);
+    CheckEvent(texts, date);
     return 0;
 }

@@ -9,8 +9,10 @@
 
 namespace {
 
-// Made when the program is built, so screens may build their own styles on it before main.
-constinit const pb::FontRequest TITLE_FONT = RomanFont(22, 10, pb::FONT_WEIGHT_BOLD);
+// The title font's measures. Each title style makes its own request from them, so the styles
+// screens build before main (the summary's, the report's) read nothing that is made at run time.
+constexpr int32_t TITLE_FONT_HEIGHT = 22;
+constexpr int32_t TITLE_FONT_WIDTH = 10;
 
 void ReportDrawingFailure(std::string_view text, std::string_view reason) {
     std::cerr << "pacebook: \"" << text << "\" cannot be drawn: " << reason << '\n';
@@ -63,7 +65,7 @@ void DrawScreenBox(pb::DeviceContext& dc, const pb::Rect& box, pb::Rgb inside) {
 }
 
 TextStyle ScreenTitleStyle(pb::HorizontalAlign horizontal) {
-    return {.font = TITLE_FONT,
+    return {.font = RomanFont(TITLE_FONT_HEIGHT, TITLE_FONT_WIDTH, pb::FONT_WEIGHT_BOLD),
             .textColor = pb::BLACK,
             .backgroundColor = pb::WHITE,
             .backgroundMode = pb::BackgroundMode::Opaque,

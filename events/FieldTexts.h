@@ -1,0 +1,54 @@
+#pragma once
+
+// What the event screens' five fields accept and what Accept and Update make of their texts:
+// pure functions of a text, apart from the screens so they can be fuzzed alone.
+
+#include "calendar/DistanceUnits.h"
+#include "store/Records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view MINUTES_TOO_LONG = "Minutes > 10 digits.";
+inline constexpr std::string_view MINUTES_NOT_NUMERIC = "Minutes is not numeric.";
+inline constexpr std::string_view MINUTES_BAD_FORMAT = "Invalid time, must be in dd:hh:mm format.";
+inline constexpr std::string_view SECONDS_TOO_LONG = "Seconds > 10 digits.";
+inline constexpr std::string_view SECONDS_NOT_NUMERIC = "Seconds is not numeric.";
+inline constexpr std::string_view DISTANCE_TOO_LONG = "Distance > 10 digits.";
+inline constexpr std::string_view DISTANCE_NOT_NUMERIC = "Distance is not numeric.";
+inline constexpr std::string_view NAME_TOO_LONG = "Name > 10 characters.";
+inline constexpr std::string_view DESCRIPTION_TOO_LONG =
+    "Description cannot exceed 250 characters.";
+
+// The message a field's text earns; empty when the text is acceptable. Lengths count characters,
+// not bytes, and every character counts, blanks, points and ':' included.
+std::string_view MinutesMessage(std::string_view text);
+std::string_view SecondsMessage(std::string_view text);
+std::string_view DistanceMessage(std::string_view text);
+std::string_view NameMessage(std::string_view text);
+std::string_view DescriptionMessage(std::string_view text);
+
+enum class DistanceEntryUnit { Miles, Kilometres };
+
+// The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
+// '2:03:10' days, hours and minutes, plus the seconds.
+double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
+
+// The miles of a Distance text in the given unit.
+double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit);
+
+// What the fields say, as Accept reads them.
+struct EventEntryTexts {
+    std::string minutes;
+    std::string seconds;
+    std::string distance;
+    std::string name;
+    std::string description;
+    DistanceEntryUnit unit = DistanceEntryUnit::Miles;
+};
+
+// An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
+// the texts.
+EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,
+                           int32_t day);
