@@ -120,9 +120,14 @@ int32_t CheckField(pb::WindowId screen, int32_t fieldId, const MessagePlace& pla
                    std::string_view (*messageOf)(std::string_view), FocusOnError focus) {
     const std::string text = pb::GetDialogItemText(screen, fieldId).value_or("");
     const std::string_view message = messageOf(text);
-    ClearMessagePlace(screen, place);
-    StandingMessages[static_cast<size_t>(place.field)] = message;
-    DrawStandingMessages(screen);
+    std::string_view& standing = StandingMessages[static_cast<size_t>(place.field)];
+    // A field that was and stays acceptable has nothing on the screen to change, and the
+    // clearing with its repaints is most of what a check costs.
+    if (!message.empty() || !standing.empty()) {
+        ClearMessagePlace(screen, place);
+        standing = message;
+        DrawStandingMessages(screen);
+    }
     if (message.empty()) {
         return FIELD_VALID;
     }
