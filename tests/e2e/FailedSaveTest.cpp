@@ -87,6 +87,9 @@ class FailedSaveTest : public EventEntryOnXvfb {
         }
         SendKeys(window, "Return"); // Exit
         ASSERT_EQ(copy.Wait(10s), 0);
+        // The server forgets an ended program's windows only once it has seen the connection
+        // close; until then a search would find the old main window instead of the next one's.
+        ASSERT_TRUE(WaitUntil([&] { return x->FindWindows(MAIN_WINDOW_TITLE).empty(); }));
         ASSERT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE where JOGETYPE = 601"),
                   "1\n");
     }
