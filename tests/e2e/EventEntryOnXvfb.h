@@ -6,6 +6,7 @@
 #include "tests/e2e/PaceBookOnXvfb.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 
 namespace e2e {
@@ -49,6 +50,22 @@ class EventEntryOnXvfb : public PaceBookOnXvfb {
         })) << "no date selection";
         SendKeys(window, "Return");
         ASSERT_TRUE(WaitForPixel(window, ACCEPT_X, ACCEPT_Y, pb::LIGHT_GREY)) << "no event entry";
+    }
+
+    // Waits until the screen with a grey button face at (x, y) has replaced the one before it,
+    // which had one at (goneX, goneY).
+    bool WaitForScreen(uint64_t window, int32_t goneX, int32_t goneY, int32_t shownX,
+                       int32_t shownY) {
+        return WaitUntil([&] {
+            return WholePixel(window, shownX, shownY) == pb::LIGHT_GREY &&
+                   WholePixel(window, goneX, goneY) != pb::LIGHT_GREY;
+        });
+    }
+
+    void PressKeys(uint64_t window, std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            SendKeys(window, key);
+        }
     }
 
     void TypeText(uint64_t window, const std::string& text) {

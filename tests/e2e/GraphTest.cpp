@@ -6,8 +6,6 @@
 namespace e2e {
 namespace {
 
-constexpr pb::Rgb RED{255, 0, 0};
-constexpr pb::Rgb CHART_BLUE{64, 64, 192};
 constexpr int32_t WEEKLY_X = 439;
 constexpr int32_t WEEKLY_Y = 179;
 constexpr int32_t FORWARD_X = 526;

@@ -1,7 +1,6 @@
 #include "tests/e2e/EventEntryOnXvfb.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <string>
 
 namespace e2e {
@@ -19,16 +18,6 @@ constexpr int32_t DELETE_Y = 384;
 
 class MaintenanceTest : public EventEntryOnXvfb {
   protected:
-    // Waits until the screen with a grey button face at (x, y) has replaced the one before it,
-    // which had one at (goneX, goneY).
-    bool WaitForScreen(uint64_t window, int32_t goneX, int32_t goneY, int32_t shownX,
-                       int32_t shownY) {
-        return WaitUntil([&] {
-            return WholePixel(window, shownX, shownY) == pb::LIGHT_GREY &&
-                   WholePixel(window, goneX, goneY) != pb::LIGHT_GREY;
-        });
-    }
-
     // From the main menu: a run typed into the entry, Accept, and back from the summary.
     void AddRun(uint64_t window, const std::string& minutes, const std::string& route,
                 const std::string& miles) {
@@ -63,12 +52,6 @@ class MaintenanceTest : public EventEntryOnXvfb {
         SendKeys(window, "Return");
         ASSERT_TRUE(WaitForScreen(window, NEXT_MONTH_X, NEXT_MONTH_Y, DELETE_X, DELETE_Y))
             << "no update screen";
-    }
-
-    void PressKeys(uint64_t window, std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            SendKeys(window, key);
-        }
     }
 
     void WaitForMainMenu(uint64_t window) {

@@ -30,6 +30,8 @@ inline constexpr int32_t CLIENT_LEFT = 4;
 inline constexpr int32_t CLIENT_TOP = 23;
 
 inline constexpr pb::Rgb NAVY{0, 0, 128};
+inline constexpr pb::Rgb RED{255, 0, 0};
+inline constexpr pb::Rgb CHART_BLUE{64, 64, 192};
 
 class PaceBookOnXvfb : public ::testing::Test {
   protected:
