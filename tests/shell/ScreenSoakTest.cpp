@@ -158,7 +158,9 @@ class ScreenSoakTest : public ProgramTest {
         }
     }
 
-    // Inside a modal loop: more random input, then Escape once it has had its turns.
+    // Inside a modal loop: more random input, then Escape once it has had its turns. A step may
+    // queue nothing (a click with no control to hit), so an empty message always wakes the loop
+    // for the next one.
     void PlayModal() {
         ++modalTurns;
         ++steps;
@@ -168,6 +170,9 @@ class ScreenSoakTest : public ProgramTest {
             return;
         }
         Act();
+        if (MainWindow != pb::NO_WINDOW) {
+            pb::PostMessage(MainWindow, pb::WM_NULL, 0, 0);
+        }
     }
 
     // The input ended the program: start it again on the same log, as the runner would.
