@@ -3,7 +3,10 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <ranges>
+#include <span>
 #include <utility>
 
 namespace pb {
@@ -58,7 +61,8 @@ void CopyPixels(const Surface& from, Surface& to, Point at, const Rect& clip,
                                                        static_cast<size_t>(target.Width()));
         const auto destination = to.Row(y).subspan(static_cast<size_t>(target.left));
         if (!seeThrough) {
-            std::ranges::copy(source, destination.begin());
+            // On the rows' raw pointers, so the copy is one memmove rather than a loop of pixels.
+            std::copy_n(source.data(), source.size(), destination.data());
             continue;
         }
         for (size_t x = 0; x < source.size(); ++x) {
@@ -78,34 +82,97 @@ void FillPixels(Surface& to, const Rect& area, Rgb colour) {
     }
 }
 
-void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& frame) {
+// The part of the frame a window's own blit writes every pixel of: nothing when it lets its
+// parent show through.
+Rect OpaqueArea(const WindowRecord& record, Point at, const Rect& clip) {
+    if (record.seeThrough) {
+        return {};
+    }
+    const Size size = record.surface != nullptr
+                          ? Size{record.surface->Width(), record.surface->Height()}
+                          : record.ClientSize();
+    return Rect::FromSize(at.x, at.y, size.width, size.height).Intersect(clip);
+}
+
+// What is left of each piece with the hole cut out, in at most four pieces each.
+void CutOut(std::vector<Rect>& pieces, const Rect& hole) {
+    if (hole.IsEmpty()) {
+        return;
+    }
+    std::vector<Rect> left;
+    for (const Rect& piece : pieces) {
+        const Rect overlap = piece.Intersect(hole);
+        if (overlap.IsEmpty()) {
+            left.push_back(piece);
+            continue;
+        }
+        const std::array<Rect, 4> around = {
+            Rect{piece.left, piece.top, piece.right, overlap.top},
+            Rect{piece.left, overlap.bottom, piece.right, piece.bottom},
+            Rect{piece.left, overlap.top, overlap.left, overlap.bottom},
+            Rect{overlap.right, overlap.top, piece.right, overlap.bottom},
+        };
+        std::ranges::copy_if(around, std::back_inserter(left),
+                             [](const Rect& area) { return !area.IsEmpty(); });
+    }
+    pieces = std::move(left);
+}
+
+Point ChildAt(const WindowRecord& child, Point parentAt) {
+    return {parentAt.x + child.rect.left, parentAt.y + child.rect.top};
+}
+
+// A window's own pixels are copied only where neither an opaque child nor a window composed
+// later on top (`above`) covers them, as those overwrite every pixel of theirs anyway.
+void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& frame,
+              std::span<const Rect> above) {
     const Size client = record.ClientSize();
     const Rect inside = Rect::FromSize(at.x, at.y, client.width, client.height).Intersect(clip);
-    if (record.surface != nullptr) {
-        CopyPixels(*record.surface, frame, at, clip, record.seeThrough);
-    } else if (!record.seeThrough) {
-        FillPixels(frame, inside, record.windowClass->windowClass.background);
-    }
+    std::vector<const WindowRecord*> shown;
     for (WindowId child : record.children) {
         const WindowRecord* childRecord = Find(child);
         if (childRecord != nullptr && childRecord->isVisible) {
-            BlitTree(*childRecord, {at.x + childRecord->rect.left, at.y + childRecord->rect.top},
-                     inside, frame);
+            shown.push_back(childRecord);
         }
+    }
+    std::vector<Rect> uncovered = {clip};
+    for (const Rect& hole : above) {
+        CutOut(uncovered, hole);
+    }
+    for (const WindowRecord* child : shown) {
+        CutOut(uncovered, OpaqueArea(*child, ChildAt(*child, at), inside));
+    }
+    for (const Rect& piece : uncovered) {
+        if (record.surface != nullptr) {
+            CopyPixels(*record.surface, frame, at, piece, record.seeThrough);
+        } else if (!record.seeThrough) {
+            FillPixels(frame, inside.Intersect(piece), record.windowClass->windowClass.background);
+        }
+    }
+    for (const WindowRecord* child : shown) {
+        BlitTree(*child, ChildAt(*child, at), inside, frame, above);
     }
 }
 
+// The main window's tree is composed around its pop-ups, which are composed on top of it.
 void ComposeRoot(WindowRecord& root) {
     const Size client = root.ClientSize();
     if (root.frame.Width() != client.width || root.frame.Height() != client.height) {
         root.frame = Surface(client.width, client.height);
     }
-    BlitTree(root, {0, 0}, root.frame.Bounds(), root.frame);
+    const Rect bounds = root.frame.Bounds();
+    std::vector<const WindowRecord*> popUps;
+    std::vector<Rect> covered;
     for (WindowId popUp : root.popUps) {
         const WindowRecord* record = Find(popUp);
         if (record != nullptr && IsWindowVisible(popUp)) {
-            BlitTree(*record, core::OffsetInRoot(*record), root.frame.Bounds(), root.frame);
+            popUps.push_back(record);
+            covered.push_back(OpaqueArea(*record, core::OffsetInRoot(*record), bounds));
         }
+    }
+    BlitTree(root, {0, 0}, bounds, root.frame, covered);
+    for (const WindowRecord* record : popUps) {
+        BlitTree(*record, core::OffsetInRoot(*record), bounds, root.frame, {});
     }
     root.isFrameDirty = false;
 }
