@@ -41,9 +41,14 @@ std::string NotSavedText(std::string_view notDone, std::string_view reason,
 
 bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::string_view reason,
                          std::string_view afterwards) {
+    return ShowStoreFailureMessage(screen, NOT_SAVED_CAPTION, notDone, reason, afterwards);
+}
+
+bool ShowStoreFailureMessage(pb::WindowId screen, std::string_view caption,
+                             std::string_view notDone, std::string_view reason,
+                             std::string_view afterwards) {
     const std::string text = NotSavedText(notDone, reason, afterwards);
-    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(screen, text, NOT_SAVED_CAPTION);
-        !shown) {
+    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(screen, text, caption); !shown) {
         std::cerr << "pacebook: " << text
                   << "\n(the message cannot be shown: " << shown.Error().message << ")\n";
         return false;

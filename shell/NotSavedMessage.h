@@ -14,6 +14,7 @@
 #include <string_view>
 
 inline constexpr std::string_view NOT_SAVED_CAPTION = "Not saved";
+inline constexpr std::string_view NOT_READ_CAPTION = "Not read";
 
 // Why a store command failed, in words that fit after "because": "the disk is full".
 std::string StoreFailureReason(int32_t result);
@@ -26,3 +27,8 @@ std::string NotSavedText(std::string_view notDone, std::string_view reason,
 // the box cannot be shown; the reason then goes to standard error with the message itself.
 bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::string_view reason,
                          std::string_view afterwards);
+
+// The same message under another caption, for what could not be read (NOT_READ_CAPTION).
+bool ShowStoreFailureMessage(pb::WindowId screen, std::string_view caption,
+                             std::string_view notDone, std::string_view reason,
+                             std::string_view afterwards);

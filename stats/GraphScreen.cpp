@@ -345,7 +345,7 @@ void DrawLegend(pb::DeviceContext& dc) {
 }
 
 void LoadAndDraw(pb::WindowId dialog, int32_t direction) {
-    LoadStatisticsPage(direction);
+    LoadStatisticsPageFor(dialog, direction);
     DrawGraph(dialog);
 }
 
@@ -362,7 +362,7 @@ void TurnPage(pb::WindowId dialog, int32_t direction) {
     LoadAndDraw(dialog, direction);
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     switch (command) {
     case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
@@ -380,6 +380,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case PBKDLG06_FORWARD:
         TurnPage(dialog, PAGE_FORWARD);
+        break;
+    case COMMAND_PAGE_NOT_READ:
+        SayPageNotRead(dialog, static_cast<int32_t>(lParam));
         break;
     case PBKDLG06_REPORT:
         GraphWanted = StatisticsView::Report;

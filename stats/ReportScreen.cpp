@@ -175,7 +175,7 @@ void DrawRows(pb::DeviceContext& dc, int32_t tableBottom) {
 
 void ShowPage(pb::WindowId screen, int32_t direction) {
     ClearScreenArea(screen);
-    LoadStatisticsPage(direction);
+    LoadStatisticsPageFor(screen, direction);
     DrawReport(screen);
 }
 
@@ -185,7 +185,7 @@ void Open(pb::WindowId dialog) {
     ShowPage(dialog, PAGE_FIRST);
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     switch (command) {
     case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
@@ -206,6 +206,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
     case PBKDLG07_FORWARD:
         RepaintState = Repaint::AfterNext;
         ShowPage(dialog, PAGE_FORWARD);
+        break;
+    case COMMAND_PAGE_NOT_READ:
+        SayPageNotRead(dialog, static_cast<int32_t>(lParam));
         break;
     case PBKDLG07_GRAPH:
         GraphWanted = StatisticsView::Graph;

@@ -1,6 +1,7 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
+#include "shell/NotSavedMessage.h"
 #include "shell/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
@@ -212,4 +213,34 @@ int32_t LoadStatisticsPage(int32_t direction) {
     LastPageDirection = static_cast<int16_t>(direction == PAGE_FIRST ? PAGE_BACKWARD : direction);
     Publish(read, isForward);
     return result;
+}
+
+namespace {
+
+// How a load ends when nothing went wrong: the page filled, or the walk met an end of the table.
+bool IsReadFailure(int32_t result) {
+    switch (result) {
+    case 0:
+    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
+    case static_cast<int32_t>(engine::ErrorCode::EndOfTable):
+    case static_cast<int32_t>(engine::ErrorCode::StartOfTable):
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {
+    const int32_t result = LoadStatisticsPage(direction);
+    if (IsReadFailure(result)) {
+        pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_PAGE_NOT_READ, result);
+    }
+    return result;
+}
+
+void SayPageNotRead(pb::WindowId screen, int32_t result) {
+    ShowStoreFailureMessage(screen, NOT_READ_CAPTION, "The runs could not all be read",
+                            StoreFailureReason(result), "The screen shows what was read before.");
 }

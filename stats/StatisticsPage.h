@@ -8,6 +8,8 @@
 // reading, entry 0 of the page arrays is the oldest row. A week total is dated on the day its
 // week ends, in the month it is stored under; week 53 on 31 December.
 
+#include "platform/Window.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,3 +75,11 @@ int32_t LoadStatisticsPage(int32_t direction);
 
 // The page and the loader's state back as a fresh process has them.
 void ResetStatisticsPage();
+
+// The screens' way to load: LoadStatisticsPage, and when a read failed for any reason but an end
+// of the table (a closed, locked or damaged log), COMMAND_PAGE_NOT_READ is posted to `screen` with
+// the store's result as its long parameter, so the runner hears of it once the page is drawn.
+inline constexpr int32_t COMMAND_PAGE_NOT_READ = 1251;
+int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction);
+// Says over the screen that the page could not be read in full, why, and what is shown.
+void SayPageNotRead(pb::WindowId screen, int32_t result);

@@ -313,5 +313,25 @@ TEST_F(ReportTest, HelpReturnAndGraphPostTheirCodes) {
     EXPECT_FALSE(pb::IsWindow(report));
 }
 
+// A log that cannot be read (here: its table closed under the screen) is said over the report in
+// the store's words, and a sound log says nothing.
+TEST_F(ReportTest, APageThatCannotBeReadIsSaidOverTheScreen) {
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    InsertDays(3);
+    OpenReport(PBKDLG05_DAILY);
+    EXPECT_TRUE(messageBoxes.empty());
+
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG07_RETURN));
+    driver.RunUntilIdle();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG05_DAILY));
+    driver.RunUntilIdle();
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].find("Not read: The runs could not all be read because "), 0u)
+        << messageBoxes[0];
+    EXPECT_TRUE(IsShown(PBKDLG07_BACKWARD, "Backward"));
+}
+
 } // namespace
 } // namespace statstest
