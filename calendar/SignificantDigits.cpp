@@ -1,27 +1,32 @@
 #include "calendar/SignificantDigits.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 // No double has more than 767 significant decimal digits, so this precision writes every value
-// exactly: rounding then happens once, here, and never twice.
+// exactly. Writing that many digits is slow, so the digits are first written correctly rounded a
+// few places past the ones wanted: those decide the rounding unless they read as an exact half,
+// which only the exact expansion can confirm or deny.
 constexpr int32_t EXACT_PRECISION = 766;
+constexpr int32_t GUARD_DIGITS = 20;
 
-struct ExactExpansion {
+struct Expansion {
     bool isNegative = false;
     std::string digits;
     int32_t exponent = 0;
 };
 
-ExactExpansion ExpandExactly(double value) {
+Expansion Expand(double value, int32_t precision) {
     std::array<char, EXACT_PRECISION + 16> buffer{};
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific, EXACT_PRECISION);
+                                       std::chars_format::scientific, precision);
     const std::string_view text(buffer.data(), static_cast<size_t>(written.ptr - buffer.data()));
-    ExactExpansion expansion;
+    Expansion expansion;
     const size_t exponentAt = text.find('e');
     for (const char c : text.substr(0, exponentAt)) {
         if (c == '-') {
@@ -34,6 +39,27 @@ ExactExpansion ExpandExactly(double value) {
     const char* first = exponentText.data() + (exponentText.front() == '+' ? 1 : 0);
     std::from_chars(first, exponentText.data() + exponentText.size(), expansion.exponent);
     return expansion;
+}
+
+// A five followed by zeros only: the written digits may stand for a value a little below the
+// half, or above it, or for the half itself.
+bool ReadsAsHalf(std::string_view dropped) {
+    return !dropped.empty() && dropped.front() == '5' &&
+           dropped.find_first_not_of('0', 1) == std::string_view::npos;
+}
+
+// The value's digits, at least `wanted` of them, whose first dropped digit rounds as the exact
+// value's would. A carry in the guarded rounding (1.2999... written as 1.3000...) leaves kept
+// digits that the exact value rounds to anyway.
+Expansion ExpandForRounding(double value, size_t wanted) {
+    const auto precision =
+        static_cast<int32_t>(std::min<size_t>(wanted + GUARD_DIGITS - 1, EXACT_PRECISION));
+    Expansion guarded = Expand(value, precision);
+    if (precision == EXACT_PRECISION ||
+        !ReadsAsHalf(std::string_view(guarded.digits).substr(wanted))) {
+        return guarded;
+    }
+    return Expand(value, EXACT_PRECISION);
 }
 
 // Adds one unit in the last place; returns true when the carry ran out of digits (999 -> 000).
@@ -55,7 +81,7 @@ SignificantDigits RoundToSignificant(double value, int32_t count) {
     if (value == 0.0) {
         return {false, std::string(wanted, '0'), 0};
     }
-    ExactExpansion exact = ExpandExactly(value);
+    Expansion exact = ExpandForRounding(value, wanted);
     // Half away from zero: the first dropped digit alone decides, 5 or more rounds up.
     const bool roundsUp = exact.digits.size() > wanted && exact.digits[wanted] >= '5';
     exact.digits.resize(wanted, '0');

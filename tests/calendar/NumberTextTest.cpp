@@ -43,6 +43,11 @@ TEST(NumberText, RoundsHalfAwayFromZeroAndMovesToExponentsAtTheEdges) {
         {-1234.5678, 6, "-1234.57"},
         {7, 0, "7"},
         {-1e-300, 11, "-1.e-300"},
+        // Decimal ties that no double holds: the stored value lies just below or just above.
+        {0.15, 1, "0.1"},
+        {0.45, 1, "0.5"},
+        {2.675, 3, "2.67"},
+        {1.005, 3, "1"},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(NumberText(c.value, c.significantDigits), c.text) << c.value;
