@@ -104,8 +104,9 @@ class Backend {
     virtual void ShowHostWindow(HostWindowId host, ShowState state) = 0;
     // Brings the host window to the front and gives it the keyboard.
     virtual void ActivateHostWindow(HostWindowId host) = 0;
-    // Shows the composed picture of the content area (its size is the content size).
-    virtual void PresentFrame(HostWindowId host, const Surface& frame) = 0;
+    // Shows the composed picture of the content area (its size is the content size). Only the
+    // changed part differs from the picture presented before, unless the size differs too.
+    virtual void PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) = 0;
 
     // Takes the next event without waiting; false when there is none.
     virtual bool PollEvent(HostEvent& event) = 0;

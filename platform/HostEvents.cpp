@@ -172,7 +172,7 @@ void DeliverResized(WindowRecord& root, const HostEvent& event) {
         Queue(root.id, WM_MOVE, 0, MakePointParam(at.x, at.y), event);
     }
     Invalidate(root.id);
-    root.isFrameDirty = true;
+    core::MarkFrameDirty(root);
 }
 
 void DeliverFocusGained(WindowRecord& root, const HostEvent& event) {
@@ -246,7 +246,7 @@ void Deliver(const HostEvent& event) {
         break;
     case HostEventKind::Exposed:
         Invalidate(root->id);
-        root->isFrameDirty = true;
+        core::MarkFrameDirty(*root);
         break;
     case HostEventKind::CloseRequested:
         Queue(root->id, WM_CLOSE, 0, 0, event);

@@ -13,17 +13,6 @@ namespace pb {
 
 namespace {
 
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.IsEmpty()) {
-        return b;
-    }
-    if (b.IsEmpty()) {
-        return a;
-    }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 Rect ClientBounds(const WindowRecord& record) {
     const Size client = record.ClientSize();
     return {0, 0, client.width, client.height};
@@ -41,7 +30,7 @@ bool Touches(const Rect& a, const Rect& b) {
 void AddInvalid(std::vector<Rect>& invalid, Rect area) {
     for (auto at = invalid.begin(); at != invalid.end();) {
         if (Touches(*at, area)) {
-            area = Union(*at, area);
+            area = at->Union(area);
             invalid.erase(at);
             at = invalid.begin();
         } else {
@@ -155,12 +144,14 @@ void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& f
 }
 
 // The main window's tree is composed around its pop-ups, which are composed on top of it.
-void ComposeRoot(WindowRecord& root) {
+// Composes the damaged part of the frame and answers it.
+Rect ComposeRoot(WindowRecord& root) {
     const Size client = root.ClientSize();
     if (root.frame.Width() != client.width || root.frame.Height() != client.height) {
         root.frame = Surface(client.width, client.height);
+        root.frameDamage = core::WHOLE_FRAME;
     }
-    const Rect bounds = root.frame.Bounds();
+    const Rect bounds = root.frame.Bounds().Intersect(root.frameDamage);
     std::vector<const WindowRecord*> popUps;
     std::vector<Rect> covered;
     for (WindowId popUp : root.popUps) {
@@ -174,7 +165,8 @@ void ComposeRoot(WindowRecord& root) {
     for (const WindowRecord* record : popUps) {
         BlitTree(*record, core::OffsetInRoot(*record), bounds, root.frame, {});
     }
-    root.isFrameDirty = false;
+    root.frameDamage = {};
+    return bounds;
 }
 
 bool IsTransparentToMouse(WindowId window) {
@@ -262,7 +254,7 @@ std::optional<Rect> GetUpdateRect(WindowId window) {
     }
     Rect bounds;
     for (const Rect& area : record->invalid) {
-        bounds = Union(bounds, area);
+        bounds = bounds.Union(area);
     }
     return bounds;
 }
@@ -290,25 +282,32 @@ bool DrawsOverChildren(const WindowRecord& record) {
     return !record.children.empty() && (record.style & WS_CLIPCHILDREN) == 0;
 }
 
-// Copies onto each visible child the pixels of the parent's surface that differ from before.
-void CopyChangesOntoChildren(const WindowRecord& parent, const Surface& before,
-                             const Surface& after) {
-    if (before.Width() != after.Width() || before.Height() != after.Height()) {
-        return;
-    }
+// The children whose surfaces a drawing over them changes: a child that has not painted yet
+// will cover the drawing with its first paint anyway.
+std::vector<const WindowRecord*> PaintedChildren(const WindowRecord& parent) {
+    std::vector<const WindowRecord*> painted;
     for (WindowId child : parent.children) {
-        // A child that has not painted yet will cover the drawing with its first paint anyway.
         const WindowRecord* childRecord = Find(child);
-        if (childRecord == nullptr || !childRecord->isVisible || childRecord->surface == nullptr) {
-            continue;
+        if (childRecord != nullptr && childRecord->isVisible && childRecord->surface != nullptr) {
+            painted.push_back(childRecord);
         }
-        const Rect area = childRecord->rect.Intersect(after.Bounds());
+    }
+    return painted;
+}
+
+// Copies onto each painted child the pixels of the parent's surface that differ from before.
+void CopyChangesOntoChildren(const WindowRecord& parent, const SurfacePart& beforePart,
+                             const Surface& after) {
+    const Rect& beforeArea = beforePart.area;
+    const Surface& before = beforePart.pixels;
+    for (const WindowRecord* childRecord : PaintedChildren(parent)) {
+        const Rect area = childRecord->rect.Intersect(beforeArea).Intersect(after.Bounds());
         Surface& childSurface = *childRecord->surface;
         for (int32_t y = area.top; y < area.bottom; ++y) {
-            const auto was = before.Row(y);
+            const auto was = before.Row(y - beforeArea.top);
             const auto now = after.Row(y);
             for (int32_t x = area.left; x < area.right; ++x) {
-                if (was[static_cast<size_t>(x)] == now[static_cast<size_t>(x)]) {
+                if (was[static_cast<size_t>(x - beforeArea.left)] == now[static_cast<size_t>(x)]) {
                     continue;
                 }
                 childSurface.SetPixel(x - childRecord->rect.left, y - childRecord->rect.top,
@@ -318,12 +317,31 @@ void CopyChangesOntoChildren(const WindowRecord& parent, const Surface& before,
     }
 }
 
-std::optional<Surface> SnapshotIfDrawingOverChildren(WindowId window, const Surface& surface) {
+SurfacePart PartOf(const Surface& surface, const Rect& area) {
+    SurfacePart part{area, Surface(area.Width(), area.Height())};
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const auto row = surface.Row(y).subspan(static_cast<size_t>(area.left),
+                                                static_cast<size_t>(area.Width()));
+        std::ranges::copy(row, part.pixels.Row(y - area.top).begin());
+    }
+    return part;
+}
+
+// The part of the surface under the painted children; nothing when there are none.
+std::optional<SurfacePart> SnapshotIfDrawingOverChildren(WindowId window, const Surface& surface) {
     const WindowRecord* record = Find(window);
     if (record == nullptr || !DrawsOverChildren(*record)) {
         return std::nullopt;
     }
-    return surface;
+    Rect under;
+    for (const WindowRecord* child : PaintedChildren(*record)) {
+        under = under.Union(child->rect);
+    }
+    under = under.Intersect(surface.Bounds());
+    if (under.IsEmpty()) {
+        return std::nullopt;
+    }
+    return PartOf(surface, under);
 }
 
 } // namespace
@@ -349,7 +367,7 @@ WindowDC::~WindowDC() {
         if (before_) {
             CopyChangesOntoChildren(*record, *before_, *surface_);
         }
-        core::MarkFrameDirty(*record);
+        core::MarkFrameDamaged(*record, dc_.Touched());
     }
     if (recording_ != nullptr && recording_->Size() > 0) {
         core::AppendRecording(window_, *recording_);
@@ -402,10 +420,10 @@ void ComposeAndPresentFrames() {
         return;
     }
     for (auto& [id, record] : state->windows) {
-        if (record->kind == WindowKind::TopLevel && record->isFrameDirty) {
-            ComposeRoot(*record);
+        if (record->kind == WindowKind::TopLevel && !record->frameDamage.IsEmpty()) {
+            const Rect composed = ComposeRoot(*record);
             if (record->host.has_value() && record->isVisible) {
-                state->backend->PresentFrame(*record->host, record->frame);
+                state->backend->PresentFrame(*record->host, record->frame, composed);
             }
         }
     }
@@ -468,10 +486,29 @@ void AppendRecording(WindowId window, const DrawRecording& recording) {
     }
 }
 
-void MarkFrameDirty(WindowRecord& record) {
+void MarkFrameDamaged(WindowRecord& record, const Rect& clientArea) {
     if (WindowRecord* root = RootOf(record)) {
-        root->isFrameDirty = true;
+        const Point at = OffsetInRoot(record);
+        root->frameDamage = root->frameDamage.Union(clientArea.Offset(at.x, at.y));
     }
+}
+
+void MarkFrameDirty(WindowRecord& record) {
+    WindowRecord* root = RootOf(record);
+    if (root == nullptr) {
+        return;
+    }
+    if (root == &record) {
+        root->frameDamage = WHOLE_FRAME;
+        return;
+    }
+    // The whole outer rectangle, wherever the client area lies in it.
+    const Point at = OffsetInRoot(record);
+    const Point offset = record.ClientOffset();
+    const Rect outer =
+        Rect::FromSize(at.x - offset.x, at.y - offset.y, record.rect.Width() + offset.x,
+                       record.rect.Height() + offset.y);
+    root->frameDamage = root->frameDamage.Union(outer);
 }
 
 void InvalidateTree(WindowRecord& record) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ struct ClassRecord {
 };
 
 enum class WindowKind { TopLevel, PopUp, Child };
+
+// A frame damage that holds any frame.
+constexpr Rect WHOLE_FRAME = {0, 0, std::numeric_limits<int32_t>::max(),
+                              std::numeric_limits<int32_t>::max()};
 
 struct WindowRecord {
     WindowId id = NO_WINDOW;
@@ -56,7 +61,8 @@ struct WindowRecord {
     // Top-level windows only.
     std::optional<HostWindowId> host;
     Surface frame;
-    bool isFrameDirty = true;
+    // The part of the frame to compose again, in frame coordinates: all of it at first.
+    Rect frameDamage = WHOLE_FRAME;
     WindowId lastFocus = NO_WINDOW;
     std::vector<WindowId> popUps; // composited pop-ups, bottom to top
 
@@ -119,6 +125,8 @@ WindowRecord* RootOf(WindowRecord& record);
 Point OffsetInRoot(const WindowRecord& record);
 Point RootClientOnScreen(const WindowRecord& root);
 void MarkFrameDirty(WindowRecord& record);
+// Only part of the window changed: client coordinates.
+void MarkFrameDamaged(WindowRecord& record, const Rect& clientArea);
 void InvalidateTree(WindowRecord& record);
 // The top-most enabled window under a point of the root's client area; 0 when the point lies
 // on a disabled window (as over an owner while its modal dialog runs).

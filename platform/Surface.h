@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,6 +35,20 @@ class Surface {
         pixels_ = std::move(grown);
         width_ = width;
         height_ = height;
+    }
+
+    // Becomes a copy of `from`. When the sizes match only `changed` is copied: the caller knows
+    // the rest to be the same already.
+    void CopyFrom(const Surface& from, const Rect& changed) {
+        if (width_ != from.width_ || height_ != from.height_) {
+            *this = from;
+            return;
+        }
+        const Rect area = changed.Intersect(Bounds());
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            std::copy_n(from.pixels_.data() + Index(area.left, y),
+                        static_cast<size_t>(area.Width()), pixels_.data() + Index(area.left, y));
+        }
     }
 
     Rgb GetPixel(int32_t x, int32_t y) const { return Unpack(pixels_[Index(x, y)]); }

@@ -226,6 +226,12 @@ bool IsRedrawEnabled(WindowId window);
 // A window without WS_CLIPCHILDREN (a dialog) draws over its children as the old desktop did:
 // what its drawing changed where a visible child lies is copied onto that child at release, and
 // stays there until the child paints itself again.
+// A copy of one area of a surface.
+struct SurfacePart {
+    Rect area;
+    Surface pixels;
+};
+
 class WindowDC {
   public:
     WindowDC(WindowId window, std::shared_ptr<Surface> surface, Point origin, Rect clip,
@@ -244,9 +250,9 @@ class WindowDC {
     WindowId window_;
     std::shared_ptr<Surface> surface_;
     std::unique_ptr<DrawRecording> recording_;
-    // The surface as it was when the context was made, kept only for a window that draws over
-    // its children.
-    std::optional<Surface> before_;
+    // For a window that draws over its children: the part of its surface under the children
+    // that have painted, as it was when the context was made.
+    std::optional<SurfacePart> before_;
     DeviceContext dc_;
     bool isReleased_ = false;
 };

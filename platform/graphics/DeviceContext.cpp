@@ -184,7 +184,8 @@ GraphicsStatus DeviceContext::TextOut(int32_t x, int32_t y, std::string_view tex
     if (state_.backgroundMode == BackgroundMode::Opaque) {
         FillSurfaceRect(onSurface, Brush::Solid(state_.backgroundColor));
     }
-    face->DrawText(target_, state_.clip, {onSurface.left, onSurface.top}, text, state_.textColor);
+    Touch(face->DrawText(target_, state_.clip, {onSurface.left, onSurface.top}, text,
+                         state_.textColor));
     return GraphicsStatus::Ok();
 }
 
@@ -193,6 +194,7 @@ GraphicsStatus DeviceContext::TextOut(int32_t x, int32_t y, std::string_view tex
 // Pattern bits are looked up by device coordinates, so a pattern lines up across fills made
 // through the same context, wherever its origin lies on the surface.
 void DeviceContext::FillSpan(int32_t y, int32_t left, int32_t right, const Brush& brush) {
+    Touch({left, y, right, y + 1});
     std::span<uint32_t> row = target_.Row(y);
     if (brush.Style() == BrushStyle::Solid) {
         std::fill(row.begin() + left, row.begin() + right, Surface::Pack(brush.Colour()));
@@ -290,6 +292,7 @@ void DeviceContext::PlotPen(int32_t surfaceX, int32_t surfaceY) {
     const int32_t w = state_.pen.PixelWidth();
     if (w == 1) {
         if (state_.clip.Contains({surfaceX, surfaceY})) {
+            Touch(Rect::FromSize(surfaceX, surfaceY, 1, 1));
             target_.Row(surfaceY)[surfaceX] = Surface::Pack(state_.pen.colour);
         }
         return;
@@ -421,6 +424,7 @@ void DeviceContext::SetPixel(int32_t x, int32_t y, Rgb colour) {
     }
     const Point p{x + origin_.x, y + origin_.y};
     if (state_.clip.Contains(p)) {
+        Touch(Rect::FromSize(p.x, p.y, 1, 1));
         target_.SetPixel(p.x, p.y, colour);
     }
 }
@@ -442,6 +446,7 @@ void DeviceContext::DrawFocusRect(const Rect& rect) {
     if (rect.IsEmpty()) {
         return;
     }
+    Touch(ToSurface(rect).Intersect(state_.clip));
     const auto invertDot = [this](int32_t x, int32_t y) {
         const Point p{x + origin_.x, y + origin_.y};
         if (((x + y) & 1) == 0 && state_.clip.Contains(p)) {

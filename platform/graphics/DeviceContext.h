@@ -73,6 +73,10 @@ class DeviceContext {
     // A dotted frame that inverts every other pixel, so drawing it twice removes it.
     void DrawFocusRect(const Rect& rect);
 
+    // Surface coordinates: a rectangle holding every pixel drawn so far, so that only that much
+    // of a window needs composing again.
+    const Rect& Touched() const { return touched_; }
+
   private:
     const FontFace* SelectedFace() const;
     DrawOperation Record(DrawOp op) const;
@@ -83,11 +87,13 @@ class DeviceContext {
     void PlotPen(int32_t surfaceX, int32_t surfaceY);
     void DrawPenLine(Point from, Point to);
     void FrameWithPen(const Rect& rect);
+    void Touch(const Rect& surfaceArea) { touched_ = touched_.Union(surfaceArea); }
 
     Surface& target_;
     Point origin_;
     DrawRecording* recording_;
     DeviceContextState state_;
+    Rect touched_;
 };
 
 // Puts a device context's state back when the scope ends, so a screen that sets colours for one

@@ -481,7 +481,7 @@ class FreeTypeFace final : public FontFace {
 
     const TextMetrics& Metrics() const override { return metrics_; }
     int32_t TextWidth(std::string_view text) const override;
-    void DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
+    Rect DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
                   Rgb colour) const override;
     const std::string& FamilyName() const override { return family_; }
     const std::string& StyleName() const override { return style_; }
@@ -495,7 +495,7 @@ class FreeTypeFace final : public FontFace {
     double SampleAverageUnits() const;
     const Glyph& GlyphFor(char32_t code) const;
     Glyph RenderGlyph(char32_t code) const;
-    static void BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour);
+    static Rect BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour);
 
     std::shared_ptr<FreeTypeLibrary> library_; // outlives face_ (members die in reverse order)
     std::shared_ptr<const FontFile> file_;
@@ -622,10 +622,10 @@ int32_t FreeTypeFace::TextWidth(std::string_view text) const {
     return width;
 }
 
-void FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour) {
+Rect FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour) {
     const Rect box = Rect::FromSize(at.x, at.y, glyph.width, glyph.height).Intersect(clip);
     if (box.IsEmpty()) {
-        return;
+        return box;
     }
     const uint32_t solid = Surface::Pack(colour);
     for (int32_t y = box.top; y < box.bottom; ++y) {
@@ -641,20 +641,24 @@ void FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& 
             }
         }
     }
+    return box;
 }
 
-void FreeTypeFace::DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
+Rect FreeTypeFace::DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
                             Rgb colour) const {
     clip = clip.Intersect(target.Bounds());
     const int32_t baseline = origin.y + metrics_.ascent;
     int32_t penX = origin.x;
+    Rect touched;
     for (Utf8Reader reader(text); !reader.AtEnd();) {
         const Glyph& glyph = GlyphFor(reader.Next());
         if (!glyph.coverage.empty()) {
-            BlitGlyph(target, clip, {penX + glyph.left, baseline - glyph.top}, glyph, colour);
+            touched = touched.Union(
+                BlitGlyph(target, clip, {penX + glyph.left, baseline - glyph.top}, glyph, colour));
         }
         penX += glyph.advance;
     }
+    return touched;
 }
 
 // ---- the engine -----------------------------------------------------------------------------

@@ -33,8 +33,9 @@ class FontFace {
     // Sum of the advances of the UTF-8 text, in whole pixels, as TextOut places it.
     virtual int32_t TextWidth(std::string_view text) const = 0;
     // Draws the text with its cell's top-left at origin (surface coordinates), blending each
-    // glyph's coverage in colour onto the surface, touching only pixels inside clip.
-    virtual void DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
+    // glyph's coverage in colour onto the surface, touching only pixels inside clip. Answers a
+    // rectangle holding every pixel touched.
+    virtual Rect DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
                           Rgb colour) const = 0;
 
     // What the request resolved to, for tests and diagnostics.

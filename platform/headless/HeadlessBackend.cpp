@@ -164,11 +164,13 @@ void HeadlessBackend::ChangeByUser(HostWindowId host, HostEventKind kind, const 
     Report(kind, host, *window);
 }
 
-void HeadlessBackend::PresentFrame(HostWindowId host, const Surface& frame) {
-    if (HostWindow* window = Find(host)) {
-        window->frame = frame;
-        ++window->presentCount;
+void HeadlessBackend::PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) {
+    HostWindow* window = Find(host);
+    if (window == nullptr) {
+        return;
     }
+    ++window->presentCount;
+    window->frame.CopyFrom(frame, changed);
 }
 
 void HeadlessBackend::Inject(HostEvent event) {

@@ -39,7 +39,7 @@ class HeadlessBackend final : public Backend {
     void SetHostWindowRect(HostWindowId host, const Rect& content) override;
     void ShowHostWindow(HostWindowId host, ShowState state) override;
     void ActivateHostWindow(HostWindowId host) override;
-    void PresentFrame(HostWindowId host, const Surface& frame) override;
+    void PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) override;
     bool PollEvent(HostEvent& event) override;
     WaitOutcome WaitForEvents() override;
     PlatformStatus SetClipboardText(std::string_view text) override;

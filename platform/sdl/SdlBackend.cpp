@@ -56,19 +56,23 @@ SDL_Rect ToSdl(const Rect& r, int32_t scale) {
     return {r.left * scale, r.top * scale, r.Width() * scale, r.Height() * scale};
 }
 
-// The smallest rectangle holding every pixel in which the two pictures (of one size) differ.
-Rect ChangedArea(const Surface& before, const Surface& after) {
-    Rect changed{after.Width(), after.Height(), 0, 0};
-    for (int32_t y = 0; y < after.Height(); ++y) {
-        auto a = before.Row(y);
-        auto b = after.Row(y);
+// The smallest rectangle holding every pixel of `within` in which the two pictures (of one size)
+// differ.
+Rect ChangedArea(const Surface& before, const Surface& after, const Rect& within) {
+    const Rect area = within.Intersect(after.Bounds());
+    const auto left = static_cast<size_t>(area.left);
+    const auto width = static_cast<size_t>(area.Width());
+    Rect changed{area.right, area.bottom, area.left, area.top};
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        auto a = before.Row(y).subspan(left, width);
+        auto b = after.Row(y).subspan(left, width);
         if (std::equal(a.begin(), a.end(), b.begin())) {
             continue;
         }
         auto first = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
         auto last = a.rend() - std::mismatch(a.rbegin(), a.rend(), b.rbegin()).first;
-        changed.left = std::min(changed.left, static_cast<int32_t>(first));
-        changed.right = std::max(changed.right, static_cast<int32_t>(last));
+        changed.left = std::min(changed.left, area.left + static_cast<int32_t>(first));
+        changed.right = std::max(changed.right, area.left + static_cast<int32_t>(last));
         changed.top = std::min(changed.top, y);
         changed.bottom = y + 1;
     }
@@ -136,7 +140,7 @@ class SdlBackend final : public Backend {
     void SetHostWindowRect(HostWindowId host, const Rect& content) override;
     void ShowHostWindow(HostWindowId host, ShowState state) override;
     void ActivateHostWindow(HostWindowId host) override;
-    void PresentFrame(HostWindowId host, const Surface& frame) override;
+    void PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) override;
     bool PollEvent(HostEvent& event) override;
     WaitOutcome WaitForEvents() override;
     PlatformStatus SetClipboardText(std::string_view text) override;
@@ -283,7 +287,7 @@ bool SdlBackend::Blit(HostWindow& host, const Surface& frame, const Rect& area) 
     return source && SDL_BlitSurface(source.get(), nullptr, target, &place) == 0;
 }
 
-void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame) {
+void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) {
     HostWindow* h = Find(host);
     if (h == nullptr) {
         return;
@@ -295,7 +299,8 @@ void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame) {
                              h->lastFrame.Height() != frame.Height() ||
                              width != frame.Width() * scale_ || height != frame.Height() * scale_;
     h->needsFullPresent = h->needsFullPresent || sizeChanged;
-    const Rect area = h->needsFullPresent ? frame.Bounds() : ChangedArea(h->lastFrame, frame);
+    const Rect area =
+        h->needsFullPresent ? frame.Bounds() : ChangedArea(h->lastFrame, frame, changed);
     if (area.IsEmpty() && !h->needsFullPresent) {
         return;
     }
@@ -309,7 +314,7 @@ void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame) {
         }
         return;
     }
-    h->lastFrame = frame;
+    h->lastFrame.CopyFrom(frame, area);
     h->needsFullPresent = false;
 }
 
@@ -430,7 +435,7 @@ void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& event) {
         // Put the last picture back at once; the program repaints what it wants on top.
         if (host->lastFrame.Width() > 0) {
             host->needsFullPresent = true;
-            PresentFrame(event.windowID, host->lastFrame);
+            PresentFrame(event.windowID, host->lastFrame, host->lastFrame.Bounds());
         }
         report(HostEventKind::Exposed);
         break;

@@ -5,7 +5,11 @@
 #include "platform/graphics/StockObjects.h"
 #include "platform/graphics/StylePainter.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace pb::testing {
 namespace {
@@ -99,6 +103,56 @@ TEST_F(DrawingTest, ADialogsDrawingCoversItsControlsUntilTheyPaintAgain) {
     Invalidate(GetFirstChild(dialog));
     driver.RunUntilIdle();
     EXPECT_EQ(Pixel(onButton), BUTTON_FACE_COLOR) << "until the control painted itself again";
+}
+
+// Only the changed part of a frame is composed and presented again; the frame must still be the
+// one a whole composition gives, whatever moved, went or came.
+TEST_F(DrawingTest, AFrameComposedInPartsIsTheFrameComposedWhole) {
+    FillWholeWindow(mainWindow, {4, 23, 624, 426}, BLUE);
+    const WindowId entry =
+        CreateDialogFromTemplate(EntryTemplate(), mainWindow, log.Procedure()).ValueOr(0);
+    ASSERT_NE(entry, NO_WINDOW);
+    driver.RunUntilIdle();
+    const WindowId accept = GetDialogItem(entry, IDOK);
+    const auto steps = std::to_array<std::pair<const char*, std::function<void()>>>({
+        {"a control hidden", [&] { ShowWindow(GetDialogItem(entry, HELP), ShowCommand::Hide); }},
+        {"a control moved",
+         [&] { MoveWindow(accept, Rect::FromSize(200, 20, 60, 30), Redraw::Yes); }},
+        {"a control drawn on",
+         [&] {
+             FillWholeWindow(accept, {0, 0, 10, 10}, RED);
+         }},
+        {"text and a line over the dialog's controls",
+         [&] {
+             std::optional<WindowDC> dc = GetWindowDC(entry);
+             ASSERT_TRUE(dc.has_value());
+             EXPECT_TRUE(dc->Dc().TextOut(5, 40, "Invalid input").IsOk());
+             dc->Dc().SelectPen(Pen::Solid(RED, 3));
+             dc->Dc().MoveTo(0, 100);
+             dc->Dc().LineTo(180, 30);
+             dc->Dc().DrawFocusRect({60, 60, 120, 90});
+         }},
+        {"a control gone", [&] { DestroyWindow(GetDialogItem(entry, IDCANCEL)); }},
+        {"the dialog moved",
+         [&] { MoveWindow(entry, Rect::FromSize(300, 200, 200, 150), Redraw::Yes); }},
+        {"a dialog on top",
+         [&] {
+             EXPECT_TRUE(
+                 CreateDialogFromTemplate(NoticeTemplate(), mainWindow, log.Procedure()).IsOk());
+         }},
+        {"the dialog gone", [&] { DestroyWindow(entry); }},
+    });
+    for (const auto& [what, step] : steps) {
+        step();
+        driver.RunUntilIdle();
+        const Surface inParts = *driver.Frame(mainWindow);
+        EXPECT_TRUE(std::ranges::equal(driver.Host(mainWindow)->frame.Pixels(), inParts.Pixels()))
+            << what << ": the presented frame is the composed one";
+        driver.ExposeHost(mainWindow);
+        driver.RunUntilIdle();
+        EXPECT_TRUE(std::ranges::equal(driver.Frame(mainWindow)->Pixels(), inParts.Pixels()))
+            << what << ": composing the whole frame changed it";
+    }
 }
 
 TEST_F(DrawingTest, TheDefaultButtonHasTheHeavierFrameAndTheFocusTheDottedRectangle) {

@@ -273,7 +273,7 @@ TEST_F(SdlBackendOnXvfb, OnlyTheChangedAreaOfAFrameIsShownAgainAndTheRestStays) 
             frame.SetPixel(x, y, RED);
         }
     }
-    backend_->PresentFrame(*GetHostWindow(probe_), frame);
+    backend_->PresentFrame(*GetHostWindow(probe_), frame, frame.Bounds());
     auto shot = x_->Capture(window_);
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->At(150, 100), BLUE);
