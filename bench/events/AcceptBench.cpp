@@ -158,6 +158,8 @@ class Program {
     Program(Place place, int32_t eventCount)
         : place_(place), eventCount_(eventCount), directory_("pacebook-bench", DirectoryOf(place)) {
         ResetProgramState();
+        // The recording of every drawing call is the tests' aid; the program runs without it.
+        pb::SetDrawRecording(false);
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
         // A message box is a failure said to the user: its text is kept and OK pressed.
         testsupport::AnswerMessageBoxes(driver_,
