@@ -24,7 +24,6 @@ PlatformResult<HostWindowId> HeadlessBackend::CreateHostWindow(const HostWindowS
     window.title = wanted.title;
     window.content = wanted.content;
     window.normalContent = wanted.content;
-    window.frame = Surface(wanted.content.Width(), wanted.content.Height());
     const HostWindowId id = nextHost_++;
     hosts_.emplace(id, std::move(window));
     return id;
@@ -165,12 +164,10 @@ void HeadlessBackend::ChangeByUser(HostWindowId host, HostEventKind kind, const 
 }
 
 void HeadlessBackend::PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) {
-    HostWindow* window = Find(host);
-    if (window == nullptr) {
-        return;
+    if (HostWindow* window = Find(host)) {
+        ++window->presentCount;
+        window->presented = changed.Intersect(frame.Bounds());
     }
-    ++window->presentCount;
-    window->frame.CopyFrom(frame, changed);
 }
 
 void HeadlessBackend::Inject(HostEvent event) {

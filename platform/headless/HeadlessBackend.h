@@ -11,11 +11,12 @@
 
 namespace pb::headless {
 
-// A backend without a display: every host window is a rectangle and its last presented frame
-// in memory. Input comes from Inject (the HeadlessDriver's calls). When the core waits and
-// nothing is queued, the idle hook runs and may inject input or post messages; when it gives
-// nothing (or there is no hook), the wait is a stall: the stall handler reports it and the
-// core's loop gives up instead of blocking forever.
+// A backend without a display: every host window is a rectangle. A present costs nothing, as on
+// a display that shows the frame where it was composed (the driver reads the pixels from the
+// core's frame); only its count and area are kept. Input comes from Inject (the HeadlessDriver's
+// calls). When the core waits and nothing is queued, the idle hook runs and may inject input or
+// post messages; when it gives nothing (or there is no hook), the wait is a stall: the stall
+// handler reports it and the core's loop gives up instead of blocking forever.
 class HeadlessBackend final : public Backend {
   public:
     struct HostWindow {
@@ -23,8 +24,8 @@ class HeadlessBackend final : public Backend {
         Rect content;
         ShowState state = ShowState::Hidden;
         Rect normalContent; // where a maximised or minimised window returns to
-        Surface frame;      // the last presented frame
         int32_t presentCount = 0;
+        Rect presented; // the changed area the last present named
     };
     // May inject input, post messages or invalidate windows; doing none of these is a stall.
     using IdleHook = std::function<void()>;

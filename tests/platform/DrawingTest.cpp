@@ -105,6 +105,22 @@ TEST_F(DrawingTest, ADialogsDrawingCoversItsControlsUntilTheyPaintAgain) {
     EXPECT_EQ(Pixel(onButton), BUTTON_FACE_COLOR) << "until the control painted itself again";
 }
 
+TEST_F(DrawingTest, ASmallDrawingOnAControlPresentsOnlyItsPixels) {
+    const WindowId entry =
+        CreateDialogFromTemplate(EntryTemplate(), mainWindow, log.Procedure()).ValueOr(0);
+    ASSERT_NE(entry, NO_WINDOW);
+    driver.RunUntilIdle();
+    const int32_t presents = driver.Host(mainWindow)->presentCount;
+    FillWholeWindow(GetDialogItem(entry, IDOK), {2, 3, 12, 8}, RED);
+    driver.RunUntilIdle();
+    const auto* host = driver.Host(mainWindow);
+    EXPECT_EQ(host->presentCount, presents + 1);
+    EXPECT_EQ(host->presented.Width(), 10);
+    EXPECT_EQ(host->presented.Height(), 5);
+    EXPECT_EQ(Pixel({host->presented.left, host->presented.top}), RED);
+    EXPECT_EQ(Pixel({host->presented.right - 1, host->presented.bottom - 1}), RED);
+}
+
 // Only the changed part of a frame is composed and presented again; the frame must still be the
 // one a whole composition gives, whatever moved, went or came.
 TEST_F(DrawingTest, AFrameComposedInPartsIsTheFrameComposedWhole) {
@@ -146,8 +162,6 @@ TEST_F(DrawingTest, AFrameComposedInPartsIsTheFrameComposedWhole) {
         step();
         driver.RunUntilIdle();
         const Surface inParts = *driver.Frame(mainWindow);
-        EXPECT_TRUE(std::ranges::equal(driver.Host(mainWindow)->frame.Pixels(), inParts.Pixels()))
-            << what << ": the presented frame is the composed one";
         driver.ExposeHost(mainWindow);
         driver.RunUntilIdle();
         EXPECT_TRUE(std::ranges::equal(driver.Frame(mainWindow)->Pixels(), inParts.Pixels()))
