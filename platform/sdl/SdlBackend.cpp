@@ -312,6 +312,8 @@ void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame, const Rec
             std::fprintf(stderr, "cannot show the window's picture: %s\n", SDL_GetError());
             h->hasReportedPresentError = true;
         }
+        // The core names only what changed since this present; the next one shows everything.
+        h->needsFullPresent = true;
         return;
     }
     h->lastFrame.CopyFrom(frame, area);
