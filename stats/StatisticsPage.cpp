@@ -215,10 +215,7 @@ int32_t LoadStatisticsPage(int32_t direction) {
     return result;
 }
 
-namespace {
-
-// How a load ends when nothing went wrong: the page filled, or the walk met an end of the table.
-bool IsReadFailure(int32_t result) {
+bool IsStoreReadFailure(int32_t result) {
     switch (result) {
     case 0:
     case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
@@ -230,11 +227,9 @@ bool IsReadFailure(int32_t result) {
     }
 }
 
-} // namespace
-
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {
     const int32_t result = LoadStatisticsPage(direction);
-    if (IsReadFailure(result)) {
+    if (IsStoreReadFailure(result)) {
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_PAGE_NOT_READ, result);
     }
     return result;

@@ -76,6 +76,10 @@ int32_t LoadStatisticsPage(int32_t direction);
 // The page and the loader's state back as a fresh process has them.
 void ResetStatisticsPage();
 
+// Whether a read's result is a failure of the table (a closed, locked or damaged log) rather than
+// a row not found or an end of the table.
+bool IsStoreReadFailure(int32_t result);
+
 // The screens' way to load: LoadStatisticsPage, and when a read failed for any reason but an end
 // of the table (a closed, locked or damaged log), COMMAND_PAGE_NOT_READ is posted to `screen` with
 // the store's result as its long parameter, so the runner hears of it once the page is drawn.

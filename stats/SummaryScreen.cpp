@@ -5,10 +5,12 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG04.h"
+#include "shell/NotSavedMessage.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
 #include "stats/FigureTexts.h"
+#include "stats/StatisticsPage.h"
 
 #include <optional>
 #include <string_view>
@@ -173,20 +175,50 @@ void DrawFigures(pb::DeviceContext& dc, const SummaryLines& summary) {
     }
 }
 
+int32_t DrawSummary(const SummaryLines& summary) {
+    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+    if (!window) {
+        return summary.lifetimeResult != 0 ? summary.lifetimeResult : 1;
+    }
+    pb::DeviceContext& dc = window->Dc();
+    pb::DeviceContextSaver saver(dc);
+    DrawTitle(dc);
+    if (summary.lifetimeResult != 0) {
+        DrawNothingFound(dc);
+        return summary.lifetimeResult;
+    }
+    DrawLabels(dc);
+    DrawHeadingAndBoxes(dc);
+    DrawFigures(dc, summary);
+    return 1;
+}
+
+// A table that could not be read is said once, at the opening, after the summary is drawn; the
+// repaints that follow a message box draw again without saying it again.
 void Open(pb::WindowId dialog) {
     ClearScreenArea(dialog);
     RepaintState = Repaint::Nothing;
     ActiveScreen = dialog;
-    DrawSummaryStatistics(dialog);
+    SetWorkDateToToday();
+    const SummaryLines summary = GatherSummaryLines();
+    DrawSummary(summary);
+    if (summary.readFailure != 0) {
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_PAGE_NOT_READ, summary.readFailure);
+    }
 }
 
-void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     switch (command) {
     case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
         DrawSummaryStatistics(dialog);
+        break;
+    case COMMAND_PAGE_NOT_READ:
+        ShowStoreFailureMessage(dialog, NOT_READ_CAPTION, "The summary could not be read",
+                                StoreFailureReason(static_cast<int32_t>(lParam)),
+                                "The screen shows only what could be read.");
         break;
     case COMMAND_HELP:
     case PBKDLG04_HELP:
@@ -219,6 +251,9 @@ SummaryLines GatherSummaryLines() {
     const int32_t week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
     for (size_t i = 1; i < summary.lines.size(); ++i) {
         summary.lifetimeResult = SearchTotal(summary.lines[i], LINE_TYPES[i], week);
+        if (summary.readFailure == 0 && IsStoreReadFailure(summary.lifetimeResult)) {
+            summary.readFailure = summary.lifetimeResult;
+        }
     }
     for (SummaryLine& line : summary.lines) {
         FillTexts(line);
@@ -228,22 +263,7 @@ SummaryLines GatherSummaryLines() {
 
 int32_t DrawSummaryStatistics(pb::WindowId /*screen*/) {
     SetWorkDateToToday();
-    const SummaryLines summary = GatherSummaryLines();
-    std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
-    if (!window) {
-        return summary.lifetimeResult != 0 ? summary.lifetimeResult : 1;
-    }
-    pb::DeviceContext& dc = window->Dc();
-    pb::DeviceContextSaver saver(dc);
-    DrawTitle(dc);
-    if (summary.lifetimeResult != 0) {
-        DrawNothingFound(dc);
-        return summary.lifetimeResult;
-    }
-    DrawLabels(dc);
-    DrawHeadingAndBoxes(dc);
-    DrawFigures(dc, summary);
-    return 1;
+    return DrawSummary(GatherSummaryLines());
 }
 
 pb::LResult PBKDLG04MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,

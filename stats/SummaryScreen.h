@@ -29,6 +29,9 @@ struct SummaryLines {
     std::array<SummaryLine, SUMMARY_LINE_COUNT> lines;
     // The result of the lifetime total's search: not 0 when the table has nothing to summarise.
     int32_t lifetimeResult = 0;
+    // The result of the first search that failed to read the table (closed, locked, damaged);
+    // 0 when every search read it.
+    int32_t readFailure = 0;
 };
 
 // The six lines for the working date as it stands: the last run from memory, the periods from

@@ -150,5 +150,26 @@ TEST_F(SummaryTest, GraphAndReportLeadToTheStatisticsTypeMenu) {
     }
 }
 
+// A log that cannot be read (here: its table closed under the program) is said once over the
+// summary in the store's words; a repaint draws the summary again without saying it again, and
+// a sound log says nothing.
+TEST_F(SummaryTest, ATableThatCannotBeReadIsSaidOnceOverTheSummary) {
+    AnswerMessageBoxes();
+    OpenSummary();
+    EXPECT_TRUE(messageBoxes.empty());
+    Press(pb::VK_ESCAPE);
+
+    ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_CLOSE, Store), 0);
+    PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
+    ASSERT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].find("Not read: The summary could not be read because "), 0u)
+        << messageBoxes[0];
+    pb::PostMessage(ActiveScreen, pb::WM_COMMAND, COMMAND_REPAINT, 0);
+    driver.RunUntilIdle();
+    EXPECT_EQ(messageBoxes.size(), 1u);
+    EXPECT_FALSE(driver.RecordingOf(MainWindow).FindText("No Event information found.").empty());
+}
+
 } // namespace
 } // namespace statstest
