@@ -97,14 +97,7 @@ std::optional<std::string> RunFault(const Run& run) {
 }
 
 EventRecord EventOf(const Run& run) {
-    EventRecord event;
-    event.type = RecordType::Event;
-    event.year = run.year - 1900;
-    event.month = run.month - 1;
-    event.day = run.day;
-    event.week = WeekOfYear(event.year, event.month, event.day);
-    event.seconds = run.seconds;
-    event.miles = run.miles;
+    EventRecord event = EventOn(run.year - 1900, run.month - 1, run.day, run.seconds, run.miles);
     event.route = run.route;
     event.description = run.description;
     return event;

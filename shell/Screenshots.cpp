@@ -135,19 +135,13 @@ bool Stored(int32_t command, EventRecord& event, std::string_view what) {
 
 // The run's day: daysBefore the picture's day, at most a month before.
 EventRecord PictureEvent(const PictureRun& run) {
-    EventRecord event;
-    event.type = RecordType::Event;
-    event.year = PICTURE_YEAR;
-    event.month = PICTURE_MONTH;
-    event.day = PICTURE_DAY - run.daysBefore;
-    if (event.day < 1) {
-        event.month -= 1;
-        event.day += MonthLength(event.year, event.month);
+    int32_t month = PICTURE_MONTH;
+    int32_t day = PICTURE_DAY - run.daysBefore;
+    if (day < 1) {
+        month -= 1;
+        day += MonthLength(PICTURE_YEAR, month);
     }
-    event.week = WeekOfYear(event.year, event.month, event.day);
-    event.seconds = run.minutes * 60.0;
-    event.miles = run.miles;
-    return event;
+    return EventOn(PICTURE_YEAR, month, day, run.minutes * 60.0, run.miles);
 }
 
 bool StoreRuns(std::span<const PictureRun> runs) {
@@ -190,12 +184,7 @@ constexpr std::array<PictureRun, 10> GRAPH_RUNS = {{
 // The run typed in was stored for today, which would be the newest row of every report; the
 // report's runs are the picture's, so the same picture is drawn on any day.
 bool ReplaceTypedRun() {
-    EventRecord typed;
-    typed.type = RecordType::Event;
-    typed.year = WorkYear;
-    typed.month = WorkMonth;
-    typed.day = WorkDay;
-    typed.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
+    EventRecord typed = EventOn(WorkYear, WorkMonth, WorkDay, 0.0, 0.0);
     typed.number = 1;
     if (!Stored(STORE_SEARCH, typed, "the run typed in is not found") ||
         !Stored(STORE_DELETE, typed, "the run typed in cannot be removed")) {
@@ -291,13 +280,7 @@ bool DrawMaintenancePictures(pb::headless::HeadlessDriver& driver, const fs::pat
     std::array<EventRecord, MAINTENANCE_RUNS.size()> stored;
     for (size_t i = 0; i < MAINTENANCE_RUNS.size(); ++i) {
         const MaintenanceRun& run = MAINTENANCE_RUNS[i];
-        stored[i].type = RecordType::Event;
-        stored[i].year = PICTURE_YEAR;
-        stored[i].month = PICTURE_MONTH;
-        stored[i].day = run.day;
-        stored[i].week = WeekOfYear(PICTURE_YEAR, PICTURE_MONTH, run.day);
-        stored[i].seconds = run.seconds;
-        stored[i].miles = run.miles;
+        stored[i] = EventOn(PICTURE_YEAR, PICTURE_MONTH, run.day, run.seconds, run.miles);
         stored[i].route = run.route;
         if (!Stored(STORE_INSERT, stored[i], "a run cannot be stored")) {
             return false;

@@ -35,6 +35,10 @@ struct EventRecord {
     friend bool operator==(const EventRecord&, const EventRecord&) = default;
 };
 
+// A run on a date (years since 1900, month 0 to 11) with the week of the date, as the screens
+// and the companion hand it to a store insert, which gives it its number within the day.
+EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, double miles);
+
 // One JOGUSER row: limits row 651 to 657 with ten times and ten distances.
 struct LimitsRecord {
     int32_t type = 0;                   // JOGUTYPE

@@ -42,12 +42,7 @@ class EventScreenTest : public shelltest::ProgramTest {
     // week, day, number 1). The search reads the next row when that key is missing, so the row
     // read must carry the key itself: an event stored under another date or week is not found.
     std::optional<EventRecord> StoredEvent() {
-        EventRecord key;
-        key.type = RecordType::Event;
-        key.year = WorkYear;
-        key.month = WorkMonth;
-        key.week = WeekOfYear(WorkYear, WorkMonth, WorkDay);
-        key.day = WorkDay;
+        EventRecord key = EventOn(WorkYear, WorkMonth, WorkDay, 0.0, 0.0);
         key.number = 1;
         const EventKey wanted = KeyOf(key);
         if (StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, key) != 0 || KeyOf(key) != wanted) {

@@ -28,15 +28,7 @@ class MaintenanceTest : public EventScreenTest {
     // A run stored as Accept stores it; answers it with its number within its day.
     EventRecord StoreRun(int32_t yearValue, int32_t month, int32_t day, double seconds,
                          double miles, std::string route = "", std::string description = "") {
-        EventRecord run;
-        run.type = RecordType::Event;
-        run.year = yearValue;
-        run.month = month;
-        run.day = day;
-        run.week = WeekOfYear(yearValue, month, day);
-        run.number = 1;
-        run.seconds = seconds;
-        run.miles = miles;
+        EventRecord run = EventOn(yearValue, month, day, seconds, miles);
         run.route = std::move(route);
         run.description = std::move(description);
         EXPECT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, run), 0);

@@ -15,15 +15,7 @@ class StatisticsScreenTest : public shelltest::ProgramTest {
   protected:
     // One run on a day, with all its totals.
     void Insert(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
-        EventRecord event;
-        event.type = RecordType::Event;
-        event.year = year;
-        event.month = month;
-        event.day = day;
-        event.week = WeekOfYear(year, month, day);
-        event.number = 1;
-        event.seconds = seconds;
-        event.miles = miles;
+        EventRecord event = EventOn(year, month, day, seconds, miles);
         ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_INSERT, Store, event), 0) << Store.messageText;
     }
 

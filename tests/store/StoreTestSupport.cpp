@@ -41,14 +41,7 @@ int32_t OpenStore(StoreStatus& status, const TemporaryDirectory& directory) {
 
 EventRecord MakeEvent(int32_t year, int32_t month, int32_t day, double seconds, double miles,
                       std::string route, std::string description) {
-    EventRecord event;
-    event.type = RecordType::Event;
-    event.year = year;
-    event.month = month;
-    event.week = WeekOfYear(year, month, day);
-    event.day = day;
-    event.seconds = seconds;
-    event.miles = miles;
+    EventRecord event = EventOn(year, month, day, seconds, miles);
     event.route = std::move(route);
     event.description = std::move(description);
     return event;

@@ -1,0 +1,15 @@
+#include "store/Records.h"
+
+#include "calendar/Calendar.h"
+
+EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
+    EventRecord event;
+    event.type = RecordType::Event;
+    event.year = year;
+    event.month = month;
+    event.week = WeekOfYear(year, month, day);
+    event.day = day;
+    event.seconds = seconds;
+    event.miles = miles;
+    return event;
+}
