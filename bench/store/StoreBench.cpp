@@ -7,7 +7,9 @@
 // write-ahead log and synchronous=FULL as the tables. The bare commit with a rollback journal is
 // there for comparison. InsertSideBySide and ChangeSideBySide (update, delete) hold each command
 // against both the bare single-row commit and a bare commit of the command's own shape (the same
-// six rows), and print both ratios.
+// six rows), and print both ratios, and the ratio of the two bare commits: on a disk where each
+// page written costs its own share of the sync, six rows cost more than one however little the
+// store adds.
 
 #include "bench/store/StoreBenchTable.h"
 #include "store/TotalsUpkeep.h"
@@ -350,6 +352,8 @@ struct SideBySide {
         state.counters["same_shape_us"] = perIteration(sameShape);
         state.counters["vs_single_row"] = perIteration(command) / perIteration(singleRow);
         state.counters["vs_same_shape"] = perIteration(command) / perIteration(sameShape);
+        // The floor the disk sets: what writing the command's six rows costs over one row.
+        state.counters["shape_vs_single_row"] = perIteration(sameShape) / perIteration(singleRow);
     }
 };
 
