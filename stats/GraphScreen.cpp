@@ -10,6 +10,7 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
 #include <array>
@@ -230,21 +231,6 @@ std::string DurationOf(double seconds) {
 
 // A button that goes grey while it has the focus hands the focus on to the next tab stop that
 // can take it, so the keyboard never ends up on a button that cannot be pressed.
-void EnableButtons(pb::WindowId screen) {
-    const pb::WindowId focus = pb::GetFocus();
-    bool isFocusLost = false;
-    for (const auto& [id, isEnabled] : {std::pair{PBKDLG06_BACKWARD, MoreBackward == MoreRows::Yes},
-                                        std::pair{PBKDLG06_FORWARD, MoreForward == MoreRows::Yes},
-                                        std::pair{PBKDLG06_REPORT, PageRowCount != 0}}) {
-        const pb::WindowId button = pb::GetDialogItem(screen, id);
-        isFocusLost = isFocusLost || (!isEnabled && button != pb::NO_WINDOW && button == focus);
-        pb::EnableWindow(button, isEnabled);
-    }
-    if (isFocusLost) {
-        pb::SetFocus(pb::GetNextDialogTabItem(screen, focus, pb::Direction::Forward));
-    }
-}
-
 void DrawNothingFound(pb::DeviceContext& dc) {
     DrawScreenText(dc, NOTHING_FOUND_STYLE, NOTHING_FOUND_AT, "No Event information found.");
 }
@@ -396,7 +382,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 } // namespace
 
 int32_t DrawGraph(pb::WindowId screen) {
-    EnableButtons(screen);
+    EnablePagingButtons(screen, {PBKDLG06_BACKWARD, PBKDLG06_FORWARD, PBKDLG06_REPORT});
     DrawScreenTitle(TitleOf(StatisticsType), TITLE_AT.x, TITLE_AT.y);
     std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
     if (!window) {

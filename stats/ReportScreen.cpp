@@ -7,6 +7,7 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
 #include <algorithm>
@@ -123,31 +124,6 @@ std::string ShortMonth(int32_t month) {
     return std::string{MonthNames[index].substr(0, static_cast<size_t>(MonthAbbrevLengths[index]))};
 }
 
-// A focused paging button that has just been disabled would leave the keyboard nowhere, and
-// Enter would then press Return: the focus goes to the other paging button, else on.
-void KeepFocusOnAButton(pb::WindowId screen, pb::WindowId focus) {
-    if (focus == pb::NO_WINDOW || pb::GetParent(focus) != screen || pb::IsWindowEnabled(focus)) {
-        return;
-    }
-    const int32_t other = pb::GetDialogItem(screen, PBKDLG07_BACKWARD) == focus ? PBKDLG07_FORWARD
-                                                                                : PBKDLG07_BACKWARD;
-    pb::WindowId next = pb::GetDialogItem(screen, other);
-    if (!pb::IsWindowEnabled(next)) {
-        next = pb::GetNextDialogTabItem(screen, focus, pb::Direction::Forward);
-    }
-    if (next != pb::NO_WINDOW) {
-        pb::SendMessage(screen, pb::WM_NEXTDLGCTL, next, 1);
-    }
-}
-
-void EnableButtons(pb::WindowId screen) {
-    const pb::WindowId focus = pb::GetFocus();
-    pb::EnableWindow(pb::GetDialogItem(screen, PBKDLG07_BACKWARD), MoreBackward == MoreRows::Yes);
-    pb::EnableWindow(pb::GetDialogItem(screen, PBKDLG07_FORWARD), MoreForward == MoreRows::Yes);
-    pb::EnableWindow(pb::GetDialogItem(screen, PBKDLG07_GRAPH), PageRowCount != 0);
-    KeepFocusOnAButton(screen, focus);
-}
-
 void DrawHeadings(pb::DeviceContext& dc) {
     DrawScreenBox(dc, HEADING_BAND, pb::NAVY);
     for (const Column& column : COLUMNS) {
@@ -241,7 +217,7 @@ ReportCells ReportRowCells(int32_t row) {
 }
 
 int32_t DrawReport(pb::WindowId screen) {
-    EnableButtons(screen);
+    EnablePagingButtons(screen, {PBKDLG07_BACKWARD, PBKDLG07_FORWARD, PBKDLG07_GRAPH});
     std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
     if (!window) {
         return PageRowCount != 0 ? 1 : 0;

@@ -251,8 +251,8 @@ TEST_F(GraphTest, BackwardAndForwardPageByKeyboardAndMouseAndSkipWhatIsOff) {
     EXPECT_EQ(PageDays[0], 3);
     EXPECT_TRUE(IsEnabled(PBKDLG06_BACKWARD));
     EXPECT_FALSE(IsEnabled(PBKDLG06_FORWARD));
-    EXPECT_NE(pb::GetFocus(), Button(PBKDLG06_FORWARD));
-    EXPECT_TRUE(pb::IsWindowEnabled(pb::GetFocus()));
+    // Forward went off under the focus, which moves to the other paging button.
+    EXPECT_EQ(pb::GetFocus(), Button(PBKDLG06_BACKWARD));
 }
 
 TEST_F(GraphTest, ARepaintDrawsThePageAgainWithoutReadingIt) {
