@@ -178,10 +178,6 @@ struct LimitScales {
     Scale<int32_t> pace{};
 };
 
-LimitScales ScalesInMemory() {
-    return {TimeScale, DistanceScale, PaceScale};
-}
-
 LimitScales ScalesFromWorkingValues() {
     LimitScales scales;
     for (LimitPeriod period : LIMIT_PERIODS) {
@@ -223,21 +219,32 @@ LimitsRecord ReadPaceRow() {
     return pace;
 }
 
-// Saves the first `count` rows in order and stops at the first that fails; answers how many
-// were saved.
-size_t SaveRows(const LimitsRows& rows, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        LimitsRecord row = rows[i];
-        if (StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, row) != 0) {
-            return i;
-        }
-    }
-    return count;
+void ReportSaveFailure(std::string_view what) {
+    std::cerr << "pacebook: " << what << " could not be saved (" << Store.result
+              << "): " << Store.messageText << '\n';
 }
 
-void ReportSaveFailure(int32_t row) {
-    std::cerr << "pacebook: limits row " << row << " could not be saved (" << Store.result
-              << "): " << Store.messageText << '\n';
+// Saves the rows in one group, so that a row that fails leaves every row as it was: the table
+// never keeps part of the new limits. Answers 0, or the result of the command that failed.
+int32_t SaveRows(const LimitsRows& rows) {
+    if (StoreBeginGroup(LIMITS_TABLE, Store) != 0) {
+        ReportSaveFailure("the limits");
+        return Store.result;
+    }
+    for (const LimitsRecord& row : rows) {
+        LimitsRecord saved = row;
+        if (StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, saved) != 0) {
+            ReportSaveFailure("limits row " + std::to_string(row.type));
+            const int32_t failure = Store.result;
+            StoreRollBackGroup(LIMITS_TABLE, Store);
+            return failure;
+        }
+    }
+    if (StoreCommitGroup(LIMITS_TABLE, Store) != 0) {
+        ReportSaveFailure("the limits");
+        return Store.result;
+    }
+    return 0;
 }
 
 std::string_view SaveFailureLabel(int32_t result) {
@@ -386,16 +393,8 @@ int32_t AcceptLimits(pb::WindowId screen) {
     }
     const LimitsRecord paceRow = ReadPaceRow();
     const LimitScales scales = ScalesFromWorkingValues();
-    const LimitsRows rows = RowsOf(scales, paceRow);
-    if (const size_t saved = SaveRows(rows, rows.size()); saved < rows.size()) {
-        ReportSaveFailure(rows[saved].type);
-        // The rows already written go back to what the scales in memory say, so the table does
-        // not keep half of the new limits; what cannot be put back is said as well.
-        const LimitsRows previous = RowsOf(ScalesInMemory(), paceRow);
-        if (const size_t restored = SaveRows(previous, saved); restored < saved) {
-            ReportSaveFailure(previous[restored].type);
-        }
-        ShowLimitError(screen, SaveFailureLabel(Store.result), LIMITS_NOT_SAVED);
+    if (const int32_t failure = SaveRows(RowsOf(scales, paceRow)); failure != 0) {
+        ShowLimitError(screen, SaveFailureLabel(failure), LIMITS_NOT_SAVED);
         return 0;
     }
     TimeScale = scales.times;

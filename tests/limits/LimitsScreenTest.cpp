@@ -465,8 +465,35 @@ TEST_F(LimitsScreenTest, AFailedSaveIsSaidAndKeepsTheScalesAndTheScreen) {
                          EXPECT_EQ(Text(EVENT_MINIMUM_TIME), "20:00");
                          driver.PressKey(pb::VK_ESCAPE);
                      }});
-    EXPECT_NE(errors.find("limits row 651 could not be saved"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("could not be saved"), std::string::npos) << errors;
     EXPECT_TRUE(IsMainMenuShown());
+}
+
+// The seven rows are saved together: when the fourth cannot be written (here another program's
+// trigger refuses it), the three before it keep their old limits too, the changed event row
+// among them.
+TEST_F(LimitsScreenTest, ARowThatCannotBeSavedLeavesEveryRowAsItWas) {
+    const LimitsRows before = ReadRows();
+    ExecuteSql(directory / "JOGUSER.db",
+               "CREATE TRIGGER refuse_month BEFORE UPDATE ON JOGUSER WHEN NEW.JOGUTYPE = 654 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    RunLimitsScreen(
+        {[&] {
+             SetField(EVENT_MINIMUM_TIME, "20:00");
+             ::testing::internal::CaptureStderr();
+             ClickOn(PBKDLG11_ACCEPT);
+         },
+         [&] {
+             const std::string errors = ::testing::internal::GetCapturedStderr();
+             EXPECT_NE(errors.find("limits row 654 could not be saved"), std::string::npos)
+                 << errors;
+             EXPECT_TRUE(IsMessageShown(LIMITS_SAVE_LABEL, LIMITS_NOT_SAVED));
+             driver.PressKey(pb::VK_ESCAPE);
+         }});
+    const LimitsRows after = ReadRows();
+    for (size_t row = 0; row < after.size(); ++row) {
+        EXPECT_TRUE(SameRow(after[row], before[row])) << "row " << after[row].type;
+    }
 }
 
 // Started on a read-only log, so not in the fixture that starts on a writable one.
