@@ -168,6 +168,10 @@ Size GetScreenSize();
 void ComposeAndPresentFrames();
 // The last composed frame of a top-level window (its client area); null when none.
 const Surface* GetComposedFrame(WindowId topLevel);
+// The frame of a top-level window composed anew from every window, leaving the kept frame and
+// its damage alone: what the kept frame must equal once the damage is composed. Empty when
+// there is no such window.
+std::optional<Surface> ComposeWholeFrame(WindowId topLevel);
 // Reads every pending backend event into the queue; answers how many there were.
 int32_t PumpHostEvents();
 // Whether a posted message or a paint is waiting.

@@ -144,14 +144,8 @@ void BlitTree(const WindowRecord& record, Point at, const Rect& clip, Surface& f
 }
 
 // The main window's tree is composed around its pop-ups, which are composed on top of it.
-// Composes the damaged part of the frame and answers it.
-Rect ComposeRoot(WindowRecord& root) {
-    const Size client = root.ClientSize();
-    if (root.frame.Width() != client.width || root.frame.Height() != client.height) {
-        root.frame = Surface(client.width, client.height);
-        root.frameDamage = core::WHOLE_FRAME;
-    }
-    const Rect bounds = root.frame.Bounds().Intersect(root.frameDamage);
+void ComposeInto(const WindowRecord& root, Surface& frame, const Rect& area) {
+    const Rect bounds = frame.Bounds().Intersect(area);
     std::vector<const WindowRecord*> popUps;
     std::vector<Rect> covered;
     for (WindowId popUp : root.popUps) {
@@ -161,12 +155,23 @@ Rect ComposeRoot(WindowRecord& root) {
             covered.push_back(OpaqueArea(*record, core::OffsetInRoot(*record), bounds));
         }
     }
-    BlitTree(root, {0, 0}, bounds, root.frame, covered);
+    BlitTree(root, {0, 0}, bounds, frame, covered);
     for (const WindowRecord* record : popUps) {
-        BlitTree(*record, core::OffsetInRoot(*record), bounds, root.frame, {});
+        BlitTree(*record, core::OffsetInRoot(*record), bounds, frame, {});
     }
+}
+
+// Composes the damaged part of the root's frame and answers it.
+Rect ComposeRoot(WindowRecord& root) {
+    const Size client = root.ClientSize();
+    if (root.frame.Width() != client.width || root.frame.Height() != client.height) {
+        root.frame = Surface(client.width, client.height);
+        root.frameDamage = core::WHOLE_FRAME;
+    }
+    const Rect composed = root.frame.Bounds().Intersect(root.frameDamage);
+    ComposeInto(root, root.frame, composed);
     root.frameDamage = {};
-    return bounds;
+    return composed;
 }
 
 bool IsTransparentToMouse(WindowId window) {
@@ -427,6 +432,17 @@ void ComposeAndPresentFrames() {
             }
         }
     }
+}
+
+std::optional<Surface> ComposeWholeFrame(WindowId topLevel) {
+    const WindowRecord* record = Find(topLevel);
+    if (record == nullptr || record->kind != WindowKind::TopLevel) {
+        return std::nullopt;
+    }
+    const Size client = record->ClientSize();
+    Surface whole(client.width, client.height);
+    ComposeInto(*record, whole, whole.Bounds());
+    return whole;
 }
 
 const Surface* GetComposedFrame(WindowId topLevel) {

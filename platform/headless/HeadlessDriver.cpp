@@ -3,6 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/graphics/Png.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -290,6 +291,13 @@ std::optional<Rgb> HeadlessDriver::PixelAt(WindowId topLevel, Point client) cons
         return std::nullopt;
     }
     return frame->GetPixel(client.x, client.y);
+}
+
+bool HeadlessDriver::IsFrameAsComposedWhole(WindowId topLevel) const {
+    const Surface* kept = GetComposedFrame(topLevel);
+    const std::optional<Surface> whole = ComposeWholeFrame(topLevel);
+    return kept != nullptr && whole.has_value() && kept->Width() == whole->Width() &&
+           kept->Height() == whole->Height() && std::ranges::equal(kept->Pixels(), whole->Pixels());
 }
 
 std::optional<Rgb> HeadlessDriver::WholeWindowPixelAt(WindowId topLevel, Point wholeWindow) const {

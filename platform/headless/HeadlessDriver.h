@@ -98,6 +98,9 @@ class HeadlessDriver {
     std::optional<Rgb> PixelAt(WindowId topLevel, Point client) const;
     std::optional<Rgb> WholeWindowPixelAt(WindowId topLevel, Point wholeWindow) const;
     const Surface* Frame(WindowId topLevel) const { return GetComposedFrame(topLevel); }
+    // Whether the last composed frame is the one a composition of the whole frame gives: false
+    // when a change was left out of the parts composed since (call RunUntilIdle first).
+    bool IsFrameAsComposedWhole(WindowId topLevel) const;
     PlatformStatus SaveFramePng(WindowId topLevel, const std::string& path) const;
     // The host window's title and state as the backend holds them.
     const HeadlessBackend::HostWindow* Host(WindowId topLevel) const;

@@ -161,11 +161,7 @@ TEST_F(DrawingTest, AFrameComposedInPartsIsTheFrameComposedWhole) {
     for (const auto& [what, step] : steps) {
         step();
         driver.RunUntilIdle();
-        const Surface inParts = *driver.Frame(mainWindow);
-        driver.ExposeHost(mainWindow);
-        driver.RunUntilIdle();
-        EXPECT_TRUE(std::ranges::equal(driver.Frame(mainWindow)->Pixels(), inParts.Pixels()))
-            << what << ": composing the whole frame changed it";
+        EXPECT_TRUE(driver.IsFrameAsComposedWhole(mainWindow)) << what;
     }
 }
 

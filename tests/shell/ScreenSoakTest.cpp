@@ -210,6 +210,10 @@ TEST_F(ScreenSoakTest, RandomInputOverEveryScreenLeavesTheLogSound) {
         ++steps;
         Act();
         driver.RunUntilIdle();
+        if (MainWindow != pb::NO_WINDOW) {
+            ASSERT_TRUE(driver.IsFrameAsComposedWhole(MainWindow))
+                << "step " << steps << " left part of the frame as it was";
+        }
         RestartWhenEnded();
     }
     const TotalsCheckReport report = CheckTotals(directory / "JOGTABLE");
