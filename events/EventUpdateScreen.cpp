@@ -1,5 +1,6 @@
 #include "events/EventUpdateScreen.h"
 
+#include "base/Utf8Text.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
@@ -197,18 +198,6 @@ std::string WholeMinutesText(double wholeMinutes) {
     return FieldNumberText(wholeMinutes);
 }
 
-// The first characters of a text, counting a character of several bytes once.
-std::string FirstCharacters(const std::string& text, size_t count) {
-    size_t end = 0;
-    for (size_t seen = 0; end < text.size(); ++end) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
-        if (startsCharacter && seen++ == count) {
-            break;
-        }
-    }
-    return text.substr(0, end);
-}
-
 } // namespace
 
 std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day) {
@@ -235,7 +224,7 @@ EventEntryTexts PrefilledTexts(const EventRecord& event) {
         texts.seconds = FieldNumberText(rest);
     }
     texts.distance = FieldNumberText(event.miles);
-    texts.name = FirstCharacters(event.route, ROUTE_SHOWN);
+    texts.name = std::string(pb::Utf8Prefix(event.route, ROUTE_SHOWN));
     texts.description = event.description;
     texts.unit = DistanceEntryUnit::Miles;
     return texts;

@@ -1,5 +1,6 @@
 #include "events/FieldTexts.h"
 
+#include "base/Utf8Text.h"
 #include "calendar/Calendar.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
@@ -15,12 +16,6 @@ constexpr size_t NAME_LIMIT = 10;
 constexpr size_t DESCRIPTION_LIMIT = 250;
 constexpr int32_t MOST_COLONS = 2;
 
-size_t CharacterCount(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -31,7 +26,7 @@ bool IsNumberCharacter(char c) {
 
 std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
                                std::string_view notNumeric) {
-    if (CharacterCount(text) > NUMBER_LIMIT) {
+    if (pb::Utf8CharacterCount(text) > NUMBER_LIMIT) {
         return tooLong;
     }
     return std::all_of(text.begin(), text.end(), IsNumberCharacter) ? std::string_view{}
@@ -43,7 +38,7 @@ std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
 // The scan stops at the first character that is not allowed; only the ':' before it count, so
 // 'x:1:2:3' is not numeric while '1:2:3:x' has too many ':'.
 std::string_view MinutesMessage(std::string_view text) {
-    if (CharacterCount(text) > NUMBER_LIMIT) {
+    if (pb::Utf8CharacterCount(text) > NUMBER_LIMIT) {
         return MINUTES_TOO_LONG;
     }
     std::string_view message;
@@ -68,11 +63,12 @@ std::string_view DistanceMessage(std::string_view text) {
 }
 
 std::string_view NameMessage(std::string_view text) {
-    return CharacterCount(text) > NAME_LIMIT ? NAME_TOO_LONG : std::string_view{};
+    return pb::Utf8CharacterCount(text) > NAME_LIMIT ? NAME_TOO_LONG : std::string_view{};
 }
 
 std::string_view DescriptionMessage(std::string_view text) {
-    return CharacterCount(text) > DESCRIPTION_LIMIT ? DESCRIPTION_TOO_LONG : std::string_view{};
+    return pb::Utf8CharacterCount(text) > DESCRIPTION_LIMIT ? DESCRIPTION_TOO_LONG
+                                                            : std::string_view{};
 }
 
 // Two ':' make the text days:hours:minutes, one hours:minutes, none minutes; each ':' moves on

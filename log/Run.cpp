@@ -1,5 +1,6 @@
 #include "log/Run.h"
 
+#include "base/Utf8Text.h"
 #include "calendar/Calendar.h"
 
 #include <cmath>
@@ -13,10 +14,6 @@ constexpr double LONGEST_MILES = 1000.0;
 
 constexpr int32_t FIRST_YEAR = 1900;
 constexpr int32_t LAST_YEAR = 2099;
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 
 // The length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
 size_t SequenceLength(unsigned char lead) {
@@ -61,7 +58,7 @@ std::optional<int32_t> Utf8Length(std::string_view text) {
             return std::nullopt;
         }
         for (size_t next = at + 1; next < at + length; ++next) {
-            if (!IsContinuation(static_cast<unsigned char>(text[next]))) {
+            if (!pb::IsUtf8Continuation(text[next])) {
                 return std::nullopt;
             }
         }

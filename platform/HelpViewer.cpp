@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/controls/Control.h"
 #include "platform/graphics/StylePainter.h"
+#include "platform/graphics/Utf8.h"
 
 #include <algorithm>
 #include <memory>
@@ -115,7 +116,7 @@ size_t FittingLength(const DeviceContext& dc, std::string_view text, int32_t wid
     size_t end = 1;
     while (end < text.size()) {
         size_t next = end + 1;
-        while (next < text.size() && (static_cast<uint8_t>(text[next]) & 0xC0) == 0x80) {
+        while (next < text.size() && IsUtf8Continuation(text[next])) {
             ++next;
         }
         if (dc.GetTextExtent(text.substr(0, next)).width > width) {
@@ -123,7 +124,7 @@ size_t FittingLength(const DeviceContext& dc, std::string_view text, int32_t wid
         }
         end = next;
     }
-    while (end < text.size() && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) {
+    while (end < text.size() && IsUtf8Continuation(text[end])) {
         ++end;
     }
     return end;

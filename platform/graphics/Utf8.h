@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Utf8Text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,11 +20,6 @@ struct Utf8Char {
     char32_t code = UTF8_REPLACEMENT;
     size_t length = 1; // bytes read
 };
-
-// A byte that can only follow a lead byte.
-constexpr bool IsUtf8Continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 namespace utf8_detail {
 

@@ -1,5 +1,8 @@
 #include "store/engine/RecordBuffer.h"
 
+#include "base/Utf8Text.h"
+
+#include <algorithm>
 #include <limits>
 
 namespace engine {
@@ -89,15 +92,8 @@ Result<std::string> RecordBuffer::GetText(int32_t fieldNumber) const {
 }
 
 std::string_view CutToCharacters(std::string_view text, int32_t characters) {
-    text = text.substr(0, text.find('\0'));
-    int32_t started = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const bool isContinuationByte = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-        if (!isContinuationByte && ++started > characters) {
-            return text.substr(0, at);
-        }
-    }
-    return text;
+    return pb::Utf8Prefix(text.substr(0, text.find('\0')),
+                          static_cast<size_t>(std::max(characters, 0)));
 }
 
 } // namespace engine
