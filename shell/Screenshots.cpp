@@ -9,6 +9,7 @@
 //   pacebook_screenshots <output directory>
 
 #include "calendar/Calendar.h"
+#include "calendar/DistanceUnits.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
@@ -122,7 +123,7 @@ constexpr std::array<PictureRun, 13> REPORT_RUNS = {{
     {7, 80.5, 8.0},
     {5, 31.0, 3.25},
     {2, 27.75, 3.0},
-    {0, 45.5, 6.2 * 0.6213636363636365},
+    {0, 45.5, 6.2 * MilesPerKilometre},
 }};
 
 bool Stored(int32_t command, EventRecord& event, std::string_view what) {

@@ -1,4 +1,5 @@
 #include "calendar/Calendar.h"
+#include "calendar/DistanceUnits.h"
 #include "platform/Geometry.h"
 #include "tests/e2e/EventEntryOnXvfb.h"
 
@@ -147,7 +148,7 @@ TEST_F(AddEventTest, RunTypedOnTheKeyboardIsStoredAsTheLastRunAndSummarised) {
     ASSERT_TRUE(WaitUntil([&] { return IsSummaryDrawn(window); })) << "no summary";
 
     const std::string seconds = ExactReal(45 * 60 + 30);
-    const std::string miles = ExactReal(6.2 * 0.6213636363636365);
+    const std::string miles = ExactReal(6.2 * MilesPerKilometre);
     const auto [year, month, day, week] = today;
     EXPECT_EQ(QueryTable("JOGTABLE", "select JOGETYPE, JOGEYEAR, JOGEMON, JOGEWEEK, JOGEDAY, "
                                      "JOGENUM, JOGEFLAG, JOGESEC = " +

@@ -1,4 +1,5 @@
 #include "calendar/Calendar.h"
+#include "calendar/DistanceUnits.h"
 #include "tests/log/LogTestSupport.h"
 
 #include <random>
@@ -62,7 +63,7 @@ TEST(RoundTripTest, AnExportedLogImportsIntoEmptyTablesAsTheSameEvents) {
 TEST(RoundTripTest, ExportWritesEveryColumnOldestFirstInCsvAndJson) {
     const LogFolder folder;
     folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.0, "Park", "cold, \"windy\"\nrain"),
-                   MakeEvent(123, 0, 2, 2700.5, 5 * 0.6213636363636365, "River", "")});
+                   MakeEvent(123, 0, 2, 2700.5, 5 * MilesPerKilometre, "River", "")});
     const CommandRun csv = RunCommand([&](CommandStreams streams) {
         return ExportCommand(folder.Path(), {ExportFormat::Csv, ""}, streams);
     });
