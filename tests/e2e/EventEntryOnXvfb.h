@@ -41,14 +41,19 @@ class EventEntryOnXvfb : public PaceBookOnXvfb {
         return window;
     }
 
-    // Return presses Add Event, then OK on today's line.
-    void OpenEventEntry(uint64_t window) {
+    // Return presses Add Event, then OK on today's line, whatever follows.
+    void OpenDateSelectionAndPressOk(uint64_t window) {
         SendKeys(window, "Return");
         ASSERT_TRUE(WaitUntil([&] {
             return WholePixel(window, DATE_OK_X, DATE_OK_Y) == pb::LIGHT_GREY &&
                    WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) != pb::LIGHT_GREY;
         })) << "no date selection";
         SendKeys(window, "Return");
+    }
+
+    // Return presses Add Event, then OK on today's line.
+    void OpenEventEntry(uint64_t window) {
+        ASSERT_NO_FATAL_FAILURE(OpenDateSelectionAndPressOk(window));
         ASSERT_TRUE(WaitForPixel(window, ACCEPT_X, ACCEPT_Y, pb::LIGHT_GREY)) << "no event entry";
     }
 

@@ -49,16 +49,6 @@ class FailedSaveTest : public EventEntryOnXvfb {
         return WaitUntil([&] { return x->FindWindows(caption).empty(); });
     }
 
-    // Return presses Add Event, then OK on today's line, whatever follows.
-    void OpenDateSelectionAndPressOk(uint64_t window) {
-        SendKeys(window, "Return");
-        ASSERT_TRUE(WaitUntil([&] {
-            return WholePixel(window, DATE_OK_X, DATE_OK_Y) == pb::LIGHT_GREY &&
-                   WholePixel(window, ADD_EVENT_X, ADD_EVENT_Y) != pb::LIGHT_GREY;
-        })) << "no date selection";
-        SendKeys(window, "Return");
-    }
-
     void TypeRun(uint64_t window) {
         for (const char* text : {"30", "0", "Park"}) {
             TypeText(window, text);

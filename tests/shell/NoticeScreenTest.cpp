@@ -2,6 +2,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
+#include "shell/ScreenText.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,30 +27,21 @@ struct ExpectedText {
     pb::Rgb backgroundColor;
 };
 
-pb::FontRequest Roman(int32_t height, int32_t width, int32_t weight) {
-    return {.height = height,
-            .width = width,
-            .weight = weight,
-            .italic = false,
-            .family = pb::FontFamily::Roman,
-            .faceName = ""};
-}
-
 const std::vector<ExpectedText> BANNER_TEXTS = {
-    {std::string(BANNER), {300, 76}, Roman(30, 18, 700), pb::WHITE, DARK_NAVY},
-    {"Created using PARADOX ENGINE", {300, 144}, Roman(14, 6, 550), pb::WHITE, DARK_NAVY},
+    {std::string(BANNER), {300, 76}, RomanFont(30, 18, 700), pb::WHITE, DARK_NAVY},
+    {"Created using PARADOX ENGINE", {300, 144}, RomanFont(14, 6, 550), pb::WHITE, DARK_NAVY},
 };
 const std::vector<ExpectedText> DESCRIPTION_TEXTS = {
-    {std::string(FIRST_DESCRIPTION_LINE), {300, 210}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"jogging statistics.", {300, 228}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
+    {std::string(FIRST_DESCRIPTION_LINE), {300, 210}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"jogging statistics.", {300, 228}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
 };
 const std::vector<ExpectedText> LIABILITY_TEXTS = {
-    {std::string(LIABILITY_HEADING), {300, 192}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"", {300, 210}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"", {300, 228}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"", {300, 246}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"", {300, 264}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
-    {"", {300, 282}, Roman(16, 8, 600), pb::BLACK, pb::WHITE},
+    {std::string(LIABILITY_HEADING), {300, 192}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"", {300, 210}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"", {300, 228}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"", {300, 246}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"", {300, 264}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
+    {"", {300, 282}, RomanFont(16, 8, 600), pb::BLACK, pb::WHITE},
 };
 
 std::vector<const pb::DrawOperation*> TextsDrawn(const pb::DrawRecording& recording) {
