@@ -300,13 +300,15 @@ std::vector<const WindowRecord*> PaintedChildren(const WindowRecord& parent) {
     return painted;
 }
 
-// Copies onto each painted child the pixels of the parent's surface that differ from before.
+// Copies onto each painted child the pixels of the parent's surface that differ from before;
+// only the pixels the drawing touched can.
 void CopyChangesOntoChildren(const WindowRecord& parent, const SurfacePart& beforePart,
-                             const Surface& after) {
+                             const Surface& after, const Rect& touched) {
     const Rect& beforeArea = beforePart.area;
     const Surface& before = beforePart.pixels;
+    const Rect changed = beforeArea.Intersect(touched).Intersect(after.Bounds());
     for (const WindowRecord* childRecord : PaintedChildren(parent)) {
-        const Rect area = childRecord->rect.Intersect(beforeArea).Intersect(after.Bounds());
+        const Rect area = childRecord->rect.Intersect(changed);
         Surface& childSurface = *childRecord->surface;
         for (int32_t y = area.top; y < area.bottom; ++y) {
             const auto was = before.Row(y - beforeArea.top);
@@ -370,7 +372,7 @@ WindowDC::~WindowDC() {
     }
     if (WindowRecord* record = Find(window_)) {
         if (before_) {
-            CopyChangesOntoChildren(*record, *before_, *surface_);
+            CopyChangesOntoChildren(*record, *before_, *surface_, dc_.Touched());
         }
         core::MarkFrameDamaged(*record, dc_.Touched());
     }
