@@ -1,10 +1,14 @@
 #include "events/ChosenEvent.h"
 
-int32_t ChosenYear = 0;
-int32_t ChosenMonth = 0;
-int32_t ChosenDay = 0;
-int32_t ChosenWeek = 0;
-int32_t ChosenNumber = 0;
+#include "shell/ProgramState.h"
+
+ChosenEvent Chosen;
+
+namespace {
+
+[[maybe_unused]] const bool IS_CHOSEN_REGISTERED = RegisterProgramValue(Chosen);
+
+} // namespace
 
 EventRecord ChosenEventKey() {
     EventRecord key;
@@ -15,12 +19,4 @@ EventRecord ChosenEventKey() {
     key.day = ChosenDay;
     key.number = ChosenNumber;
     return key;
-}
-
-void ResetChosenEvent() {
-    ChosenYear = 0;
-    ChosenMonth = 0;
-    ChosenDay = 0;
-    ChosenWeek = 0;
-    ChosenNumber = 0;
 }

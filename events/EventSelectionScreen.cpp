@@ -20,14 +20,7 @@ namespace {
 constexpr int32_t DISTANCE_DIGITS = 11;
 constexpr std::array<int32_t, 2> LIST_TAB_STOPS = {2, 3};
 
-// The day, week and number of each listed line's event, by line: the list is not sorted, so a
-// line's index is its event's place here. As many as the month has events.
-struct LineKey {
-    int32_t day;
-    int32_t week;
-    int32_t number;
-};
-std::vector<LineKey> LineKeys;
+std::vector<LineKey>& LineKeys = Chosen.lineKeys;
 
 pb::WindowId EventList(pb::WindowId dialog) {
     return pb::GetDialogItem(dialog, PBKDLG09_EVENT_LIST);

@@ -49,12 +49,9 @@ constexpr std::string_view KEPT_ON_SCREEN =
     "The table is as it was, and what you typed is still on the screen.";
 constexpr std::string_view TABLE_AS_IT_WAS = "The table is as it was.";
 
-// The event as read at the opening and the texts the fields opened with: what Update compares
-// the fields with. Set by each opening; only one update screen is ever shown.
-EventRecord OpenedEvent;
-EventEntryTexts OpenedTexts;
-// Why the opening could not read the event, for the message that follows it.
-std::string OpeningProblem;
+EventRecord& OpenedEvent = Chosen.openedEvent;
+EventEntryTexts& OpenedTexts = Chosen.openedTexts;
+std::string& OpeningProblem = Chosen.openingProblem;
 
 void DrawTitle() {
     DrawScreenTitle(EventUpdateTitle(ChosenYear, ChosenMonth, ChosenDay), TITLE_X, TITLE_Y);

@@ -4,6 +4,7 @@
 #include "platform/Dialog.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
+#include "shell/ProgramState.h"
 #include "shell/ScreenText.h"
 
 #include <algorithm>
@@ -13,17 +14,15 @@
 #include <string>
 #include <utility>
 
-int32_t MinutesValid = FIELD_VALID;
-int32_t SecondsValid = FIELD_VALID;
-int32_t DistanceValid = FIELD_VALID;
-int32_t NameValid = FIELD_VALID;
-int32_t DescriptionValid = FIELD_VALID;
+FieldFlags Fields;
 
 namespace {
 
+[[maybe_unused]] const bool IS_FIELDS_REGISTERED = RegisterProgramValue(Fields);
+
 // The five fields, in the order their messages are drawn again after a strip is cleared.
 enum class Field : size_t { Minutes, Seconds, Name, Distance, Description };
-constexpr size_t FIELD_COUNT = 5;
+constexpr size_t FIELD_COUNT = EVENT_FIELD_COUNT;
 
 // Where a field's message stands on the screen's own window, how many blanks the old screens
 // wrote to clear it, and its longest message. The blanks alone are narrower than some messages
@@ -44,10 +43,8 @@ constexpr std::array<const MessagePlace*, FIELD_COUNT> PLACES = {
     &MINUTES_PLACE, &SECONDS_PLACE, &NAME_PLACE, &DISTANCE_PLACE, &DESCRIPTION_PLACE};
 constexpr pb::Point BANNER_AT{8, 300};
 
-// What stands on the open screen: each field's message (empty when none) and the banner. Clearing
-// one strip can cut into a neighbour's message or the banner, so they are drawn again after it.
-std::array<std::string_view, FIELD_COUNT> StandingMessages;
-std::optional<pb::Point> StandingBanner;
+std::array<std::string_view, FIELD_COUNT>& StandingMessages = Fields.standingMessages;
+std::optional<pb::Point>& StandingBanner = Fields.standingBanner;
 
 enum class FocusOnError { Keep, ReturnToField };
 
@@ -149,13 +146,7 @@ int32_t ShowBanner(pb::WindowId screen, pb::Point at) {
 } // namespace
 
 void SetAllFieldsValid() {
-    StandingMessages.fill({});
-    StandingBanner.reset();
-    MinutesValid = FIELD_VALID;
-    SecondsValid = FIELD_VALID;
-    DistanceValid = FIELD_VALID;
-    NameValid = FIELD_VALID;
-    DescriptionValid = FIELD_VALID;
+    Fields = {};
 }
 
 bool AreAllFieldsValid() {

@@ -9,19 +9,41 @@
 // a part of its text.
 
 #include "events/FieldTexts.h"
+#include "platform/Geometry.h"
 #include "platform/Window.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 inline constexpr int32_t FIELD_VALID = 1;
 inline constexpr int32_t FIELD_INVALID = 0;
 
-extern int32_t MinutesValid;
-extern int32_t SecondsValid;
-extern int32_t DistanceValid;
-extern int32_t NameValid;
-extern int32_t DescriptionValid;
+inline constexpr size_t EVENT_FIELD_COUNT = 5;
+
+// The flags and what stands on the open screen, one value reset by one assignment.
+struct FieldFlags {
+    int32_t minutesValid = FIELD_VALID;
+    int32_t secondsValid = FIELD_VALID;
+    int32_t distanceValid = FIELD_VALID;
+    int32_t nameValid = FIELD_VALID;
+    int32_t descriptionValid = FIELD_VALID;
+    // Each field's message (empty when none), in the order Minutes, Seconds, Name, Distance,
+    // Description, and the banner. Clearing one strip can cut into a neighbour's message or the
+    // banner, so they are drawn again after it.
+    std::array<std::string_view, EVENT_FIELD_COUNT> standingMessages{};
+    std::optional<pb::Point> standingBanner;
+};
+
+extern FieldFlags Fields;
+
+inline int32_t& MinutesValid = Fields.minutesValid;
+inline int32_t& SecondsValid = Fields.secondsValid;
+inline int32_t& DistanceValid = Fields.distanceValid;
+inline int32_t& NameValid = Fields.nameValid;
+inline int32_t& DescriptionValid = Fields.descriptionValid;
 
 // Every flag to valid and no message standing, as each screen does when it opens.
 void SetAllFieldsValid();

@@ -1,37 +1,15 @@
 #include "limits/Limits.h"
 
+#include "shell/ProgramState.h"
 #include "shell/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 
-namespace {
-
-// Only the daily scales are known before JOGUSER is read.
-template <typename T> PeriodScales<T> StartingScales(const Scale<T>& daily) {
-    PeriodScales<T> scales;
-    scales[LimitPeriod::Daily] = daily;
-    return scales;
-}
-
-} // namespace
-
-PeriodScales<int32_t> TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
-PeriodScales<double> DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
-Scale<int32_t> PaceScale = DEFAULT_PACES;
-double LastRunSeconds = 0.0;
-double LastRunMiles = 0.0;
-DistanceIn DistanceUnit = DistanceIn::Miles;
-
-void ResetLimits() {
-    TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
-    DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
-    PaceScale = DEFAULT_PACES;
-    LastRunSeconds = 0.0;
-    LastRunMiles = 0.0;
-    DistanceUnit = DistanceIn::Miles;
-}
+LimitsState Limits;
 
 namespace {
+
+[[maybe_unused]] const bool IS_LIMITS_REGISTERED = RegisterProgramValue(Limits);
 
 using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
 

@@ -52,8 +52,10 @@ template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
 template <typename T> struct PeriodScales {
     std::array<Scale<T>, LIMIT_PERIOD_COUNT> scales{};
 
-    Scale<T>& operator[](LimitPeriod period) { return scales[static_cast<size_t>(period)]; }
-    const Scale<T>& operator[](LimitPeriod period) const {
+    constexpr Scale<T>& operator[](LimitPeriod period) {
+        return scales[static_cast<size_t>(period)];
+    }
+    constexpr const Scale<T>& operator[](LimitPeriod period) const {
         return scales[static_cast<size_t>(period)];
     }
 };
@@ -61,18 +63,6 @@ template <typename T> struct PeriodScales {
 constexpr int32_t LimitsRowOf(LimitPeriod period) {
     return LIMITS_EVENT_ROW + static_cast<int32_t>(period);
 }
-
-// The scales in memory. The daily scales and PaceScale start with the defaults that an empty
-// JOGUSER receives; LoadLimits fills the rest before any screen reads them.
-extern PeriodScales<int32_t> TimeScale;    // whole seconds
-extern PeriodScales<double> DistanceScale; // miles
-extern Scale<int32_t> PaceScale;           // whole seconds per mile
-extern double LastRunSeconds;
-extern double LastRunMiles;
-extern DistanceIn DistanceUnit;
-
-// Puts the scales, the last run and DistanceUnit back as a fresh process has them.
-void ResetLimits();
 
 // The daily scales and the pace scale the program starts with.
 inline constexpr Scale<int32_t> DEFAULT_DAILY_TIMES = {600,  1200, 1800, 2400, 3000,
@@ -84,6 +74,34 @@ inline constexpr Scale<int32_t> DEFAULT_PACES = {90, 150, 210, 270, 330, 390, 45
 // How many days' worth each period's default scale is of the daily one.
 inline constexpr std::array<int32_t, LIMIT_PERIOD_COUNT> DEFAULT_PERIOD_MULTIPLIERS = {
     1, 1, 7, 30, 360, 3600};
+
+// Only the daily scales are known before JOGUSER is read.
+template <typename T> constexpr PeriodScales<T> StartingScales(const Scale<T>& daily) {
+    PeriodScales<T> scales;
+    scales[LimitPeriod::Daily] = daily;
+    return scales;
+}
+
+// The scales in memory, one value reset by one assignment. The daily scales and the pace scale
+// start with the defaults that an empty JOGUSER receives; LoadLimits fills the rest before any
+// screen reads them.
+struct LimitsState {
+    PeriodScales<int32_t> timeScale = StartingScales(DEFAULT_DAILY_TIMES);        // whole seconds
+    PeriodScales<double> distanceScale = StartingScales(DEFAULT_DAILY_DISTANCES); // miles
+    Scale<int32_t> paceScale = DEFAULT_PACES; // whole seconds per mile
+    double lastRunSeconds = 0.0;
+    double lastRunMiles = 0.0;
+    DistanceIn distanceUnit = DistanceIn::Miles;
+};
+
+extern LimitsState Limits;
+
+inline PeriodScales<int32_t>& TimeScale = Limits.timeScale;
+inline PeriodScales<double>& DistanceScale = Limits.distanceScale;
+inline Scale<int32_t>& PaceScale = Limits.paceScale;
+inline double& LastRunSeconds = Limits.lastRunSeconds;
+inline double& LastRunMiles = Limits.lastRunMiles;
+inline DistanceIn& DistanceUnit = Limits.distanceUnit;
 
 // Brings the seven rows into memory, or, when row 651 cannot be found, writes the seven default
 // rows (made from the daily and pace scales in memory) and takes those. Then sets the last run

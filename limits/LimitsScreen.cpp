@@ -9,6 +9,7 @@
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "resources/PBKDLG11.h"
+#include "shell/ProgramState.h"
 #include "shell/ReadOnlyLog.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
@@ -20,11 +21,11 @@
 #include <span>
 #include <string>
 
-std::array<double, LIMIT_TIME_FIELD_COUNT> LimitTimeValues{};
-std::array<double, LIMIT_DISTANCE_FIELD_COUNT> LimitDistanceValues{};
-std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> LimitFieldStatus{};
+LimitsScreenState LimitsScreen;
 
 namespace {
+
+[[maybe_unused]] const bool IS_LIMITS_SCREEN_REGISTERED = RegisterProgramValue(LimitsScreen);
 
 constexpr std::array<std::string_view, LIMIT_TIME_FIELD_COUNT> TIME_LABELS = {
     "Event Minimum Time",       "Event Maximum Time",       "Daily Minimum Time",
@@ -401,12 +402,6 @@ int32_t AcceptLimits(pb::WindowId screen) {
     DistanceScale = scales.distances;
     PaceScale = scales.pace;
     return 1;
-}
-
-void ResetLimitsScreen() {
-    LimitTimeValues.fill(0.0);
-    LimitDistanceValues.fill(0.0);
-    LimitFieldStatus.fill(LIMIT_VALID);
 }
 
 pb::LResult PBKDLG11MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,

@@ -24,11 +24,21 @@ inline constexpr size_t LIMIT_DISTANCE_FIELD_COUNT = 12;
 // LimitFieldStatus holds the times' codes first, then the distances' from here on.
 inline constexpr size_t LIMIT_DISTANCE_STATUS_OFFSET = LIMIT_TIME_FIELD_COUNT;
 
-// The working values while the screen is open: what each field last parsed to (seconds, miles)
-// and the code of its last check (0 valid).
-extern std::array<double, LIMIT_TIME_FIELD_COUNT> LimitTimeValues;
-extern std::array<double, LIMIT_DISTANCE_FIELD_COUNT> LimitDistanceValues;
-extern std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> LimitFieldStatus;
+// The working values while the screen is open, one value reset by one assignment: what each
+// field last parsed to (seconds, miles) and the code of its last check (0 valid).
+struct LimitsScreenState {
+    std::array<double, LIMIT_TIME_FIELD_COUNT> timeValues{};
+    std::array<double, LIMIT_DISTANCE_FIELD_COUNT> distanceValues{};
+    std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT> fieldStatus{};
+};
+
+extern LimitsScreenState LimitsScreen;
+
+inline std::array<double, LIMIT_TIME_FIELD_COUNT>& LimitTimeValues = LimitsScreen.timeValues;
+inline std::array<double, LIMIT_DISTANCE_FIELD_COUNT>& LimitDistanceValues =
+    LimitsScreen.distanceValues;
+inline std::array<int16_t, LIMIT_TIME_FIELD_COUNT + LIMIT_DISTANCE_FIELD_COUNT>& LimitFieldStatus =
+    LimitsScreen.fieldStatus;
 
 // Where a field's message is drawn, in whole-window units of the screen's own window.
 inline constexpr pb::Rect MESSAGE_BOX_RECT{417, 232, 603, 270};
@@ -55,9 +65,6 @@ void ShowLimitError(pb::WindowId screen, std::string_view label, std::string_vie
 // succeeded, takes the new scales into memory and answers 1. A failed save is said in the
 // message box, its reason goes to standard error, and the scales in memory stay as they were.
 int32_t AcceptLimits(pb::WindowId screen);
-
-// The working values and codes as a fresh process has them.
-void ResetLimitsScreen();
 
 pb::LResult PBKDLG11MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam);

@@ -88,42 +88,64 @@ enum class StatisticsPeriod : char {
 };
 
 // --- The shared screen state --------------------------------------------------------------------
-// The screen shown now (the modal limits screen included); 0 between screens.
-extern pb::WindowId ActiveScreen;
-extern Repaint RepaintState;
-// Unset until the main menu or a statistics screen sets it.
-extern StatisticsView GraphWanted;
-// Unset until the statistics type menu sets it.
-extern StatisticsPeriod StatisticsType;
-// The working date: the day new events are entered for and the statistics start from.
-extern int16_t WorkYear;  // years since 1900
-extern int16_t WorkMonth; // 0 = January .. 11
-extern int16_t WorkDay;   // 1 .. 31
+// One value, reset by one assignment; the program's names for its members are references below.
+struct ScreenState {
+    // The screen shown now (the modal limits screen included); 0 between screens.
+    pb::WindowId activeScreen = pb::NO_WINDOW;
+    Repaint repaintState = Repaint::Nothing;
+    // Unset until the main menu or a statistics screen sets it.
+    StatisticsView graphWanted = StatisticsView::Unset;
+    // Unset until the statistics type menu sets it.
+    StatisticsPeriod statisticsType = StatisticsPeriod::Unset;
+    // The working date: the day new events are entered for and the statistics start from.
+    int16_t workYear = 0;  // years since 1900
+    int16_t workMonth = 0; // 0 = January .. 11
+    int16_t workDay = 1;   // 1 .. 31
 
-// --- The program's own handles and places -------------------------------------------------------
-extern pb::WindowId MainWindow;
-// The help file beside the executable; empty in a copy that runs beside another one.
-extern std::string HelpPath;
-// The one control block of the store: every screen's store commands go through it.
-extern StoreStatus Store;
-// The event buffer the screens hand each other through the store.
-extern EventRecord EventBuffer;
-// Where the main window is made (from the system font's base units) and where it was first shown
-// (its outer rectangle, screen pixels); the home-position rule compares against both.
-extern int16_t HomeLeft;
-extern int16_t HomeTop;
-extern int16_t HomeWidth;
-extern int16_t HomeHeight;
-extern int16_t ShownLeft;
-extern int16_t ShownTop;
-extern int16_t ShownWidth;
-extern int16_t ShownHeight;
-// The start-up notice's page: 0 the description, 1 the limitation of liability.
-extern int32_t NoticePage;
+    // The program's own handles and places.
+    pb::WindowId mainWindow = pb::NO_WINDOW;
+    // The help file beside the executable; empty in a copy that runs beside another one.
+    std::string helpPath;
+    // The one control block of the store: every screen's store commands go through it.
+    StoreStatus store;
+    // The event buffer the screens hand each other through the store.
+    EventRecord eventBuffer;
+    // Where the main window is made (from the system font's base units) and where it was first
+    // shown (its outer rectangle, screen pixels); the home-position rule compares against both.
+    int16_t homeLeft = 0;
+    int16_t homeTop = 0;
+    int16_t homeWidth = 0;
+    int16_t homeHeight = 0;
+    int16_t shownLeft = 0;
+    int16_t shownTop = 0;
+    int16_t shownWidth = 0;
+    int16_t shownHeight = 0;
+    // The start-up notice's page: 0 the description, 1 the limitation of liability.
+    int32_t noticePage = 0;
+};
 
-// Puts every variable above back as a fresh process has it, so another run of the program can
-// start in the same process (the tests and the benchmarks do).
-void ResetScreenState();
+extern ScreenState Screen;
+
+inline pb::WindowId& ActiveScreen = Screen.activeScreen;
+inline Repaint& RepaintState = Screen.repaintState;
+inline StatisticsView& GraphWanted = Screen.graphWanted;
+inline StatisticsPeriod& StatisticsType = Screen.statisticsType;
+inline int16_t& WorkYear = Screen.workYear;
+inline int16_t& WorkMonth = Screen.workMonth;
+inline int16_t& WorkDay = Screen.workDay;
+inline pb::WindowId& MainWindow = Screen.mainWindow;
+inline std::string& HelpPath = Screen.helpPath;
+inline StoreStatus& Store = Screen.store;
+inline EventRecord& EventBuffer = Screen.eventBuffer;
+inline int16_t& HomeLeft = Screen.homeLeft;
+inline int16_t& HomeTop = Screen.homeTop;
+inline int16_t& HomeWidth = Screen.homeWidth;
+inline int16_t& HomeHeight = Screen.homeHeight;
+inline int16_t& ShownLeft = Screen.shownLeft;
+inline int16_t& ShownTop = Screen.shownTop;
+inline int16_t& ShownWidth = Screen.shownWidth;
+inline int16_t& ShownHeight = Screen.shownHeight;
+inline int32_t& NoticePage = Screen.noticePage;
 
 // --- Operations every screen uses ---------------------------------------------------------------
 // Fills the screen area of the main window (whole-window 10, 24 .. 620, 420) with white, whatever

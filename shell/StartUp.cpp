@@ -1,18 +1,14 @@
 #include "shell/StartUp.h"
 
-#include "events/ChosenEvent.h"
-#include "events/FieldChecks.h"
-#include "limits/Limits.h"
-#include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramState.h"
 #include "shell/ReadOnlyLog.h"
 #include "shell/ScreenState.h"
-#include "stats/StatisticsPage.h"
 #include "store/StoreCommand.h"
 
 #include <array>
@@ -26,17 +22,32 @@ namespace {
 // The engine keeps a table in its path with this added.
 constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
 
-std::string ClassName;
-pb::MessageFilter PreviousFilter;
+constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
 // The background checks for damage inside the tables: started once a run, said once.
 enum class TableChecks { NotStarted, Running, Said };
-TableChecks Checks = TableChecks::NotStarted;
-constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
-// The files of TABLES, as start-up opened them, for the checks' findings.
-std::array<std::string, 2> TableFiles;
-bool IsHelpKeyFilterInstalled = false;
-pb::InstanceLock InstanceLock;
-bool IsLater = false;
+
+// What start-up keeps for the run and for shutting down, one value reset by one assignment.
+struct StartUpState {
+    std::string className;
+    pb::MessageFilter previousFilter;
+    TableChecks checks = TableChecks::NotStarted;
+    // The files of TABLES, as start-up opened them, for the checks' findings.
+    std::array<std::string, 2> tableFiles;
+    bool isHelpKeyFilterInstalled = false;
+    pb::InstanceLock instanceLock;
+    bool isLater = false;
+};
+
+StartUpState StartUpValues;
+[[maybe_unused]] const bool IS_START_UP_REGISTERED = RegisterProgramValue(StartUpValues);
+
+std::string& ClassName = StartUpValues.className;
+pb::MessageFilter& PreviousFilter = StartUpValues.previousFilter;
+TableChecks& Checks = StartUpValues.checks;
+std::array<std::string, 2>& TableFiles = StartUpValues.tableFiles;
+bool& IsHelpKeyFilterInstalled = StartUpValues.isHelpKeyFilterInstalled;
+pb::InstanceLock& InstanceLock = StartUpValues.instanceLock;
+bool& IsLater = StartUpValues.isLater;
 
 // A table start-up could not open, or opened for reading only (no reason then).
 struct TableFailure {
@@ -318,12 +329,7 @@ void ShutDown() {
 }
 
 void ResetProgramState() {
-    ResetScreenState();
-    ResetLimits();
-    ResetLimitsScreen();
-    SetAllFieldsValid();
-    ResetChosenEvent();
-    ResetStatisticsPage();
+    ResetProgramValues();
 }
 
 int32_t PaceBookMain(std::string_view executablePath) {

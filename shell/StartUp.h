@@ -62,9 +62,9 @@ void HandleLoopMessage(pb::Message& message);
 int32_t RunMessageLoop();
 // Closes both tables, stops the store, forgets the window class and lets another copy start.
 void ShutDown();
-// The state every screen and subsystem shares, back as a fresh process has it: the screen state,
-// the limits in memory, the field checks' flags, the chosen event and the statistics page. For
-// running the program again in the same process after ShutDown.
+// The state every screen and subsystem shares, back as a fresh process has it: every value
+// registered through shell/ProgramState.h. For running the program again in the same process
+// after ShutDown.
 void ResetProgramState();
 
 // Turns F1 in a screen into COMMAND_HELP for the active screen; everything else goes on to the

@@ -2,6 +2,7 @@
 
 #include "calendar/Calendar.h"
 #include "shell/NotSavedMessage.h"
+#include "shell/ProgramState.h"
 #include "shell/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
@@ -10,21 +11,11 @@
 #include <optional>
 #include <utility>
 
-int32_t PageRowCount = 0;
-std::array<int32_t, PAGE_CAPACITY> PageYears{};
-std::array<int32_t, PAGE_CAPACITY> PageMonths{};
-std::array<int32_t, PAGE_CAPACITY> PageDays{};
-std::array<double, PAGE_CAPACITY> PageSeconds{};
-std::array<double, PAGE_CAPACITY> PageMiles{};
-MoreRows MoreBackward = MoreRows::No;
-MoreRows MoreForward = MoreRows::No;
-
-int16_t LastPageDirection = PAGE_BACKWARD;
-PageKey ResumeKey;
-PageKey TurnKey;
-PageCommandCount LastPageCommands;
+StatisticsPage Page;
 
 namespace {
+
+[[maybe_unused]] const bool IS_PAGE_REGISTERED = RegisterProgramValue(Page);
 
 // Beyond the number of any event of a day, so a first page's search lands after the working
 // day's last event.
@@ -45,17 +36,6 @@ std::optional<RecordType> RecordTypeOf(StatisticsPeriod statisticsType) {
     default:
         return std::nullopt;
     }
-}
-
-void ClearPage() {
-    PageRowCount = 0;
-    PageYears.fill(0);
-    PageMonths.fill(0);
-    PageDays.fill(0);
-    PageSeconds.fill(0.0);
-    PageMiles.fill(0.0);
-    MoreBackward = MoreRows::No;
-    MoreForward = MoreRows::No;
 }
 
 // Every store command of a load goes through here, so a load's cost can be seen.
@@ -138,20 +118,12 @@ void ChooseStart(int32_t direction, RecordType type) {
 
 } // namespace
 
-void ResetStatisticsPage() {
-    ClearPage();
-    LastPageDirection = PAGE_BACKWARD;
-    ResumeKey = {};
-    TurnKey = {};
-    LastPageCommands = {};
-}
-
 int32_t StatisticsPageSize() {
     return GraphWanted == StatisticsView::Graph ? GRAPH_PAGE_SIZE : REPORT_PAGE_SIZE;
 }
 
 int32_t LoadStatisticsPage(int32_t direction) {
-    ClearPage();
+    Page.rows = {};
     LastPageCommands = {};
     const std::optional<RecordType> type = RecordTypeOf(StatisticsType);
     if (!type) {

@@ -27,19 +27,6 @@ inline constexpr std::size_t PAGE_CAPACITY = 15;
 // Values of MoreBackward and MoreForward.
 enum class MoreRows : char { Yes = 'Y', No = 'N' };
 
-// --- The page: all entries 0 before every load ------------------------------------------------
-extern int32_t PageRowCount;
-extern std::array<int32_t, PAGE_CAPACITY> PageYears;  // years since 1900
-extern std::array<int32_t, PAGE_CAPACITY> PageMonths; // 0 .. 11; 0 for year totals
-// Day of the month; a week total's end day; 0 for month and year totals.
-extern std::array<int32_t, PAGE_CAPACITY> PageDays;
-extern std::array<double, PAGE_CAPACITY> PageSeconds;
-extern std::array<double, PAGE_CAPACITY> PageMiles;
-// Yes when a row of the same kind lies before (after) the page.
-extern MoreRows MoreBackward;
-extern MoreRows MoreForward;
-
-// --- The loader's state, kept from one load to the next ----------------------------------------
 // A position in the walk: the week is never kept, it follows from the date through WeekOfYear.
 struct PageKey {
     int32_t year = 0;
@@ -50,19 +37,54 @@ struct PageKey {
     friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
-// PAGE_FORWARD or PAGE_BACKWARD; a first page counts as PAGE_BACKWARD.
-extern int16_t LastPageDirection;
-// Where reading goes on in the same direction: the last row the previous load read.
-extern PageKey ResumeKey;
-// Where reading goes on when the direction turns: the first row the previous load read.
-extern PageKey TurnKey;
-
 // The store commands the last load issued, counted by kind.
 struct PageCommandCount {
     int32_t searches = 0;
     int32_t reads = 0; // next and previous
 };
-extern PageCommandCount LastPageCommands;
+
+// The rows of the page, all 0 before every load.
+struct PageRows {
+    int32_t rowCount = 0;
+    std::array<int32_t, PAGE_CAPACITY> years{};  // years since 1900
+    std::array<int32_t, PAGE_CAPACITY> months{}; // 0 .. 11; 0 for year totals
+    // Day of the month; a week total's end day; 0 for month and year totals.
+    std::array<int32_t, PAGE_CAPACITY> days{};
+    std::array<double, PAGE_CAPACITY> seconds{};
+    std::array<double, PAGE_CAPACITY> miles{};
+    // Yes when a row of the same kind lies before (after) the page.
+    MoreRows moreBackward = MoreRows::No;
+    MoreRows moreForward = MoreRows::No;
+};
+
+// The page and the loader's state, one value reset by one assignment.
+struct StatisticsPage {
+    PageRows rows;
+    // The loader's state, kept from one load to the next.
+    // PAGE_FORWARD or PAGE_BACKWARD; a first page counts as PAGE_BACKWARD.
+    int16_t lastDirection = PAGE_BACKWARD;
+    // Where reading goes on in the same direction: the last row the previous load read.
+    PageKey resumeKey;
+    // Where reading goes on when the direction turns: the first row the previous load read.
+    PageKey turnKey;
+    // The store commands the last load issued.
+    PageCommandCount lastCommands;
+};
+
+extern StatisticsPage Page;
+
+inline int32_t& PageRowCount = Page.rows.rowCount;
+inline std::array<int32_t, PAGE_CAPACITY>& PageYears = Page.rows.years;
+inline std::array<int32_t, PAGE_CAPACITY>& PageMonths = Page.rows.months;
+inline std::array<int32_t, PAGE_CAPACITY>& PageDays = Page.rows.days;
+inline std::array<double, PAGE_CAPACITY>& PageSeconds = Page.rows.seconds;
+inline std::array<double, PAGE_CAPACITY>& PageMiles = Page.rows.miles;
+inline MoreRows& MoreBackward = Page.rows.moreBackward;
+inline MoreRows& MoreForward = Page.rows.moreForward;
+inline int16_t& LastPageDirection = Page.lastDirection;
+inline PageKey& ResumeKey = Page.resumeKey;
+inline PageKey& TurnKey = Page.turnKey;
+inline PageCommandCount& LastPageCommands = Page.lastCommands;
 
 // 10 rows for the graph (GraphWanted), 14 for the report.
 int32_t StatisticsPageSize();
@@ -72,9 +94,6 @@ int32_t StatisticsPageSize();
 // Answers the result of the last store command it issued; a failing command ends the reading and
 // the rows read so far form the page.
 int32_t LoadStatisticsPage(int32_t direction);
-
-// The page and the loader's state back as a fresh process has them.
-void ResetStatisticsPage();
 
 // Whether a read's result is a failure of the table (a closed, locked or damaged log) rather than
 // a row not found or an end of the table.

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 class LimitsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetScreenState();
-        ResetLimits();
+        Screen = {};
+        Limits = {};
         // Not what loading leaves, so a test sees that the last run was read.
         LastRunSeconds = -1.0;
         LastRunMiles = -1.0;
