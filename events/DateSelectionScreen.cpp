@@ -36,9 +36,6 @@ void FillList(pb::WindowId dialog) {
 }
 
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    ActiveScreen = dialog;
-    RepaintState = Repaint::AtNext;
     DrawScreenTitle(TITLE, TITLE_X, TITLE_Y);
     SetWorkDateToToday();
     FillList(dialog);
@@ -85,10 +82,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     case COMMAND_REPAINT:
         DrawScreenTitle(TITLE, TITLE_X, TITLE_Y);
         break;
-    case COMMAND_HELP:
-    case PBKDLG02_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_DATE_SELECTION, 0);
-        break;
     case PBKDLG02_DATE_LIST:
         if (pb::HiWord(lParam) == pb::LBN_DBLCLK) {
             pb::PostMessage(dialog, pb::WM_COMMAND, PBKDLG02_OK, 0);
@@ -105,6 +98,15 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     }
 }
 
+constexpr ScreenRules RULES{.helpButton = PBKDLG02_HELP,
+                            .helpCode = HELP_DATE_SELECTION,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::AtNext,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 std::string DateListLine(int32_t yearValue, int32_t month, int32_t day) {
@@ -117,5 +119,5 @@ std::string DateListLine(int32_t yearValue, int32_t month, int32_t day) {
 
 pb::LResult PBKDLG02MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -32,9 +32,6 @@ void DrawTitle() {
 }
 
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::AtNext;
-    ActiveScreen = dialog;
     DrawTitle();
     SetAllFieldsValid();
     pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETERS,
@@ -91,11 +88,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         ShowLogIsReadOnly(dialog, "No run can be added");
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
-    case COMMAND_HELP:
-    case PBKDLG03_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_EVENT_ENTRY, 0);
-        break;
     default:
         if (pb::HiWord(lParam) == pb::EN_CHANGE) {
             CheckChangedField(dialog, FIELDS, command);
@@ -103,6 +95,15 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     }
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG03_HELP,
+                            .helpCode = HELP_EVENT_ENTRY,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::AtNext,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
@@ -146,5 +147,5 @@ EventSaveResult SaveEvent(EventRecord& event) {
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -71,9 +71,6 @@ void LoadList(pb::WindowId dialog) {
 }
 
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::AtNext;
-    ActiveScreen = dialog;
     ChosenYear = WorkYear;
     ChosenMonth = WorkMonth;
     LoadList(dialog);
@@ -112,12 +109,8 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     case PBKDLG09_OK:
         TakeSelectedEvent(dialog);
         break;
-    case PBKDLG09_CANCEL:
+    case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
-        break;
-    case COMMAND_HELP:
-    case PBKDLG09_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_EVENT_SELECTION, 0);
         break;
     case PBKDLG09_EVENT_LIST:
         if (pb::HiWord(lParam) == pb::LBN_DBLCLK) {
@@ -146,6 +139,15 @@ std::string_view DurationWord(double seconds) {
     return seconds == SECONDS_PER_MINUTE ? " minute" : " minutes";
 }
 
+constexpr ScreenRules RULES{.helpButton = PBKDLG09_HELP,
+                            .helpCode = HELP_EVENT_SELECTION,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::AtNext,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 std::string EventListLine(const EventRecord& event) {
@@ -170,5 +172,5 @@ std::string NoEventsLine(int32_t yearValue, int32_t month) {
 
 pb::LResult PBKDLG09MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

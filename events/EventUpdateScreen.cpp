@@ -82,9 +82,6 @@ void FillFields(pb::WindowId dialog, const EventEntryTexts& texts) {
 }
 
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    ActiveScreen = dialog;
-    RepaintState = Repaint::AtNext;
     DrawTitle();
     SetAllFieldsValid();
     if (IsLogReadOnly()) {
@@ -153,17 +150,11 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     case PBKDLG10_DELETE:
         Delete(dialog);
         break;
-    case PBKDLG10_CANCEL:
+    case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
-        RepaintState = Repaint::Nothing;
         DrawTitle();
-        break;
-    case COMMAND_HELP:
-    case PBKDLG10_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_UPDATE_DELETE, 0);
         break;
     case COMMAND_EVENT_UNREAD:
         ShowNotSavedMessage(dialog, OPEN_NOT_DONE, OpeningProblem, TABLE_AS_IT_WAS);
@@ -194,6 +185,15 @@ std::string WholeMinutesText(double wholeMinutes) {
     }
     return FieldNumberText(wholeMinutes);
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG10_HELP,
+                            .helpCode = HELP_UPDATE_DELETE,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::AtNext,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = Repaint::Nothing,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
@@ -243,5 +243,5 @@ EventRecord UpdatedEvent(const EventRecord& stored, const EventEntryTexts& opene
 
 pb::LResult PBKDLG10MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

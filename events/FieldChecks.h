@@ -11,15 +11,13 @@
 #include "events/FieldTexts.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
+#include "shell/ScreenProtocol.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-inline constexpr int32_t FIELD_VALID = 1;
-inline constexpr int32_t FIELD_INVALID = 0;
 
 inline constexpr size_t EVENT_FIELD_COUNT = 5;
 

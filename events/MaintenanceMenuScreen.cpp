@@ -6,12 +6,6 @@
 
 namespace {
 
-// The menu draws nothing a repaint must restore, so it leaves RepaintState as it found it.
-void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    ActiveScreen = dialog;
-}
-
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam) {
     switch (command) {
     case PBKDLG08_MODIFY_EVENT:
@@ -20,21 +14,30 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam) {
     case PBKDLG08_MODIFY_DEFAULTS:
         LeaveScreen(dialog, SCREEN_LIMITS);
         break;
-    case PBKDLG08_RETURN:
+    case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
-        break;
-    case COMMAND_HELP:
-    case PBKDLG08_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_MAINTENANCE_MENU, 0);
         break;
     default:
         break;
     }
 }
 
+// The menu draws nothing of its own.
+void Open(pb::WindowId /*dialog*/) {}
+
+// The menu draws nothing a repaint must restore, so it leaves RepaintState as it found it.
+constexpr ScreenRules RULES{.helpButton = PBKDLG08_HELP,
+                            .helpCode = HELP_MAINTENANCE_MENU,
+                            .clearsAtOpening = true,
+                            .atOpening = REPAINT_AS_IS,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 pb::LResult PBKDLG08MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -280,9 +280,6 @@ void ShowFault(pb::WindowId screen, const Fault& fault) {
 }
 
 void Open(pb::WindowId screen) {
-    ClearScreenArea(screen);
-    ActiveScreen = screen;
-    RepaintState = Repaint::AtNext;
     FillLimitsScreen(screen);
     if (IsLogReadOnly()) {
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_LOG_READ_ONLY, 0);
@@ -291,12 +288,7 @@ void Open(pb::WindowId screen) {
 
 // A modal screen ends its dialog instead of being destroyed; the main menu then opens.
 void Leave(pb::WindowId screen) {
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = Repaint::Nothing;
-    if (pb::PlatformStatus ended = pb::EndDialog(screen, COMMAND_CLOSE); !ended) {
-        std::cerr << "pacebook: the limits screen cannot end: " << ended.Error().message << '\n';
-    }
-    ReturnToMainMenu(MainWindow);
+    LeaveScreen(screen, SCREEN_MAIN_MENU, ScreenEnd::EndModal);
 }
 
 bool IsTimeField(int32_t id) {
@@ -329,10 +321,6 @@ void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
         ShowLogIsReadOnly(screen, "The limits cannot be changed");
         Leave(screen);
         break;
-    case COMMAND_HELP:
-    case PBKDLG11_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_LIMITS, 0);
-        break;
     default:
         if (pb::HiWord(lParam) == pb::EN_CHANGE) {
             CheckChangedField(screen, command);
@@ -340,6 +328,15 @@ void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
         break;
     }
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG11_HELP,
+                            .helpCode = HELP_LIMITS,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::AtNext,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
@@ -406,5 +403,5 @@ int32_t AcceptLimits(pb::WindowId screen) {
 
 pb::LResult PBKDLG11MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

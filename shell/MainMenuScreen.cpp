@@ -7,62 +7,56 @@
 
 namespace {
 
-void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::Nothing;
-    ActiveScreen = dialog;
+void Open(pb::WindowId /*dialog*/) {
     // A store failure shows at the screens that need the limits; the menu opens regardless.
     LoadLimits();
 }
 
-// Posts nothing to the main window: the buttons that lead on post their code themselves.
-void Close(pb::WindowId dialog) {
-    RepaintState = Repaint::Nothing;
-    ActiveScreen = pb::NO_WINDOW;
-    ClearScreenArea(dialog);
-    pb::DestroyWindow(dialog);
-}
-
-// Both posted, in this order, so the menu is gone before the main window opens what is next.
-void CloseAndPost(pb::WindowId dialog, pb::MessageId message, pb::WParam code) {
-    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
-    pb::PostMessage(MainWindow, message, code, 0);
+// The menu leaves the screen area white, whatever follows it; after Close alone the main window
+// stays empty until it is clicked.
+void Leave(pb::WindowId dialog, int32_t nextScreen) {
+    LeaveScreen(dialog, nextScreen, ScreenEnd::ClearAndDestroy);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
     switch (command) {
     case COMMAND_CLOSE:
-        Close(dialog);
+        Leave(dialog, NO_NEXT_SCREEN);
         break;
     case PBKDLG01_ADD_EVENT:
-        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_DATE_SELECTION);
+        Leave(dialog, SCREEN_DATE_SELECTION);
         break;
     case PBKDLG01_GRAPH:
         GraphWanted = StatisticsView::Graph;
-        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
+        Leave(dialog, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG01_REPORT:
         GraphWanted = StatisticsView::Report;
-        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_STATISTICS_TYPE);
+        Leave(dialog, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG01_MAINTENANCE:
-        CloseAndPost(dialog, pb::WM_COMMAND, SCREEN_MAINTENANCE_MENU);
+        Leave(dialog, SCREEN_MAINTENANCE_MENU);
         break;
     case PBKDLG01_EXIT:
-        CloseAndPost(dialog, pb::WM_CLOSE, 0);
-        break;
-    case PBKDLG01_HELP:
-    case COMMAND_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_MAIN_MENU, 0);
+        Leave(dialog, END_OF_PROGRAM);
         break;
     default:
         break;
     }
 }
 
+constexpr ScreenRules RULES{.helpButton = PBKDLG01_HELP,
+                            .helpCode = HELP_MAIN_MENU,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::Nothing,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 pb::LResult PBKDLG01MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -114,9 +114,7 @@ void TurnPage() {
     DrawPageText(dc);
 }
 
-void Open(pb::WindowId dialog) {
-    RepaintState = Repaint::AfterNext;
-    ActiveScreen = dialog;
+void Open(pb::WindowId /*dialog*/) {
     DrawPage();
     // Once the page is drawn: the first frame then waits for no more than the check's start.
     StartTableChecks();
@@ -131,18 +129,12 @@ void Accept(pb::WindowId dialog) {
     // By now the checks have long had their verdicts; a damaged table is said before the runner
     // goes on.
     ReportDamagedTables(dialog);
-    ActiveScreen = pb::NO_WINDOW;
-    pb::DestroyWindow(dialog);
-    pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_MAIN_MENU, 0);
+    LeaveScreen(dialog, SCREEN_MAIN_MENU);
 }
 
 // Cancel on either page ends the program.
 void Cancel(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    ActiveScreen = pb::NO_WINDOW;
-    RepaintState = Repaint::Nothing;
-    pb::DestroyWindow(dialog);
-    pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
+    LeaveScreen(dialog, END_OF_PROGRAM, ScreenEnd::ClearAndDestroy);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
@@ -150,27 +142,31 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
     case PBKDLG12_ACCEPT:
         Accept(dialog);
         break;
-    case PBKDLG12_CANCEL:
+    case COMMAND_CLOSE:
         Cancel(dialog);
         break;
     case COMMAND_REPAINT:
         // Posted, so the redraw runs as the opening's drawing does, from the queue.
-        RepaintState = Repaint::AfterNext;
         pb::PostMessage(dialog, pb::WM_INITDIALOG, 0, 0);
-        break;
-    case PBKDLG12_HELP:
-    case COMMAND_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_INDEX, 0);
         break;
     default:
         break;
     }
 }
 
+// The notice's help is the help file's index.
+constexpr ScreenRules RULES{.helpButton = PBKDLG12_HELP,
+                            .helpCode = HELP_INDEX,
+                            .clearsAtOpening = false,
+                            .atOpening = Repaint::AfterNext,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = Repaint::AfterNext,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 pb::LResult PBKDLG12MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -1,28 +1,79 @@
 #include "shell/ScreenProtocol.h"
 
-#include "shell/ScreenState.h"
+#include "platform/Dialog.h"
+
+#include <iostream>
+
+namespace {
+
+void SetRepaintState(const std::optional<Repaint>& rule) {
+    if (rule) {
+        RepaintState = *rule;
+    }
+}
+
+void Open(pb::WindowId screen, const ScreenRules& rules) {
+    if (rules.clearsAtOpening) {
+        ClearScreenArea();
+    }
+    SetRepaintState(rules.atOpening);
+    ActiveScreen = screen;
+    rules.open(screen);
+}
+
+void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam,
+                   const ScreenRules& rules) {
+    if (command == COMMAND_HELP || command == rules.helpButton) {
+        SetRepaintState(rules.atHelp);
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, rules.helpCode, 0);
+        return;
+    }
+    if (command == COMMAND_REPAINT) {
+        SetRepaintState(rules.atRepaint);
+    }
+    rules.handleCommand(screen, command, lParam);
+}
+
+void EndWindow(pb::WindowId screen, ScreenEnd end) {
+    if (end == ScreenEnd::EndModal) {
+        if (pb::PlatformStatus ended = pb::EndDialog(screen, COMMAND_CLOSE); !ended) {
+            std::cerr << "pacebook: the limits screen cannot end: " << ended.Error().message
+                      << '\n';
+        }
+        return;
+    }
+    if (end == ScreenEnd::ClearAndDestroy) {
+        ClearScreenArea();
+    }
+    pb::DestroyWindow(screen);
+}
+
+} // namespace
 
 pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::WParam wParam,
-                                pb::LParam lParam, ScreenOpening open,
-                                ScreenCommandHandler handleCommand) {
+                                pb::LParam lParam, const ScreenRules& rules) {
     switch (message) {
     case pb::WM_INITDIALOG:
-        open(screen);
+        Open(screen, rules);
         return 1;
     case pb::WM_CLOSE:
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         return 1;
     case pb::WM_COMMAND:
-        handleCommand(screen, static_cast<int32_t>(wParam), lParam);
+        HandleCommand(screen, static_cast<int32_t>(wParam), lParam, rules);
         return 1;
     default:
         return 0;
     }
 }
 
-void LeaveScreen(pb::WindowId screen, int32_t nextScreen) {
+void LeaveScreen(pb::WindowId screen, int32_t nextScreen, ScreenEnd end) {
     ActiveScreen = pb::NO_WINDOW;
     RepaintState = Repaint::Nothing;
-    pb::DestroyWindow(screen);
-    pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
+    EndWindow(screen, end);
+    if (nextScreen == END_OF_PROGRAM) {
+        pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
+    } else if (nextScreen != NO_NEXT_SCREEN) {
+        pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
+    }
 }

@@ -16,7 +16,7 @@ constexpr pb::Rect SCREEN_AREA{10, 24, 620, 420};
 
 } // namespace
 
-bool ClearScreenArea(pb::WindowId /*screen*/) {
+bool ClearScreenArea() {
     std::optional<pb::WindowDC> dc = pb::GetWindowDC(MainWindow);
     if (!dc) {
         return false;

@@ -148,9 +148,9 @@ inline int16_t& ShownHeight = Screen.shownHeight;
 inline int32_t& NoticePage = Screen.noticePage;
 
 // --- Operations every screen uses ---------------------------------------------------------------
-// Fills the screen area of the main window (whole-window 10, 24 .. 620, 420) with white, whatever
-// window is given. False when the main window does not exist.
-bool ClearScreenArea(pb::WindowId screen);
+// Fills the screen area of the main window (whole-window 10, 24 .. 620, 420) with white. False
+// when the main window does not exist.
+bool ClearScreenArea();
 // Posts SCREEN_MAIN_MENU to the window (the main window); false when it does not exist.
 bool ReturnToMainMenu(pb::WindowId window);
 // Sets the working date to today's local date. When the clock cannot be read the date stays as

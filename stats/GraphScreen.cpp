@@ -330,59 +330,36 @@ void DrawLegend(pb::DeviceContext& dc) {
     DrawScreenText(dc, KEY_STYLE, KEY_AT, " Key ");
 }
 
-void LoadAndDraw(pb::WindowId dialog, int32_t direction) {
-    LoadStatisticsPageFor(dialog, direction);
-    DrawGraph(dialog);
-}
+constexpr PagingScreen PAGING{.buttons = {PBKDLG06_BACKWARD, PBKDLG06_FORWARD, PBKDLG06_REPORT},
+                              .otherView = StatisticsView::Report,
+                              .otherScreen = SCREEN_REPORT,
+                              .draw = DrawGraph};
 
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::AfterNext;
-    ActiveScreen = dialog;
-    LoadAndDraw(dialog, PAGE_FIRST);
-}
-
-void TurnPage(pb::WindowId dialog, int32_t direction) {
-    RepaintState = Repaint::AfterNext;
-    ClearScreenArea(dialog);
-    LoadAndDraw(dialog, direction);
+    ShowStatisticsPage(dialog, PAGE_FIRST, PAGING);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
-    switch (command) {
-    case COMMAND_CLOSE:
-        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
-        break;
-    case COMMAND_REPAINT:
+    if (command == COMMAND_REPAINT) {
         DrawGraph(dialog);
-        break;
-    case COMMAND_HELP:
-    case PBKDLG06_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_GRAPH, 0);
-        break;
-    case PBKDLG06_BACKWARD:
-        TurnPage(dialog, PAGE_BACKWARD);
-        break;
-    case PBKDLG06_FORWARD:
-        TurnPage(dialog, PAGE_FORWARD);
-        break;
-    case COMMAND_PAGE_NOT_READ:
-        SayPageNotRead(dialog, static_cast<int32_t>(lParam));
-        break;
-    case PBKDLG06_REPORT:
-        GraphWanted = StatisticsView::Report;
-        LeaveScreen(dialog, SCREEN_REPORT);
-        break;
-    default:
-        break;
+    } else {
+        HandlePagingCommand(dialog, command, lParam, PAGING);
     }
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG06_HELP,
+                            .helpCode = HELP_GRAPH,
+                            .clearsAtOpening = false,
+                            .atOpening = Repaint::AfterNext,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
 int32_t DrawGraph(pb::WindowId screen) {
-    EnablePagingButtons(screen, {PBKDLG06_BACKWARD, PBKDLG06_FORWARD, PBKDLG06_REPORT});
+    EnablePagingButtons(screen, PAGING.buttons);
     DrawScreenTitle(TitleOf(StatisticsType), TITLE_AT.x, TITLE_AT.y);
     std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
     if (!window) {
@@ -407,5 +384,5 @@ int32_t DrawGraph(pb::WindowId screen) {
 
 pb::LResult PBKDLG06MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

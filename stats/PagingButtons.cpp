@@ -1,6 +1,7 @@
 #include "stats/PagingButtons.h"
 
 #include "platform/Dialog.h"
+#include "shell/ScreenProtocol.h"
 #include "stats/StatisticsPage.h"
 
 namespace {
@@ -28,4 +29,29 @@ void EnablePagingButtons(pb::WindowId screen, const PagingButtons& buttons) {
     pb::EnableWindow(pb::GetDialogItem(screen, buttons.forward), MoreForward == MoreRows::Yes);
     pb::EnableWindow(pb::GetDialogItem(screen, buttons.switchView), PageRowCount != 0);
     KeepFocusOnAButton(screen, buttons, focus);
+}
+
+void ShowStatisticsPage(pb::WindowId screen, int32_t direction, const PagingScreen& paging) {
+    ClearScreenArea();
+    LoadStatisticsPageFor(screen, direction);
+    paging.draw(screen);
+}
+
+bool HandlePagingCommand(pb::WindowId screen, int32_t command, pb::LParam lParam,
+                         const PagingScreen& paging) {
+    if (command == paging.buttons.backward || command == paging.buttons.forward) {
+        RepaintState = Repaint::AfterNext;
+        ShowStatisticsPage(
+            screen, command == paging.buttons.backward ? PAGE_BACKWARD : PAGE_FORWARD, paging);
+    } else if (command == paging.buttons.switchView) {
+        GraphWanted = paging.otherView;
+        LeaveScreen(screen, paging.otherScreen);
+    } else if (command == COMMAND_CLOSE) {
+        LeaveScreen(screen, SCREEN_STATISTICS_TYPE);
+    } else if (command == COMMAND_PAGE_NOT_READ) {
+        SayPageNotRead(screen, static_cast<int32_t>(lParam));
+    } else {
+        return false;
+    }
+    return true;
 }

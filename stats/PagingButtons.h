@@ -4,6 +4,7 @@
 // switch button (Graph on the report, Report on the graph) shows the same page the other way.
 
 #include "platform/Window.h"
+#include "shell/ScreenState.h"
 
 #include <cstdint>
 
@@ -18,3 +19,22 @@ struct PagingButtons {
 // keyboard nowhere, and Enter would then press Return, so the focus moves to the other paging
 // button when that one is on, else to the next tab stop.
 void EnablePagingButtons(pb::WindowId screen, const PagingButtons& buttons);
+
+// What the graph or the report is to the commands they share: its buttons, the view and screen
+// its switch button leads to, and its drawing of the page in memory.
+struct PagingScreen {
+    PagingButtons buttons;
+    StatisticsView otherView;
+    int32_t otherScreen;
+    int32_t (*draw)(pb::WindowId screen);
+};
+
+// Loads the page in `direction` (PAGE_FIRST at the opening) onto a cleared screen area and draws
+// it.
+void ShowStatisticsPage(pb::WindowId screen, int32_t direction, const PagingScreen& paging);
+
+// Close (back to the statistics type menu), Backward and Forward (RepaintState AfterNext, then
+// the page that way), the page-not-read notice and the switch to the other view. False for any
+// other command, which is the screen's own.
+bool HandlePagingCommand(pb::WindowId screen, int32_t command, pb::LParam lParam,
+                         const PagingScreen& paging);

@@ -149,51 +149,31 @@ void DrawRows(pb::DeviceContext& dc, int32_t tableBottom) {
     }
 }
 
-void ShowPage(pb::WindowId screen, int32_t direction) {
-    ClearScreenArea(screen);
-    LoadStatisticsPageFor(screen, direction);
-    DrawReport(screen);
-}
+constexpr PagingScreen PAGING{.buttons = {PBKDLG07_BACKWARD, PBKDLG07_FORWARD, PBKDLG07_GRAPH},
+                              .otherView = StatisticsView::Graph,
+                              .otherScreen = SCREEN_GRAPH,
+                              .draw = DrawReport};
 
 void Open(pb::WindowId dialog) {
-    RepaintState = Repaint::AfterNext;
-    ActiveScreen = dialog;
-    ShowPage(dialog, PAGE_FIRST);
+    ShowStatisticsPage(dialog, PAGE_FIRST, PAGING);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
-    switch (command) {
-    case COMMAND_CLOSE:
-        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
-        break;
-    case COMMAND_REPAINT:
-        RepaintState = Repaint::Nothing;
+    if (command == COMMAND_REPAINT) {
         DrawReport(dialog);
-        break;
-    case COMMAND_HELP:
-    case PBKDLG07_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_REPORT, 0);
-        break;
-    case PBKDLG07_BACKWARD:
-        RepaintState = Repaint::AfterNext;
-        ShowPage(dialog, PAGE_BACKWARD);
-        break;
-    case PBKDLG07_FORWARD:
-        RepaintState = Repaint::AfterNext;
-        ShowPage(dialog, PAGE_FORWARD);
-        break;
-    case COMMAND_PAGE_NOT_READ:
-        SayPageNotRead(dialog, static_cast<int32_t>(lParam));
-        break;
-    case PBKDLG07_GRAPH:
-        GraphWanted = StatisticsView::Graph;
-        LeaveScreen(dialog, SCREEN_GRAPH);
-        break;
-    default:
-        break;
+    } else {
+        HandlePagingCommand(dialog, command, lParam, PAGING);
     }
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG07_HELP,
+                            .helpCode = HELP_REPORT,
+                            .clearsAtOpening = false,
+                            .atOpening = Repaint::AfterNext,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = Repaint::Nothing,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
@@ -217,7 +197,7 @@ ReportCells ReportRowCells(int32_t row) {
 }
 
 int32_t DrawReport(pb::WindowId screen) {
-    EnablePagingButtons(screen, {PBKDLG07_BACKWARD, PBKDLG07_FORWARD, PBKDLG07_GRAPH});
+    EnablePagingButtons(screen, PAGING.buttons);
     std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
     if (!window) {
         return PageRowCount != 0 ? 1 : 0;
@@ -240,5 +220,5 @@ int32_t DrawReport(pb::WindowId screen) {
 
 pb::LResult PBKDLG07MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -21,12 +21,6 @@ constexpr std::array<TypeButton, 5> TYPE_BUTTONS = {{
     {PBKDLG05_YEARLY, StatisticsPeriod::Yearly},
 }};
 
-void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::Nothing;
-    ActiveScreen = dialog;
-}
-
 // GraphWanted stays as whoever opened the menu set it.
 void ShowStatistics(pb::WindowId dialog, StatisticsPeriod statisticsType) {
     StatisticsType = statisticsType;
@@ -47,18 +41,26 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
     case COMMAND_CLOSE:
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
-    case COMMAND_HELP:
-    case PBKDLG05_HELP:
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_STATISTICS_TYPE, 0);
-        break;
     default:
         break;
     }
 }
 
+// The menu draws nothing of its own.
+void Open(pb::WindowId /*dialog*/) {}
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG05_HELP,
+                            .helpCode = HELP_STATISTICS_TYPE,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::Nothing,
+                            .atHelp = REPAINT_AS_IS,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
+
 } // namespace
 
 pb::LResult PBKDLG05MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

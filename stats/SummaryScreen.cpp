@@ -196,9 +196,6 @@ int32_t DrawSummary(const SummaryLines& summary) {
 // A table that could not be read is said once, at the opening, after the summary is drawn; the
 // repaints that follow a message box draw again without saying it again.
 void Open(pb::WindowId dialog) {
-    ClearScreenArea(dialog);
-    RepaintState = Repaint::Nothing;
-    ActiveScreen = dialog;
     SetWorkDateToToday();
     const SummaryLines summary = GatherSummaryLines();
     DrawSummary(summary);
@@ -220,11 +217,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
                                 StoreFailureReason(static_cast<int32_t>(lParam)),
                                 "The screen shows only what could be read.");
         break;
-    case COMMAND_HELP:
-    case PBKDLG04_HELP:
-        RepaintState = Repaint::AtNext;
-        pb::PostMessage(MainWindow, pb::WM_COMMAND, HELP_SUMMARY, 0);
-        break;
     case PBKDLG04_RETURN:
         pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         break;
@@ -240,6 +232,15 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     }
 }
+
+constexpr ScreenRules RULES{.helpButton = PBKDLG04_HELP,
+                            .helpCode = HELP_SUMMARY,
+                            .clearsAtOpening = true,
+                            .atOpening = Repaint::Nothing,
+                            .atHelp = Repaint::AtNext,
+                            .atRepaint = REPAINT_AS_IS,
+                            .open = Open,
+                            .handleCommand = HandleCommand};
 
 } // namespace
 
@@ -268,5 +269,5 @@ int32_t DrawSummaryStatistics(pb::WindowId /*screen*/) {
 
 pb::LResult PBKDLG04MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, Open, HandleCommand);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
 }

@@ -120,7 +120,7 @@ void LoadAndDraw(benchmark::State& state) {
     const pb::WindowId graph = Prepare(state);
     bool isForward = true;
     for (auto _ : state) {
-        ClearScreenArea(graph);
+        ClearScreenArea();
         LoadStatisticsPage(isForward ? PAGE_FORWARD : PAGE_BACKWARD);
         benchmark::DoNotOptimize(DrawGraph(graph));
         isForward = !isForward;

@@ -109,7 +109,7 @@ void ReportPage(benchmark::State& state) {
     LoadStatisticsPage(PAGE_BACKWARD);
     bool isForward = true;
     for (auto _ : state) {
-        ClearScreenArea(window.report);
+        ClearScreenArea();
         LoadStatisticsPage(isForward ? PAGE_FORWARD : PAGE_BACKWARD);
         benchmark::DoNotOptimize(DrawReport(window.report));
         isForward = !isForward;
