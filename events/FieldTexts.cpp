@@ -98,16 +98,10 @@ double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
 
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,
                            int32_t day) {
-    EventRecord event;
-    event.type = RecordType::Event;
-    event.seconds = DurationSeconds(texts.minutes, texts.seconds);
-    event.miles = MilesFromText(texts.distance, texts.unit);
-    event.year = yearValue;
-    event.month = month;
-    event.day = day;
-    event.week = WeekOfYear(yearValue, month, day);
+    EventRecord event =
+        EventOn(yearValue, month, day, DurationSeconds(texts.minutes, texts.seconds),
+                MilesFromText(texts.distance, texts.unit));
     event.number = 1;
-    event.flag = 0;
     event.route = texts.name;
     event.description = texts.description;
     return event;

@@ -10,6 +10,7 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "shell/StatisticsPeriods.h"
 #include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
@@ -188,21 +189,6 @@ const TextStyle LEFT_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left,
 const TextStyle LEGEND_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Baseline);
 const TextStyle KEY_STYLE = Style(KEY_FONT, pb::WHITE, pb::DARK_NAVY, Centre, Baseline);
 
-LimitPeriod PeriodOf(StatisticsPeriod statisticsType) {
-    switch (statisticsType) {
-    case StatisticsPeriod::Daily:
-        return LimitPeriod::Daily;
-    case StatisticsPeriod::Weekly:
-        return LimitPeriod::Weekly;
-    case StatisticsPeriod::Monthly:
-        return LimitPeriod::Monthly;
-    case StatisticsPeriod::Yearly:
-        return LimitPeriod::Yearly;
-    default:
-        return LimitPeriod::Event;
-    }
-}
-
 std::string_view TitleOf(StatisticsPeriod statisticsType) {
     switch (statisticsType) {
     case StatisticsPeriod::Daily:
@@ -372,7 +358,7 @@ int32_t DrawGraph(pb::WindowId screen) {
         return 0;
     }
     const int32_t rowCount = std::min(PageRowCount, GRAPH_PAGE_SIZE);
-    const LimitPeriod period = PeriodOf(StatisticsType);
+    const LimitPeriod period = LimitPeriodOf(StatisticsType);
     DrawScaleLabels(dc, period);
     DrawRowLabels(dc, rowCount);
     DrawChartBackgrounds(dc);

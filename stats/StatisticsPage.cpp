@@ -4,6 +4,7 @@
 #include "shell/NotSavedMessage.h"
 #include "shell/ProgramState.h"
 #include "shell/ScreenState.h"
+#include "shell/StatisticsPeriods.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 
@@ -20,23 +21,6 @@ namespace {
 // Beyond the number of any event of a day, so a first page's search lands after the working
 // day's last event.
 constexpr int32_t AFTER_LAST_EVENT_OF_DAY = 999;
-
-std::optional<RecordType> RecordTypeOf(StatisticsPeriod statisticsType) {
-    switch (statisticsType) {
-    case StatisticsPeriod::Event:
-        return RecordType::Event;
-    case StatisticsPeriod::Daily:
-        return RecordType::DayTotal;
-    case StatisticsPeriod::Weekly:
-        return RecordType::WeekTotal;
-    case StatisticsPeriod::Monthly:
-        return RecordType::MonthTotal;
-    case StatisticsPeriod::Yearly:
-        return RecordType::YearTotal;
-    default:
-        return std::nullopt;
-    }
-}
 
 // Every store command of a load goes through here, so a load's cost can be seen.
 int32_t IssueStoreCommand(int32_t command, EventRecord& record) {

@@ -1,6 +1,7 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
+#include "shell/StatisticsPeriods.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <algorithm>
@@ -228,21 +229,6 @@ TEST_F(StatisticsPageTest, AKindWithoutRowsGivesAnEmptyPage) {
 
 // --- Walking a whole log -------------------------------------------------------------------------
 
-RecordType RecordTypeFor(StatisticsPeriod type) {
-    switch (type) {
-    case StatisticsPeriod::Event:
-        return RecordType::Event;
-    case StatisticsPeriod::Daily:
-        return RecordType::DayTotal;
-    case StatisticsPeriod::Weekly:
-        return RecordType::WeekTotal;
-    case StatisticsPeriod::Monthly:
-        return RecordType::MonthTotal;
-    default:
-        return RecordType::YearTotal;
-    }
-}
-
 // Where in time a row lies, at the precision of its kind.
 std::tuple<int32_t, int32_t, int32_t, int32_t> PeriodOf(RecordType type, int32_t year,
                                                         int32_t month, int32_t week, int32_t day) {
@@ -352,11 +338,11 @@ TEST_F(StatisticsPageTest, ARandomLogIsWalkedToItsStartAndBackToItsEndForEveryKi
     for (const StatisticsPeriod type :
          {StatisticsPeriod::Event, StatisticsPeriod::Daily, StatisticsPeriod::Weekly,
           StatisticsPeriod::Monthly, StatisticsPeriod::Yearly}) {
-        const std::vector<EventRecord> rows = TableRows(RecordTypeFor(type));
+        const std::vector<EventRecord> rows = TableRows(RecordTypeOf(type).value());
         for (const StatisticsView graphWanted : {StatisticsView::Graph, StatisticsView::Report}) {
             SCOPED_TRACE((std::string{static_cast<char>(type), static_cast<char>(graphWanted)}));
             Choose(type, graphWanted, work);
-            WalkWholeLog(RecordTypeFor(type), rows, work);
+            WalkWholeLog(RecordTypeOf(type).value(), rows, work);
         }
     }
 }
