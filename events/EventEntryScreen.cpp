@@ -25,7 +25,7 @@ constexpr EventFieldIds FIELDS{.minutes = PBKDLG03_MINUTES,
                                .distance = PBKDLG03_DISTANCE,
                                .name = PBKDLG03_NAME,
                                .description = PBKDLG03_DESCRIPTION,
-                               .kilometres = PBKDLG03_KILOMETERS};
+                               .kilometres = PBKDLG03_KILOMETRES};
 
 void DrawTitle() {
     DrawScreenTitle(EventEntryTitle(WorkYear, WorkMonth, WorkDay), TITLE_X, TITLE_Y);
@@ -34,8 +34,8 @@ void DrawTitle() {
 void Open(pb::WindowId dialog) {
     DrawTitle();
     SetAllFieldsValid();
-    pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETERS,
-                         DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETERS);
+    pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETRES,
+                         DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETRES);
     const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
     // Said before anything is typed, so nothing typed is lost.

@@ -39,7 +39,7 @@ constexpr EventFieldIds FIELDS{.minutes = PBKDLG10_MINUTES,
                                .distance = PBKDLG10_DISTANCE,
                                .name = PBKDLG10_NAME,
                                .description = PBKDLG10_DESCRIPTION,
-                               .kilometres = PBKDLG10_KILOMETERS};
+                               .kilometres = PBKDLG10_KILOMETRES};
 
 constexpr std::string_view UPDATE_NOT_DONE = "The change to this run was not saved";
 constexpr std::string_view DELETE_NOT_DONE = "This run was not deleted";
@@ -98,8 +98,8 @@ void Open(pb::WindowId dialog) {
     OpenedTexts = PrefilledTexts(OpenedEvent);
     FillFields(dialog, OpenedTexts);
     const bool isMiles = DistanceUnit == DistanceIn::Miles;
-    pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETERS,
-                         isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETERS);
+    pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETRES,
+                         isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETRES);
     OpenedTexts.unit = isMiles ? DistanceEntryUnit::Miles : DistanceEntryUnit::Kilometres;
 }
 

@@ -29,7 +29,7 @@ const pb::DialogTemplate& PBKDLG03_DIALOG() {
             // The two units share the group "Name:" started, which holds no other radio button.
             // The checked one is the group's tab stop, so they follow Distance in the tab order.
             AutoRadioButton(PBKDLG03_MILES, "Miles", {101, 53, 24, 10}, NO_FLAGS),
-            AutoRadioButton(PBKDLG03_KILOMETERS, "Kilometers", {101, 61, 42, 10}, NO_FLAGS),
+            AutoRadioButton(PBKDLG03_KILOMETRES, "Kilometers", {101, 61, 42, 10}, NO_FLAGS),
             Edit(PBKDLG03_DESCRIPTION, {45, 77, 135, 26}, DESCRIPTION_STYLE, TAB_STOP),
             DefaultPushButton(PBKDLG03_ACCEPT, "Accept", {2, 107, 41, 14}, TAB_STOP),
             PushButton(PBKDLG03_HELP, "Help", {45, 107, 30, 14}, TAB_STOP),

@@ -15,7 +15,7 @@ inline constexpr int32_t PBKDLG03_NAME = 304;
 inline constexpr int32_t PBKDLG03_DESCRIPTION = 305;
 inline constexpr int32_t PBKDLG03_HELP = 307;
 inline constexpr int32_t PBKDLG03_MILES = 308;
-inline constexpr int32_t PBKDLG03_KILOMETERS = 309;
+inline constexpr int32_t PBKDLG03_KILOMETRES = 309;
 inline constexpr int32_t PBKDLG03_ACCEPT = pb::IDOK;
 inline constexpr int32_t PBKDLG03_CANCEL = pb::IDCANCEL;
 

@@ -31,7 +31,7 @@ const pb::DialogTemplate& PBKDLG10_DIALOG() {
             // button. The checked one is the group's tab stop, so they follow Distance in the tab
             // order.
             AutoRadioButton(PBKDLG10_MILES, "Miles", {100, 54, 24, 10}, NO_FLAGS),
-            AutoRadioButton(PBKDLG10_KILOMETERS, "Kilometers", {100, 62, 42, 10}, NO_FLAGS),
+            AutoRadioButton(PBKDLG10_KILOMETRES, "Kilometers", {100, 62, 42, 10}, NO_FLAGS),
             Edit(PBKDLG10_DESCRIPTION, {45, 77, 141, 26}, DESCRIPTION_STYLE, TAB_STOP),
             GroupBox(NO_CONTROL_ID, "Event Information", {2, 0, 186, 105}),
             DefaultPushButton(PBKDLG10_UPDATE, "Update", {2, 106, 38, 14}, TAB_STOP),

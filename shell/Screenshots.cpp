@@ -78,7 +78,7 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
         Press(driver, pb::VK_TAB);
     }
     TypeField(driver, "6.2");
-    const bool isFilled = driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETERS) &&
+    const bool isFilled = driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETRES) &&
                           driver.ClickControl(ActiveScreen, PBKDLG03_DESCRIPTION);
     driver.RunUntilIdle();
     TypeField(driver, "Easy run along the river");

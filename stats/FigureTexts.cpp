@@ -1,5 +1,6 @@
 #include "stats/FigureTexts.h"
 
+#include "calendar/Calendar.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 
@@ -24,4 +25,12 @@ FigureTexts TextsOfFigures(double seconds, double miles) {
 int32_t FittingCharacterWidth(int32_t room, std::string_view text, int32_t usualWidth) {
     const int32_t characters = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
     return std::clamp(room / characters, 1, std::max(1, usualWidth));
+}
+
+std::string_view ShortMonthName(int32_t month) {
+    if (month < 0 || month >= static_cast<int32_t>(MonthNames.size())) {
+        return {};
+    }
+    const auto index = static_cast<size_t>(month);
+    return MonthNames[index].substr(0, static_cast<size_t>(MonthAbbrevLengths[index]));
 }

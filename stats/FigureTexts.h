@@ -1,7 +1,7 @@
 #pragma once
 
-// How the statistics screens write a distance, a time and the time per mile, and how they keep a
-// long figure whole inside its column.
+// How the statistics screens write a distance, a time, the time per mile and a month's short
+// name, and how they keep a long figure whole inside its column.
 
 #include <cstdint>
 #include <string>
@@ -21,3 +21,7 @@ FigureTexts TextsOfFigures(double seconds, double miles);
 // The character width of a monospaced font at which `text` fits in `room` pixels: the usual width
 // when it fits so, narrower for a long text (never below 1), so a figure is never cut short.
 int32_t FittingCharacterWidth(int32_t room, std::string_view text, int32_t usualWidth);
+
+// The first MonthAbbrevLengths characters of the month's name (Jan, ... June, July, Aug, Sept,
+// ...); empty for a month outside 0 .. 11, which a row read from a damaged table may carry.
+std::string_view ShortMonthName(int32_t month);

@@ -11,6 +11,7 @@
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
 #include "shell/StatisticsPeriods.h"
+#include "stats/FigureTexts.h"
 #include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
@@ -42,16 +43,8 @@ std::string_view MonthName(int32_t month) {
     return IsMonth(month) ? MonthNames[static_cast<size_t>(month)] : std::string_view{};
 }
 
-int32_t ShortLength(int32_t month) {
-    return IsMonth(month) ? MonthAbbrevLengths[static_cast<size_t>(month)] : 0;
-}
-
-std::string_view ShortMonthName(int32_t month) {
-    return MonthName(month).substr(0, static_cast<size_t>(ShortLength(month)));
-}
-
 std::string CutMonthName(int32_t month, int32_t half) {
-    const int32_t shortLength = ShortLength(month);
+    const auto shortLength = static_cast<int32_t>(ShortMonthName(month).size());
     if (half < PIXELS_PER_SHORT_LETTER * shortLength) {
         return std::string(MonthName(month).substr(0, THREE_LETTERS));
     }
@@ -215,8 +208,7 @@ std::string DurationOf(double seconds) {
     return duration.text;
 }
 
-// A button that goes grey while it has the focus hands the focus on to the next tab stop that
-// can take it, so the keyboard never ends up on a button that cannot be pressed.
+// An empty page shows this line alone: no scales, bars or legend.
 void DrawNothingFound(pb::DeviceContext& dc) {
     DrawScreenText(dc, NOTHING_FOUND_STYLE, NOTHING_FOUND_AT, "No Event information found.");
 }

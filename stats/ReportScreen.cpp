@@ -7,6 +7,7 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 #include "shell/ScreenText.h"
+#include "stats/FigureTexts.h"
 #include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
@@ -117,11 +118,8 @@ std::string ShortYear(int32_t year) {
 }
 
 std::string ShortMonth(int32_t month) {
-    if (month < 0 || month >= static_cast<int32_t>(MonthNames.size())) {
-        return std::to_string(month + 1);
-    }
-    const auto index = static_cast<size_t>(month);
-    return std::string{MonthNames[index].substr(0, static_cast<size_t>(MonthAbbrevLengths[index]))};
+    const std::string_view name = ShortMonthName(month);
+    return name.empty() ? std::to_string(month + 1) : std::string(name);
 }
 
 void DrawHeadings(pb::DeviceContext& dc) {

@@ -41,7 +41,7 @@ TEST_P(EventSaveTest, AcceptStoresTheConvertedEventAndItsLastRun) {
     SetField(PBKDLG03_SECONDS, c.seconds);
     SetField(PBKDLG03_DISTANCE, c.distance);
     if (c.isKilometres) {
-        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETERS));
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETRES));
         driver.RunUntilIdle();
     }
     Press(pb::VK_RETURN);
@@ -77,7 +77,7 @@ TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     OpenEventEntry();
     EXPECT_EQ(TimesDrawn(EventEntryTitle(WorkYear, WorkMonth, WorkDay)), 1u);
     EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_MILES), true);
-    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETERS), false);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETRES), false);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES));
     EXPECT_EQ(RepaintState, Repaint::AtNext);
 }
@@ -106,12 +106,12 @@ TEST_F(EventEntryTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescription
     Press(pb::VK_TAB);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MILES));
     Press(pb::VK_DOWN);
-    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETERS));
-    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETERS), true);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETRES));
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG03_KILOMETRES), true);
     Press(pb::VK_TAB);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_DESCRIPTION));
     Press(pb::VK_TAB, pb::KEY_SHIFT);
-    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETERS));
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_KILOMETRES));
     Press(pb::VK_RETURN);
     const std::optional<EventRecord> event = StoredEvent();
     ASSERT_TRUE(event.has_value());

@@ -93,7 +93,7 @@ TEST_F(EventUpdateTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     OpenUpdateScreen(run);
     EXPECT_EQ(TimesDrawn("Update Event Statistics for March  5, 2024"), 1u);
     EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_MILES), true);
-    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETERS), false);
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETRES), false);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_MINUTES));
     EXPECT_EQ(RepaintState, Repaint::AtNext);
     // The next paint of the main window asks for the title again, and only the title.
@@ -108,7 +108,7 @@ TEST_F(EventUpdateTest, ADistanceInKilometresIsStoredInMilesWithItsTotals) {
     StoreRun(124, 4, 18, 600.0, 1.0);
     OpenUpdateScreen(run);
     SetField(PBKDLG10_DISTANCE, "5");
-    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_KILOMETERS));
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_KILOMETRES));
     driver.RunUntilIdle();
     SetField(PBKDLG10_MINUTES, "1:05");
     Press(pb::VK_RETURN);
@@ -130,12 +130,12 @@ TEST_F(EventUpdateTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescriptio
     Press(pb::VK_TAB);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_MILES));
     Press(pb::VK_DOWN);
-    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETERS));
-    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETERS), true);
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETRES));
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETRES), true);
     Press(pb::VK_TAB);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_DESCRIPTION));
     Press(pb::VK_TAB, pb::KEY_SHIFT);
-    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETERS));
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG10_KILOMETRES));
     Press(pb::VK_RETURN);
     const std::optional<EventRecord> stored = Stored(run);
     ASSERT_TRUE(stored.has_value());

@@ -92,7 +92,7 @@ const std::vector<DialogCase>& DialogCases() {
           {PBKDLG03_NAME, Kind::Edit},
           {PBKDLG03_DESCRIPTION, Kind::Edit},
           {PBKDLG03_MILES, Kind::AutoRadioButton},
-          {PBKDLG03_KILOMETERS, Kind::AutoRadioButton},
+          {PBKDLG03_KILOMETRES, Kind::AutoRadioButton},
           {PBKDLG03_ACCEPT, Kind::DefaultPushButton},
           {PBKDLG03_HELP, Kind::PushButton},
           {PBKDLG03_CANCEL, Kind::PushButton}}},
@@ -172,7 +172,7 @@ const std::vector<DialogCase>& DialogCases() {
           {PBKDLG10_NAME, Kind::Edit},
           {PBKDLG10_DESCRIPTION, Kind::Edit},
           {PBKDLG10_MILES, Kind::AutoRadioButton},
-          {PBKDLG10_KILOMETERS, Kind::AutoRadioButton},
+          {PBKDLG10_KILOMETRES, Kind::AutoRadioButton},
           {PBKDLG10_UPDATE, Kind::DefaultPushButton},
           {PBKDLG10_HELP, Kind::PushButton},
           {PBKDLG10_CANCEL, Kind::PushButton},
@@ -375,8 +375,8 @@ TEST(DialogTemplates, ControlStylesSuitTheirScreens) {
 
 TEST(DialogTemplates, UnitButtonsShareAGroupWithNoOtherRadioButtonAndAreNoTabStops) {
     const std::vector<std::pair<TemplateAccessor, std::pair<int32_t, int32_t>>> cases = {
-        {PBKDLG03_DIALOG, {PBKDLG03_MILES, PBKDLG03_KILOMETERS}},
-        {PBKDLG10_DIALOG, {PBKDLG10_MILES, PBKDLG10_KILOMETERS}},
+        {PBKDLG03_DIALOG, {PBKDLG03_MILES, PBKDLG03_KILOMETRES}},
+        {PBKDLG10_DIALOG, {PBKDLG10_MILES, PBKDLG10_KILOMETRES}},
     };
     for (const auto& [accessor, units] : cases) {
         const pb::DialogTemplate& dialog = accessor();
