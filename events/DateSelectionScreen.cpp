@@ -98,14 +98,11 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     }
 }
 
-constexpr ScreenRules RULES{.helpButton = PBKDLG02_HELP,
-                            .helpCode = HELP_DATE_SELECTION,
-                            .clearsAtOpening = true,
-                            .atOpening = Repaint::AtNext,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+constexpr ScreenRules RULES{
+    .helpButton = PBKDLG02_HELP,
+    .helpCode = HELP_DATE_SELECTION,
+    .clearsAtOpening = true,
+    .repaint = {.atOpening = Repaint::AtNext, .atHelp = REPAINT_AS_IS, .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -119,5 +116,5 @@ std::string DateListLine(int32_t yearValue, int32_t month, int32_t day) {
 
 pb::LResult PBKDLG02MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -99,11 +99,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 constexpr ScreenRules RULES{.helpButton = PBKDLG03_HELP,
                             .helpCode = HELP_EVENT_ENTRY,
                             .clearsAtOpening = true,
-                            .atOpening = Repaint::AtNext,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::AtNext,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -147,5 +145,5 @@ EventSaveResult SaveEvent(EventRecord& event) {
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -139,14 +139,11 @@ std::string_view DurationWord(double seconds) {
     return seconds == SECONDS_PER_MINUTE ? " minute" : " minutes";
 }
 
-constexpr ScreenRules RULES{.helpButton = PBKDLG09_HELP,
-                            .helpCode = HELP_EVENT_SELECTION,
-                            .clearsAtOpening = true,
-                            .atOpening = Repaint::AtNext,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+constexpr ScreenRules RULES{
+    .helpButton = PBKDLG09_HELP,
+    .helpCode = HELP_EVENT_SELECTION,
+    .clearsAtOpening = true,
+    .repaint = {.atOpening = Repaint::AtNext, .atHelp = REPAINT_AS_IS, .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -172,5 +169,5 @@ std::string NoEventsLine(int32_t yearValue, int32_t month) {
 
 pb::LResult PBKDLG09MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -189,11 +189,9 @@ std::string WholeMinutesText(double wholeMinutes) {
 constexpr ScreenRules RULES{.helpButton = PBKDLG10_HELP,
                             .helpCode = HELP_UPDATE_DELETE,
                             .clearsAtOpening = true,
-                            .atOpening = Repaint::AtNext,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = Repaint::Nothing,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::AtNext,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = Repaint::Nothing}};
 
 } // namespace
 
@@ -243,5 +241,5 @@ EventRecord UpdatedEvent(const EventRecord& stored, const EventEntryTexts& opene
 
 pb::LResult PBKDLG10MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

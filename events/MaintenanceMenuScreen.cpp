@@ -26,18 +26,15 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam) {
 void Open(pb::WindowId /*dialog*/) {}
 
 // The menu draws nothing a repaint must restore, so it leaves RepaintState as it found it.
-constexpr ScreenRules RULES{.helpButton = PBKDLG08_HELP,
-                            .helpCode = HELP_MAINTENANCE_MENU,
-                            .clearsAtOpening = true,
-                            .atOpening = REPAINT_AS_IS,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+constexpr ScreenRules RULES{
+    .helpButton = PBKDLG08_HELP,
+    .helpCode = HELP_MAINTENANCE_MENU,
+    .clearsAtOpening = true,
+    .repaint = {.atOpening = REPAINT_AS_IS, .atHelp = REPAINT_AS_IS, .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
 pb::LResult PBKDLG08MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -329,14 +329,11 @@ void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
     }
 }
 
-constexpr ScreenRules RULES{.helpButton = PBKDLG11_HELP,
-                            .helpCode = HELP_LIMITS,
-                            .clearsAtOpening = true,
-                            .atOpening = Repaint::AtNext,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+constexpr ScreenRules RULES{
+    .helpButton = PBKDLG11_HELP,
+    .helpCode = HELP_LIMITS,
+    .clearsAtOpening = true,
+    .repaint = {.atOpening = Repaint::AtNext, .atHelp = REPAINT_AS_IS, .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -403,5 +400,5 @@ int32_t AcceptLimits(pb::WindowId screen) {
 
 pb::LResult PBKDLG11MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -48,15 +48,13 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
 constexpr ScreenRules RULES{.helpButton = PBKDLG01_HELP,
                             .helpCode = HELP_MAIN_MENU,
                             .clearsAtOpening = true,
-                            .atOpening = Repaint::Nothing,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::Nothing,
+                                        .atHelp = REPAINT_AS_IS,
+                                        .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
 pb::LResult PBKDLG01MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -158,15 +158,13 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
 constexpr ScreenRules RULES{.helpButton = PBKDLG12_HELP,
                             .helpCode = HELP_INDEX,
                             .clearsAtOpening = false,
-                            .atOpening = Repaint::AfterNext,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = Repaint::AfterNext,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::AfterNext,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = Repaint::AfterNext}};
 
 } // namespace
 
 pb::LResult PBKDLG12MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

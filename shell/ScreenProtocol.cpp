@@ -16,22 +16,21 @@ void Open(pb::WindowId screen, const ScreenRules& rules) {
     if (rules.clearsAtOpening) {
         ClearScreenArea();
     }
-    SetRepaintState(rules.atOpening);
+    SetRepaintState(rules.repaint.atOpening);
     ActiveScreen = screen;
-    rules.open(screen);
 }
 
-void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam,
-                   const ScreenRules& rules) {
+// False when the command is the screen's own.
+bool HandleProtocolCommand(int32_t command, const ScreenRules& rules) {
     if (command == COMMAND_HELP || command == rules.helpButton) {
-        SetRepaintState(rules.atHelp);
+        SetRepaintState(rules.repaint.atHelp);
         pb::PostMessage(MainWindow, pb::WM_COMMAND, rules.helpCode, 0);
-        return;
+        return true;
     }
     if (command == COMMAND_REPAINT) {
-        SetRepaintState(rules.atRepaint);
+        SetRepaintState(rules.repaint.atRepaint);
     }
-    rules.handleCommand(screen, command, lParam);
+    return false;
 }
 
 void EndWindow(pb::WindowId screen, ScreenEnd end) {
@@ -51,16 +50,20 @@ void EndWindow(pb::WindowId screen, ScreenEnd end) {
 } // namespace
 
 pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::WParam wParam,
-                                pb::LParam lParam, const ScreenRules& rules) {
+                                pb::LParam lParam, const ScreenRules& rules, ScreenOpening open,
+                                ScreenCommandHandler handleCommand) {
     switch (message) {
     case pb::WM_INITDIALOG:
         Open(screen, rules);
+        open(screen);
         return 1;
     case pb::WM_CLOSE:
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         return 1;
     case pb::WM_COMMAND:
-        HandleCommand(screen, static_cast<int32_t>(wParam), lParam, rules);
+        if (!HandleProtocolCommand(static_cast<int32_t>(wParam), rules)) {
+            handleCommand(screen, static_cast<int32_t>(wParam), lParam);
+        }
         return 1;
     default:
         return 0;

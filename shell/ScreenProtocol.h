@@ -1,8 +1,8 @@
 #pragma once
 
 // The screen protocol, in one place. Every screen's dialog procedure hands its messages here with
-// the rules it declares: its Help button and help code, how RepaintState goes at its opening, at
-// help and at a repaint, whether its opening clears the screen area, and its own opening and
+// the rules it declares (its Help button and help code, whether its opening clears the screen
+// area, how RepaintState goes at its opening, at help and at a repaint) and its own opening and
 // command routines. The protocol does the bookkeeping: the opening makes the screen ActiveScreen,
 // the close request becomes COMMAND_CLOSE posted to the screen itself (so it closes as Cancel
 // does), F1 and the Help button ask the main window for the screen's help, and LeaveScreen is the
@@ -21,24 +21,28 @@ using ScreenCommandHandler = void (*)(pb::WindowId screen, int32_t command, pb::
 // A repaint rule that leaves RepaintState as it is.
 inline constexpr std::optional<Repaint> REPAINT_AS_IS = std::nullopt;
 
-// What a screen declares about itself.
-struct ScreenRules {
-    int32_t helpButton = 0;
-    // Posted to the main window for the Help button and for F1 (COMMAND_HELP).
-    int32_t helpCode = 0;
-    // Whether the opening fills the screen area white before the screen's own opening.
-    bool clearsAtOpening = true;
+// How RepaintState goes when the screen opens, when help is asked for, and when COMMAND_REPAINT
+// arrives (set before the screen's own handler sees it).
+struct RepaintRules {
     std::optional<Repaint> atOpening;
     std::optional<Repaint> atHelp;
-    // Set before the screen's own handler sees COMMAND_REPAINT.
     std::optional<Repaint> atRepaint;
-    ScreenOpening open = nullptr;
-    ScreenCommandHandler handleCommand = nullptr;
+};
+
+// What a screen declares about itself.
+struct ScreenRules {
+    int32_t helpButton;
+    // Posted to the main window for the Help button and for F1 (COMMAND_HELP).
+    int32_t helpCode;
+    // Whether the opening fills the screen area white before the screen's own opening.
+    bool clearsAtOpening;
+    RepaintRules repaint;
 };
 
 // Answers 1 for the initialisation, the close request and every command, 0 for other messages.
 pb::LResult AnswerScreenMessage(pb::WindowId screen, pb::MessageId message, pb::WParam wParam,
-                                pb::LParam lParam, const ScreenRules& rules);
+                                pb::LParam lParam, const ScreenRules& rules, ScreenOpening open,
+                                ScreenCommandHandler handleCommand);
 
 // LeaveScreen's next screen when none follows (the main window stays empty until clicked), and
 // when the program ends (the main window is closed).

@@ -318,21 +318,15 @@ void Open(pb::WindowId dialog) {
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
-    if (command == COMMAND_REPAINT) {
-        DrawGraph(dialog);
-    } else {
-        HandlePagingCommand(dialog, command, lParam, PAGING);
-    }
+    HandlePagingCommand(dialog, command, lParam, PAGING);
 }
 
 constexpr ScreenRules RULES{.helpButton = PBKDLG06_HELP,
                             .helpCode = HELP_GRAPH,
                             .clearsAtOpening = false,
-                            .atOpening = Repaint::AfterNext,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::AfterNext,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -362,5 +356,5 @@ int32_t DrawGraph(pb::WindowId screen) {
 
 pb::LResult PBKDLG06MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

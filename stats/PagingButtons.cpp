@@ -48,6 +48,8 @@ bool HandlePagingCommand(pb::WindowId screen, int32_t command, pb::LParam lParam
         LeaveScreen(screen, paging.otherScreen);
     } else if (command == COMMAND_CLOSE) {
         LeaveScreen(screen, SCREEN_STATISTICS_TYPE);
+    } else if (command == COMMAND_REPAINT) {
+        paging.draw(screen);
     } else if (command == COMMAND_PAGE_NOT_READ) {
         SayPageNotRead(screen, static_cast<int32_t>(lParam));
     } else {

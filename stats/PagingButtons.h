@@ -33,8 +33,8 @@ struct PagingScreen {
 // it.
 void ShowStatisticsPage(pb::WindowId screen, int32_t direction, const PagingScreen& paging);
 
-// Close (back to the statistics type menu), Backward and Forward (RepaintState AfterNext, then
-// the page that way), the page-not-read notice and the switch to the other view. False for any
-// other command, which is the screen's own.
+// Every command of the graph and the report: Close (back to the statistics type menu), Backward
+// and Forward (RepaintState AfterNext, then the page that way), the switch to the other view, the
+// repaint and the page-not-read notice. False for any other command.
 bool HandlePagingCommand(pb::WindowId screen, int32_t command, pb::LParam lParam,
                          const PagingScreen& paging);

@@ -157,21 +157,15 @@ void Open(pb::WindowId dialog) {
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
-    if (command == COMMAND_REPAINT) {
-        DrawReport(dialog);
-    } else {
-        HandlePagingCommand(dialog, command, lParam, PAGING);
-    }
+    HandlePagingCommand(dialog, command, lParam, PAGING);
 }
 
 constexpr ScreenRules RULES{.helpButton = PBKDLG07_HELP,
                             .helpCode = HELP_REPORT,
                             .clearsAtOpening = false,
-                            .atOpening = Repaint::AfterNext,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = Repaint::Nothing,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::AfterNext,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = Repaint::Nothing}};
 
 } // namespace
 
@@ -218,5 +212,5 @@ int32_t DrawReport(pb::WindowId screen) {
 
 pb::LResult PBKDLG07MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

@@ -52,15 +52,13 @@ void Open(pb::WindowId /*dialog*/) {}
 constexpr ScreenRules RULES{.helpButton = PBKDLG05_HELP,
                             .helpCode = HELP_STATISTICS_TYPE,
                             .clearsAtOpening = true,
-                            .atOpening = Repaint::Nothing,
-                            .atHelp = REPAINT_AS_IS,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::Nothing,
+                                        .atHelp = REPAINT_AS_IS,
+                                        .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
 pb::LResult PBKDLG05MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }

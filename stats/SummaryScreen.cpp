@@ -236,11 +236,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 constexpr ScreenRules RULES{.helpButton = PBKDLG04_HELP,
                             .helpCode = HELP_SUMMARY,
                             .clearsAtOpening = true,
-                            .atOpening = Repaint::Nothing,
-                            .atHelp = Repaint::AtNext,
-                            .atRepaint = REPAINT_AS_IS,
-                            .open = Open,
-                            .handleCommand = HandleCommand};
+                            .repaint = {.atOpening = Repaint::Nothing,
+                                        .atHelp = Repaint::AtNext,
+                                        .atRepaint = REPAINT_AS_IS}};
 
 } // namespace
 
@@ -269,5 +267,5 @@ int32_t DrawSummaryStatistics(pb::WindowId /*screen*/) {
 
 pb::LResult PBKDLG04MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam) {
-    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES);
+    return AnswerScreenMessage(dialog, message, wParam, lParam, RULES, Open, HandleCommand);
 }
