@@ -4,22 +4,18 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 
+#include <array>
+
 namespace {
 
-void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam) {
-    switch (command) {
-    case PBKDLG08_MODIFY_EVENT:
-        LeaveScreen(dialog, SCREEN_EVENT_SELECTION);
-        break;
-    case PBKDLG08_MODIFY_DEFAULTS:
-        LeaveScreen(dialog, SCREEN_LIMITS);
-        break;
-    case COMMAND_CLOSE:
-        LeaveScreen(dialog, SCREEN_MAIN_MENU);
-        break;
-    default:
-        break;
-    }
+constexpr std::array<ScreenExit, 3> EXITS = {{
+    {PBKDLG08_MODIFY_EVENT, SCREEN_EVENT_SELECTION, StatisticsView::Unset},
+    {PBKDLG08_MODIFY_DEFAULTS, SCREEN_LIMITS, StatisticsView::Unset},
+    {COMMAND_CLOSE, SCREEN_MAIN_MENU, StatisticsView::Unset},
+}};
+
+void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
+    LeaveByCommand(dialog, command, EXITS);
 }
 
 // The menu draws nothing of its own.

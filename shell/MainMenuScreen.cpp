@@ -5,6 +5,8 @@
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 
+#include <array>
+
 namespace {
 
 void Open(pb::WindowId /*dialog*/) {
@@ -12,37 +14,19 @@ void Open(pb::WindowId /*dialog*/) {
     LoadLimits();
 }
 
-// The menu leaves the screen area white, whatever follows it; after Close alone the main window
-// stays empty until it is clicked.
-void Leave(pb::WindowId dialog, int32_t nextScreen) {
-    LeaveScreen(dialog, nextScreen, ScreenEnd::ClearAndDestroy);
-}
+// After Close alone the main window stays empty until it is clicked.
+constexpr std::array<ScreenExit, 6> EXITS = {{
+    {COMMAND_CLOSE, NO_NEXT_SCREEN, StatisticsView::Unset},
+    {PBKDLG01_ADD_EVENT, SCREEN_DATE_SELECTION, StatisticsView::Unset},
+    {PBKDLG01_GRAPH, SCREEN_STATISTICS_TYPE, StatisticsView::Graph},
+    {PBKDLG01_REPORT, SCREEN_STATISTICS_TYPE, StatisticsView::Report},
+    {PBKDLG01_MAINTENANCE, SCREEN_MAINTENANCE_MENU, StatisticsView::Unset},
+    {PBKDLG01_EXIT, END_OF_PROGRAM, StatisticsView::Unset},
+}};
 
+// The menu leaves the screen area white, whatever follows it.
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) {
-    switch (command) {
-    case COMMAND_CLOSE:
-        Leave(dialog, NO_NEXT_SCREEN);
-        break;
-    case PBKDLG01_ADD_EVENT:
-        Leave(dialog, SCREEN_DATE_SELECTION);
-        break;
-    case PBKDLG01_GRAPH:
-        GraphWanted = StatisticsView::Graph;
-        Leave(dialog, SCREEN_STATISTICS_TYPE);
-        break;
-    case PBKDLG01_REPORT:
-        GraphWanted = StatisticsView::Report;
-        Leave(dialog, SCREEN_STATISTICS_TYPE);
-        break;
-    case PBKDLG01_MAINTENANCE:
-        Leave(dialog, SCREEN_MAINTENANCE_MENU);
-        break;
-    case PBKDLG01_EXIT:
-        Leave(dialog, END_OF_PROGRAM);
-        break;
-    default:
-        break;
-    }
+    LeaveByCommand(dialog, command, EXITS, ScreenEnd::ClearAndDestroy);
 }
 
 constexpr ScreenRules RULES{.helpButton = PBKDLG01_HELP,

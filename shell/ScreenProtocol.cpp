@@ -80,3 +80,17 @@ void LeaveScreen(pb::WindowId screen, int32_t nextScreen, ScreenEnd end) {
         pb::PostMessage(MainWindow, pb::WM_COMMAND, static_cast<pb::WParam>(nextScreen), 0);
     }
 }
+
+bool LeaveByCommand(pb::WindowId screen, int32_t command, std::span<const ScreenExit> exits,
+                    ScreenEnd end) {
+    for (const ScreenExit& exit : exits) {
+        if (exit.command == command) {
+            if (exit.view != StatisticsView::Unset) {
+                GraphWanted = exit.view;
+            }
+            LeaveScreen(screen, exit.nextScreen, end);
+            return true;
+        }
+    }
+    return false;
+}

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 using ScreenOpening = void (*)(pb::WindowId screen);
 // The command's code (the low word of wParam) and its long parameter (notification code high).
@@ -56,6 +57,18 @@ enum class ScreenEnd { Destroy, ClearAndDestroy, EndModal };
 // The one way out: no active screen and nothing to redraw, the screen gone, then the code of the
 // next screen posted to the main window, which opens it once this one is gone.
 void LeaveScreen(pb::WindowId screen, int32_t nextScreen, ScreenEnd end = ScreenEnd::Destroy);
+
+// A command that leaves the screen for the next one, setting GraphWanted on the way unless `view`
+// is Unset.
+struct ScreenExit {
+    int32_t command;
+    int32_t nextScreen;
+    StatisticsView view;
+};
+
+// Leaves by the exit of `command`; false when none of `exits` is for it.
+bool LeaveByCommand(pb::WindowId screen, int32_t command, std::span<const ScreenExit> exits,
+                    ScreenEnd end = ScreenEnd::Destroy);
 
 // The answer of every field check on the entry, update and limits screens.
 inline constexpr int32_t FIELD_VALID = 1;

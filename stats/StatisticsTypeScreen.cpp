@@ -21,6 +21,11 @@ constexpr std::array<TypeButton, 5> TYPE_BUTTONS = {{
     {PBKDLG05_YEARLY, StatisticsPeriod::Yearly},
 }};
 
+constexpr std::array<ScreenExit, 2> EXITS = {{
+    {PBKDLG05_SUMMARY, SCREEN_SUMMARY, StatisticsView::Unset},
+    {COMMAND_CLOSE, SCREEN_MAIN_MENU, StatisticsView::Unset},
+}};
+
 // GraphWanted stays as whoever opened the menu set it.
 void ShowStatistics(pb::WindowId dialog, StatisticsPeriod statisticsType) {
     StatisticsType = statisticsType;
@@ -34,16 +39,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
             return;
         }
     }
-    switch (command) {
-    case PBKDLG05_SUMMARY:
-        LeaveScreen(dialog, SCREEN_SUMMARY);
-        break;
-    case COMMAND_CLOSE:
-        LeaveScreen(dialog, SCREEN_MAIN_MENU);
-        break;
-    default:
-        break;
-    }
+    LeaveByCommand(dialog, command, EXITS);
 }
 
 // The menu draws nothing of its own.

@@ -204,11 +204,14 @@ void Open(pb::WindowId dialog) {
     }
 }
 
+constexpr std::array<ScreenExit, 3> EXITS = {{
+    {COMMAND_CLOSE, SCREEN_MAIN_MENU, StatisticsView::Unset},
+    {PBKDLG04_GRAPH, SCREEN_STATISTICS_TYPE, StatisticsView::Graph},
+    {PBKDLG04_REPORT, SCREEN_STATISTICS_TYPE, StatisticsView::Report},
+}};
+
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     switch (command) {
-    case COMMAND_CLOSE:
-        LeaveScreen(dialog, SCREEN_MAIN_MENU);
-        break;
     case COMMAND_REPAINT:
         DrawSummaryStatistics(dialog);
         break;
@@ -220,15 +223,8 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     case PBKDLG04_RETURN:
         pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         break;
-    case PBKDLG04_GRAPH:
-        GraphWanted = StatisticsView::Graph;
-        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
-        break;
-    case PBKDLG04_REPORT:
-        GraphWanted = StatisticsView::Report;
-        LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
-        break;
     default:
+        LeaveByCommand(dialog, command, EXITS);
         break;
     }
 }
