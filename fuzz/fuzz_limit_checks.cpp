@@ -25,13 +25,13 @@ bool IsMadeOf(std::string_view text, std::string_view allowed) {
 
 LimitCheck CheckTime(const std::string& text, LimitTimeKind kind) {
     const LimitCheck check = CheckLimitTime(text, kind);
-    fuzz::Require(check.code == LIMIT_VALID || !LimitMessage(check.code).empty(),
+    fuzz::Require(check.code == LIMIT_NO_FAULT || !LimitMessage(check.code).empty(),
                   "every fault has a message", text);
     fuzz::Require(check.code != LIMIT_NOT_BELOW_MAXIMUM && check.code != LIMIT_NOT_ABOVE_MINIMUM,
                   "a text alone has no order fault", text);
     fuzz::Require((text.size() > MOST_CHARACTERS) == (check.code == LIMIT_TOO_LONG),
                   "more than 15 characters, and only that, is too long", text);
-    if (check.code == LIMIT_VALID) {
+    if (check.code == LIMIT_NO_FAULT) {
         const auto colons = std::count(text.begin(), text.end(), ':');
         fuzz::Require(IsMadeOf(text, "0123456789.:") &&
                           colons <= (kind == LimitTimeKind::Pace ? 2 : 3),
@@ -46,9 +46,9 @@ LimitCheck CheckTime(const std::string& text, LimitTimeKind kind) {
 LimitCheck CheckDistance(const std::string& text) {
     const LimitCheck check = CheckLimitDistance(text);
     const bool fits = text.size() <= MOST_CHARACTERS && IsMadeOf(text, "0123456789.");
-    fuzz::Require((check.code == LIMIT_VALID) == fits,
+    fuzz::Require((check.code == LIMIT_NO_FAULT) == fits,
                   "a distance of 15 digits and points, and only that, is accepted", text);
-    if (check.code == LIMIT_VALID) {
+    if (check.code == LIMIT_NO_FAULT) {
         fuzz::Require(std::isfinite(check.value) && check.value >= 0.0,
                       "an accepted distance is finite and not negative", text);
     }
@@ -63,7 +63,7 @@ void CheckShownTime(int32_t seconds, LimitTimeKind kind) {
     }
     const std::string shown = LimitTimeText(seconds, kind);
     const LimitCheck again = CheckTime(shown, kind);
-    fuzz::Require(again.code == LIMIT_VALID && again.value == seconds,
+    fuzz::Require(again.code == LIMIT_NO_FAULT && again.value == seconds,
                   "a shown time is accepted with its value", shown);
 }
 
@@ -74,7 +74,7 @@ void CheckShownDistance(double miles) {
     }
     const std::string shown = LimitDistanceText(miles);
     const LimitCheck again = CheckDistance(shown);
-    fuzz::Require(again.code == LIMIT_VALID, "a shown distance is accepted", shown);
+    fuzz::Require(again.code == LIMIT_NO_FAULT, "a shown distance is accepted", shown);
     fuzz::Require(miles < 1e-3 || std::abs(again.value - miles) <= miles * 1e-9,
                   "a shown distance keeps its value", shown);
 }
@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LimitCheck lowDistance = CheckDistance(lowMiles);
     const LimitCheck highDistance = CheckDistance(highMiles);
     CheckShownTime(wholeSeconds, kind);
-    if (lowDistance.code == LIMIT_VALID) {
+    if (lowDistance.code == LIMIT_NO_FAULT) {
         CheckShownDistance(lowDistance.value);
     }
-    if (lowTime.code == LIMIT_VALID && highTime.code == LIMIT_VALID &&
-        lowDistance.code == LIMIT_VALID && highDistance.code == LIMIT_VALID) {
+    if (lowTime.code == LIMIT_NO_FAULT && highTime.code == LIMIT_NO_FAULT &&
+        lowDistance.code == LIMIT_NO_FAULT && highDistance.code == LIMIT_NO_FAULT) {
         CheckScales(lowTime.value, highTime.value, lowDistance.value, highDistance.value);
     }
     return 0;

@@ -51,7 +51,7 @@ struct TimeParts {
 // Splits at the ':'s, the last part being the seconds. The scan looks at every character so
 // that a later fault replaces an earlier one; a period's fourth ':' ends it.
 struct TimeScan {
-    int16_t code = LIMIT_VALID;
+    int16_t code = LIMIT_NO_FAULT;
     TimeParts parts;
 };
 
@@ -96,7 +96,7 @@ int16_t BoundsCode(double hours, double minutes, double seconds) {
     if (minutes > MOST_MINUTES) {
         return LIMIT_MINUTES_ABOVE_60;
     }
-    return seconds > MOST_SECONDS ? LIMIT_SECONDS_ABOVE_60 : LIMIT_VALID;
+    return seconds > MOST_SECONDS ? LIMIT_SECONDS_ABOVE_60 : LIMIT_NO_FAULT;
 }
 
 std::string TwoDigits(int64_t value) {
@@ -148,7 +148,7 @@ LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
         return {LIMIT_TOO_LONG};
     }
     const TimeScan scan = ScanTime(text, kind);
-    if (scan.code != LIMIT_VALID) {
+    if (scan.code != LIMIT_NO_FAULT) {
         return {scan.code};
     }
     const TimeParts& parts = scan.parts;
@@ -159,7 +159,7 @@ LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
     const double hours = LeadingNumber(parts.hours);
     const double minutes = LeadingNumber(parts.minutes);
     const double seconds = LeadingNumber(parts.seconds);
-    if (const int16_t code = BoundsCode(hours, minutes, seconds); code != LIMIT_VALID) {
+    if (const int16_t code = BoundsCode(hours, minutes, seconds); code != LIMIT_NO_FAULT) {
         return {code};
     }
     const double total =
@@ -167,7 +167,7 @@ LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
     if (total >= TOO_MANY_SECONDS) {
         return {LIMIT_TOO_LARGE};
     }
-    return {LIMIT_VALID, total};
+    return {LIMIT_NO_FAULT, total};
 }
 
 LimitCheck CheckLimitDistance(std::string_view text) {
@@ -177,17 +177,17 @@ LimitCheck CheckLimitDistance(std::string_view text) {
     if (!std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; })) {
         return {LIMIT_NOT_NUMERIC};
     }
-    return {LIMIT_VALID, LeadingNumber(text)};
+    return {LIMIT_NO_FAULT, LeadingNumber(text)};
 }
 
 int16_t CheckLimitOrder(size_t k, double value, double partnerValue, LimitOrder order) {
     const bool mayBeEqual = order == LimitOrder::MayBeEqual;
     if (k % 2 == 0) {
         const bool isBelow = mayBeEqual ? value <= partnerValue : value < partnerValue;
-        return isBelow ? LIMIT_VALID : LIMIT_NOT_BELOW_MAXIMUM;
+        return isBelow ? LIMIT_NO_FAULT : LIMIT_NOT_BELOW_MAXIMUM;
     }
     const bool isAbove = mayBeEqual ? value >= partnerValue : value > partnerValue;
-    return isAbove ? LIMIT_VALID : LIMIT_NOT_ABOVE_MINIMUM;
+    return isAbove ? LIMIT_NO_FAULT : LIMIT_NOT_ABOVE_MINIMUM;
 }
 
 Scale<int32_t> TimeScaleFrom(double minimum, double maximum) {

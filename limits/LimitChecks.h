@@ -19,7 +19,7 @@ inline constexpr int32_t MOST_LIMIT_HOURS = 24;
 inline constexpr int32_t MOST_LIMIT_MINUTES = 60;
 
 // What a check found: 0 when the text is acceptable, else the code of its message.
-inline constexpr int16_t LIMIT_VALID = 0;
+inline constexpr int16_t LIMIT_NO_FAULT = 0;
 inline constexpr int16_t LIMIT_NOT_NUMERIC = 1;
 inline constexpr int16_t LIMIT_TOO_LONG = 2;
 inline constexpr int16_t LIMIT_FRACTION_BEFORE_SECONDS = 3;
@@ -32,12 +32,12 @@ inline constexpr int16_t LIMIT_TOO_MANY_COLONS = 9;
 // More whole seconds than a scale's 32-bit step can hold.
 inline constexpr int16_t LIMIT_TOO_LARGE = 10;
 
-// The message a code stands for; empty for LIMIT_VALID and unknown codes.
+// The message a code stands for; empty for LIMIT_NO_FAULT and unknown codes.
 std::string_view LimitMessage(int16_t code);
 
 struct LimitCheck {
-    int16_t code = LIMIT_VALID;
-    // Seconds or miles; meaningful only when code is LIMIT_VALID.
+    int16_t code = LIMIT_NO_FAULT;
+    // Seconds or miles; meaningful only when code is LIMIT_NO_FAULT.
     double value = 0.0;
 };
 
@@ -62,7 +62,7 @@ std::string LimitDistanceText(double miles);
 // Whether a minimum and its maximum are in order: times may be equal, distances may not.
 enum class LimitOrder { MayBeEqual, Strict };
 // The ordering code of field k (even k a minimum, odd k a maximum) holding value beside its
-// partner's value: LIMIT_NOT_BELOW_MAXIMUM, LIMIT_NOT_ABOVE_MINIMUM or LIMIT_VALID.
+// partner's value: LIMIT_NOT_BELOW_MAXIMUM, LIMIT_NOT_ABOVE_MINIMUM or LIMIT_NO_FAULT.
 int16_t CheckLimitOrder(size_t k, double value, double partnerValue, LimitOrder order);
 
 // The ten steps from a minimum to a maximum in whole seconds: the step is the whole-second

@@ -136,7 +136,7 @@ void ClearPartnersOrderFault(const FieldGroup& group, size_t k) {
     const int16_t opposite = k % 2 == 0 ? LIMIT_NOT_ABOVE_MINIMUM : LIMIT_NOT_BELOW_MAXIMUM;
     int16_t& partnerStatus = LimitFieldStatus[group.statusOffset + PartnerOf(k)];
     if (partnerStatus == opposite) {
-        partnerStatus = LIMIT_VALID;
+        partnerStatus = LIMIT_NO_FAULT;
     }
 }
 
@@ -144,22 +144,22 @@ int32_t CheckField(pb::WindowId screen, const FieldGroup& group, size_t k) {
     const int32_t id = FieldId(group, k);
     const LimitCheck check = group.check(pb::GetDialogItemText(screen, id).value_or(""), k);
     int16_t code = check.code;
-    if (code == LIMIT_VALID) {
+    if (code == LIMIT_NO_FAULT) {
         // Kept even when out of order, so the partner's later check compares with it.
         group.values[k] = check.value;
         code = CheckLimitOrder(k, check.value, group.values[PartnerOf(k)], group.order);
-        if (code == LIMIT_VALID) {
+        if (code == LIMIT_NO_FAULT) {
             ClearPartnersOrderFault(group, k);
         }
     }
-    if (code == LIMIT_VALID) {
+    if (code == LIMIT_NO_FAULT) {
         EraseMessageBox(screen);
     } else {
         ShowLimitError(screen, group.label(k), LimitMessage(code));
         ReturnFocusTo(screen, id);
     }
     LimitFieldStatus[group.statusOffset + k] = code;
-    return code == LIMIT_VALID ? 1 : 0;
+    return code == LIMIT_NO_FAULT ? FIELD_VALID : FIELD_INVALID;
 }
 
 // The field's text from its working value; putting it in runs the field's check. The lifetime
@@ -260,12 +260,12 @@ struct Fault {
 
 std::optional<Fault> FirstFault() {
     for (size_t k = 0; k < LIMIT_TIME_FIELD_COUNT; ++k) {
-        if (LimitFieldStatus[k] != LIMIT_VALID) {
+        if (LimitFieldStatus[k] != LIMIT_NO_FAULT) {
             return Fault{&TIMES, k};
         }
     }
     for (size_t k = 0; k < SHOWN_DISTANCE_FIELDS; ++k) {
-        if (LimitFieldStatus[LIMIT_DISTANCE_STATUS_OFFSET + k] != LIMIT_VALID) {
+        if (LimitFieldStatus[LIMIT_DISTANCE_STATUS_OFFSET + k] != LIMIT_NO_FAULT) {
             return Fault{&DISTANCES, k};
         }
     }
@@ -346,7 +346,7 @@ std::string_view LimitDistanceLabel(size_t k) {
 }
 
 void FillLimitsScreen(pb::WindowId screen) {
-    LimitFieldStatus.fill(LIMIT_VALID);
+    LimitFieldStatus.fill(LIMIT_NO_FAULT);
     // Every working value first, so that no minimum is checked against a maximum of an earlier
     // opening and no passing fault moves the caret.
     for (LimitPeriod period : LIMIT_PERIODS) {
@@ -370,11 +370,11 @@ void FillLimitsScreen(pb::WindowId screen) {
 }
 
 int32_t CheckLimitTimeField(pb::WindowId screen, size_t k) {
-    return k < LIMIT_TIME_FIELD_COUNT ? CheckField(screen, TIMES, k) : 0;
+    return k < LIMIT_TIME_FIELD_COUNT ? CheckField(screen, TIMES, k) : FIELD_INVALID;
 }
 
 int32_t CheckLimitDistanceField(pb::WindowId screen, size_t k) {
-    return k < LIMIT_DISTANCE_FIELD_COUNT ? CheckField(screen, DISTANCES, k) : 0;
+    return k < LIMIT_DISTANCE_FIELD_COUNT ? CheckField(screen, DISTANCES, k) : FIELD_INVALID;
 }
 
 void ShowLimitError(pb::WindowId screen, std::string_view label, std::string_view message) {

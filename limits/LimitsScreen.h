@@ -25,7 +25,7 @@ inline constexpr size_t LIMIT_DISTANCE_FIELD_COUNT = 12;
 inline constexpr size_t LIMIT_DISTANCE_STATUS_OFFSET = LIMIT_TIME_FIELD_COUNT;
 
 // The working values while the screen is open, one value reset by one assignment: what each
-// field last parsed to (seconds, miles) and the code of its last check (0 valid).
+// field last parsed to (seconds, miles) and the code of its last check (LIMIT_NO_FAULT when none).
 struct LimitsScreenState {
     std::array<double, LIMIT_TIME_FIELD_COUNT> timeValues{};
     std::array<double, LIMIT_DISTANCE_FIELD_COUNT> distanceValues{};
@@ -56,7 +56,7 @@ std::string_view LimitDistanceLabel(size_t k);
 void FillLimitsScreen(pb::WindowId screen);
 // The check of field k as its text changed: the text's own check, then the order against its
 // partner (which clears the partner's opposite ordering fault); the message box shows the fault
-// and the field keeps the focus, or the box is erased. Answer 1 when the field is valid.
+// and the field keeps the focus, or the box is erased. Answer FIELD_VALID or FIELD_INVALID.
 int32_t CheckLimitTimeField(pb::WindowId screen, size_t k);
 int32_t CheckLimitDistanceField(pb::WindowId screen, size_t k);
 // The label and the message white on red in MESSAGE_BOX_RECT of the screen's own window.

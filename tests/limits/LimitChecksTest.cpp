@@ -21,36 +21,36 @@ struct TimeCase {
 TEST(LimitTimeCheck, GivesEachTextItsCodeAndValidTextsTheirSeconds) {
     const std::vector<TimeCase> cases = {
         // Minutes per mile: at most hours, minutes and seconds.
-        {"1:30", PACE, LIMIT_VALID, 90},
-        {"0:1:30", PACE, LIMIT_VALID, 90},
+        {"1:30", PACE, LIMIT_NO_FAULT, 90},
+        {"0:1:30", PACE, LIMIT_NO_FAULT, 90},
         {"0:0:1:30", PACE, LIMIT_TOO_MANY_COLONS, 0},
         // The pace scan goes on after the third ':', so a later fault replaces it, and the
         // other way round.
         {"1:2:3:x", PACE, LIMIT_NOT_NUMERIC, 0},
         {"x:1:2:3", PACE, LIMIT_TOO_MANY_COLONS, 0},
         // Periods: days, hours, minutes and seconds; the fourth ':' ends the scan.
-        {"1:2:3:4", PERIOD, LIMIT_VALID, 93784},
+        {"1:2:3:4", PERIOD, LIMIT_NO_FAULT, 93784},
         {"1:2:3:4:5", PERIOD, LIMIT_TOO_MANY_COLONS, 0},
         {"1:2:3:4:x", PERIOD, LIMIT_TOO_MANY_COLONS, 0},
-        {"1000:0:0:0", PERIOD, LIMIT_VALID, 86400000},
+        {"1000:0:0:0", PERIOD, LIMIT_NO_FAULT, 86400000},
         {"25:00:00", PERIOD, LIMIT_HOURS_ABOVE_24, 0},
-        {"24:00:00", PERIOD, LIMIT_VALID, 86400},
+        {"24:00:00", PERIOD, LIMIT_NO_FAULT, 86400},
         {"1:61:00", PERIOD, LIMIT_MINUTES_ABOVE_60, 0},
-        {"1:60:60", PERIOD, LIMIT_VALID, 7260},
+        {"1:60:60", PERIOD, LIMIT_NO_FAULT, 7260},
         {"1:61", PERIOD, LIMIT_SECONDS_ABOVE_60, 0},
         {"600", PERIOD, LIMIT_SECONDS_ABOVE_60, 0},
         {"1.5:00", PERIOD, LIMIT_FRACTION_BEFORE_SECONDS, 0},
         {"1:2.5:00", PERIOD, LIMIT_FRACTION_BEFORE_SECONDS, 0},
-        {"10:30.5", PERIOD, LIMIT_VALID, 630.5},
-        {"10:30.5.7", PERIOD, LIMIT_VALID, 630.5},
+        {"10:30.5", PERIOD, LIMIT_NO_FAULT, 630.5},
+        {"10:30.5.7", PERIOD, LIMIT_NO_FAULT, 630.5},
         {"-5", PERIOD, LIMIT_NOT_NUMERIC, 0},
         {"1 30", PACE, LIMIT_NOT_NUMERIC, 0},
-        {"", PERIOD, LIMIT_VALID, 0},
-        {":", PACE, LIMIT_VALID, 0},
-        {"000000000000030", PERIOD, LIMIT_VALID, 30},
+        {"", PERIOD, LIMIT_NO_FAULT, 0},
+        {":", PACE, LIMIT_NO_FAULT, 0},
+        {"000000000000030", PERIOD, LIMIT_NO_FAULT, 30},
         {"0000000000000030", PERIOD, LIMIT_TOO_LONG, 0},
         // The whole seconds of a scale are 32-bit: 2147483647 fits, one more does not.
-        {"24855:3:14:7", PERIOD, LIMIT_VALID, 2147483647},
+        {"24855:3:14:7", PERIOD, LIMIT_NO_FAULT, 2147483647},
         {"24855:3:14:8", PERIOD, LIMIT_TOO_LARGE, 0},
         {"100000:0:0:0", PERIOD, LIMIT_TOO_LARGE, 0},
     };
@@ -58,7 +58,7 @@ TEST(LimitTimeCheck, GivesEachTextItsCodeAndValidTextsTheirSeconds) {
         SCOPED_TRACE("'" + c.text + "'");
         const LimitCheck check = CheckLimitTime(c.text, c.kind);
         EXPECT_EQ(check.code, c.code);
-        if (c.code == LIMIT_VALID) {
+        if (c.code == LIMIT_NO_FAULT) {
             EXPECT_EQ(check.value, c.seconds);
         }
     }
@@ -72,29 +72,29 @@ struct DistanceCase {
 
 TEST(LimitDistanceCheck, TakesDigitsAndPointsUpToFifteenCharacters) {
     const std::vector<DistanceCase> cases = {
-        {"3.1", LIMIT_VALID, 3.1},
-        {"10", LIMIT_VALID, 10},
-        {"", LIMIT_VALID, 0},
-        {".", LIMIT_VALID, 0},
-        {"1.2.3", LIMIT_VALID, 1.2},
+        {"3.1", LIMIT_NO_FAULT, 3.1},
+        {"10", LIMIT_NO_FAULT, 10},
+        {"", LIMIT_NO_FAULT, 0},
+        {".", LIMIT_NO_FAULT, 0},
+        {"1.2.3", LIMIT_NO_FAULT, 1.2},
         {"-1", LIMIT_NOT_NUMERIC, 0},
         {"1:30", LIMIT_NOT_NUMERIC, 0},
         {"1,5", LIMIT_NOT_NUMERIC, 0},
-        {"123456789012345", LIMIT_VALID, 123456789012345.0},
+        {"123456789012345", LIMIT_NO_FAULT, 123456789012345.0},
         {"1234567890123456", LIMIT_TOO_LONG, 0},
     };
     for (const DistanceCase& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
         const LimitCheck check = CheckLimitDistance(c.text);
         EXPECT_EQ(check.code, c.code);
-        if (c.code == LIMIT_VALID) {
+        if (c.code == LIMIT_NO_FAULT) {
             EXPECT_EQ(check.value, c.miles);
         }
     }
 }
 
 TEST(LimitMessages, EveryCodeHasTheMessageTheScreenShows) {
-    EXPECT_EQ(LimitMessage(LIMIT_VALID), "");
+    EXPECT_EQ(LimitMessage(LIMIT_NO_FAULT), "");
     EXPECT_EQ(LimitMessage(LIMIT_NOT_NUMERIC), "value is not numeric.");
     EXPECT_EQ(LimitMessage(LIMIT_TOO_LONG), "value is > 15 digits.");
     EXPECT_EQ(LimitMessage(LIMIT_FRACTION_BEFORE_SECONDS), "only seconds may have a fraction.");
@@ -118,16 +118,16 @@ struct OrderCase {
 
 TEST(LimitOrderCheck, EqualTimesPassAndEqualDistancesDoNot) {
     const std::vector<OrderCase> cases = {
-        {0, 600, 6000, LimitOrder::MayBeEqual, LIMIT_VALID},
-        {0, 6000, 6000, LimitOrder::MayBeEqual, LIMIT_VALID},
+        {0, 600, 6000, LimitOrder::MayBeEqual, LIMIT_NO_FAULT},
+        {0, 6000, 6000, LimitOrder::MayBeEqual, LIMIT_NO_FAULT},
         {0, 7000, 6000, LimitOrder::MayBeEqual, LIMIT_NOT_BELOW_MAXIMUM},
-        {1, 6000, 6000, LimitOrder::MayBeEqual, LIMIT_VALID},
+        {1, 6000, 6000, LimitOrder::MayBeEqual, LIMIT_NO_FAULT},
         {1, 500, 600, LimitOrder::MayBeEqual, LIMIT_NOT_ABOVE_MINIMUM},
-        {12, 90, 630, LimitOrder::MayBeEqual, LIMIT_VALID},
-        {2, 1.5, 10.5, LimitOrder::Strict, LIMIT_VALID},
+        {12, 90, 630, LimitOrder::MayBeEqual, LIMIT_NO_FAULT},
+        {2, 1.5, 10.5, LimitOrder::Strict, LIMIT_NO_FAULT},
         {2, 10.5, 10.5, LimitOrder::Strict, LIMIT_NOT_BELOW_MAXIMUM},
         {3, 10.5, 10.5, LimitOrder::Strict, LIMIT_NOT_ABOVE_MINIMUM},
-        {3, 11, 10.5, LimitOrder::Strict, LIMIT_VALID},
+        {3, 11, 10.5, LimitOrder::Strict, LIMIT_NO_FAULT},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE("field " + std::to_string(c.k) + " value " + std::to_string(c.value));
@@ -166,7 +166,7 @@ TEST(LimitTextsTest, AreAcceptedByTheirFieldsWithTheirValues) {
     for (const auto& [seconds, kind, text] : times) {
         EXPECT_EQ(LimitTimeText(seconds, kind), text);
         const LimitCheck again = CheckLimitTime(text, kind);
-        EXPECT_EQ(again.code, LIMIT_VALID) << text;
+        EXPECT_EQ(again.code, LIMIT_NO_FAULT) << text;
         EXPECT_EQ(again.value, seconds) << text;
     }
     const std::vector<std::pair<double, std::string>> distances = {
@@ -178,7 +178,7 @@ TEST(LimitTextsTest, AreAcceptedByTheirFieldsWithTheirValues) {
     };
     for (const auto& [miles, text] : distances) {
         EXPECT_EQ(LimitDistanceText(miles), text);
-        EXPECT_EQ(CheckLimitDistance(text).code, LIMIT_VALID) << text;
+        EXPECT_EQ(CheckLimitDistance(text).code, LIMIT_NO_FAULT) << text;
     }
 }
 

@@ -121,7 +121,7 @@ TEST_F(LimitsScreenTest, OpensOnTheScalesEndsWithNoFaultAndTheCaretInTheFirstFie
                          EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "1.5");
                          EXPECT_EQ(Text(PBKDLG11_YEARLY_MAXIMUM_DISTANCE), "3780");
                          for (int16_t status : LimitFieldStatus) {
-                             EXPECT_EQ(status, LIMIT_VALID);
+                             EXPECT_EQ(status, LIMIT_NO_FAULT);
                          }
                          // The lifetime values are kept although no field shows them.
                          EXPECT_EQ(LimitTimeValues[11], 3600.0 * 6000);
@@ -201,7 +201,7 @@ TEST_F(LimitsScreenTest, ATypedFaultKeepsTheFocusAndBlocksEnterUntilCorrected) {
                          driver.TypeText("19.5");
                      },
                      [&] {
-                         EXPECT_EQ(DistanceStatus(EVENT_MAXIMUM_DISTANCE), LIMIT_VALID);
+                         EXPECT_EQ(DistanceStatus(EVENT_MAXIMUM_DISTANCE), LIMIT_NO_FAULT);
                          driver.PressKey(pb::VK_RETURN);
                      }});
     EXPECT_TRUE(IsMainMenuShown());
@@ -302,7 +302,7 @@ TEST_F(LimitsScreenTest, RaisingTheMaximumClearsTheMinimumsOrderFault) {
     RunLimitsScreen(
         {[&] {
              SetField(EVENT_MINIMUM_TIME, "1:40:00");
-             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_VALID);
+             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_NO_FAULT);
              driver.ClearRecording();
              SetField(EVENT_MINIMUM_TIME, "1:56:40");
              EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_NOT_BELOW_MAXIMUM);
@@ -319,8 +319,8 @@ TEST_F(LimitsScreenTest, RaisingTheMaximumClearsTheMinimumsOrderFault) {
              EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, EVENT_MINIMUM_TIME));
              EXPECT_TRUE(SameRow(ReadRows()[0], before[0]));
              SetField(EVENT_MAXIMUM_TIME, "2:13:20");
-             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_VALID);
-             EXPECT_EQ(TimeStatus(EVENT_MAXIMUM_TIME), LIMIT_VALID);
+             EXPECT_EQ(TimeStatus(EVENT_MINIMUM_TIME), LIMIT_NO_FAULT);
+             EXPECT_EQ(TimeStatus(EVENT_MAXIMUM_TIME), LIMIT_NO_FAULT);
              ClickOn(PBKDLG11_ACCEPT);
          }});
     EXPECT_TRUE(IsMainMenuShown());
@@ -418,7 +418,7 @@ TEST_F(LimitsScreenTest, EveryStorableScaleIsShownInTextsItsFieldsAcceptAndGiveB
             EXPECT_EQ(Text(shown.minimumId), shown.minimumText);
             EXPECT_EQ(Text(shown.maximumId), shown.maximumText);
             for (int32_t id : {shown.minimumId, shown.maximumId}) {
-                EXPECT_EQ(isDistance ? DistanceStatus(id) : TimeStatus(id), LIMIT_VALID) << id;
+                EXPECT_EQ(isDistance ? DistanceStatus(id) : TimeStatus(id), LIMIT_NO_FAULT) << id;
             }
             driver.PressKey(pb::VK_RETURN);
         }});
