@@ -1,8 +1,10 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
+#include "shell/ScreenState.h"
 #include "shell/StatisticsPeriods.h"
-#include "tests/shell/ProgramFixture.h"
+#include "store/StoreCommand.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -64,12 +66,24 @@ SeenPage Load(int32_t direction) {
                                          << page.commands.reads << " reads for " << size << " rows";
 }
 
-class StatisticsPageTest : public shelltest::ProgramTest {
+// The loader is pure data over the store: a fresh screen state and page, and JOGTABLE open in a
+// directory of its own, are all it needs.
+class StatisticsPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        Start();
+        Screen = {};
+        Page = {};
+        ASSERT_EQ(StoreCommand(0, STORE_START, Store), 0) << Store.messageText;
+        ASSERT_TRUE(SetTablePath(Store, directory / "JOGTABLE"));
+        ASSERT_EQ(StoreCommand(EVENT_TABLE, STORE_OPEN, Store), 0) << Store.messageText;
     }
+
+    void TearDown() override {
+        (void)StoreCommand(EVENT_TABLE, STORE_CLOSE, Store);
+        (void)StoreCommand(0, STORE_STOP, Store);
+    }
+
+    TemporaryDirectory directory;
 
     void Insert(const Date& date, double seconds, double miles = 1.0) {
         EventRecord event;
