@@ -1,4 +1,5 @@
 #include "tests/events/EventFixture.h"
+#include "tests/platform/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -46,15 +47,51 @@ pb::Point MessagePlaceOf(int32_t field) {
     }
 }
 
-class FieldCheckTest : public EventScreenTest, public ::testing::WithParamInterface<CheckCase> {};
+constexpr EventFieldIds ENTRY_FIELDS{.minutes = PBKDLG03_MINUTES,
+                                     .seconds = PBKDLG03_SECONDS,
+                                     .distance = PBKDLG03_DISTANCE,
+                                     .name = PBKDLG03_NAME,
+                                     .description = PBKDLG03_DESCRIPTION,
+                                     .kilometres = PBKDLG03_KILOMETRES};
+
+// The checks need no program: fresh flags and the entry screen's template, whose procedure runs
+// the check of the field whose text changed, as the entry screen's does.
+class FieldCheckTest : public pb::testing::WindowTest,
+                       public ::testing::WithParamInterface<CheckCase> {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Fields = {};
+        pb::PlatformResult<pb::WindowId> created = pb::CreateDialogFromTemplate(
+            PBKDLG03_DIALOG(), mainWindow,
+            [](pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
+               pb::LParam lParam) -> pb::LResult {
+                if (message == pb::WM_COMMAND && pb::HiWord(lParam) == pb::EN_CHANGE) {
+                    CheckChangedField(dialog, ENTRY_FIELDS, static_cast<int32_t>(wParam));
+                    return 1;
+                }
+                return message == pb::WM_INITDIALOG ? 1 : 0;
+            });
+        ASSERT_TRUE(created.IsOk()) << created.Error().message;
+        screen = created.Value();
+        driver.RunUntilIdle();
+    }
+
+    void TearDown() override {
+        pb::DestroyWindow(screen);
+        WindowTest::TearDown();
+    }
+
+    pb::WindowId screen = pb::NO_WINDOW;
+};
 
 TEST_P(FieldCheckTest, SetsTheFlagAndDrawsTheMessageWhiteOnRedAboveTheField) {
-    OpenEventEntry();
     const CheckCase& c = GetParam();
     driver.ClearRecording();
-    SetField(c.field, c.text);
+    ASSERT_TRUE(pb::SetDialogItemText(screen, c.field, c.text));
+    driver.RunUntilIdle();
     EXPECT_EQ(FlagOf(c.field), c.message.empty() ? FIELD_VALID : FIELD_INVALID);
-    const pb::DrawRecording& drawn = driver.RecordingOf(ActiveScreen);
+    const pb::DrawRecording& drawn = driver.RecordingOf(screen);
     if (c.message.empty()) {
         EXPECT_TRUE(drawn.Find(pb::DrawOp::TextOut).empty());
         return;
