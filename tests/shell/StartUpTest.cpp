@@ -1,9 +1,14 @@
+#include "events/ChosenEvent.h"
+#include "events/FieldChecks.h"
+#include "limits/LimitChecks.h"
+#include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
 #include "shell/ReadOnlyLog.h"
+#include "stats/StatisticsPage.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <climits>
@@ -70,6 +75,29 @@ TEST_F(StartUpTest, StartingAgainAfterShutDownTakesKeysAsTheFirstStartDid) {
     ResetProgramState();
     StartIntoMainMenu();
     EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+}
+
+// Every subsystem's value, not only the ones start-up touches, is put back: a value whose reset
+// were not registered would carry one run's state into the next.
+TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHasIt) {
+    WorkDay = 17;
+    PageRowCount = 3;
+    LastRunMiles = 4.5;
+    ChosenNumber = 2;
+    Chosen.lineKeys.push_back({.day = 1, .week = 1, .number = 1});
+    MinutesValid = FIELD_INVALID;
+    Fields.standingBanner = pb::Point{8, 300};
+    LimitFieldStatus[3] = LIMIT_NOT_NUMERIC;
+    ResetProgramState();
+    EXPECT_EQ(WorkDay, 1);
+    EXPECT_EQ(PageRowCount, 0);
+    EXPECT_EQ(LastRunMiles, 0.0);
+    EXPECT_EQ(TimeScale[LimitPeriod::Daily], DEFAULT_DAILY_TIMES);
+    EXPECT_EQ(ChosenNumber, 0);
+    EXPECT_TRUE(Chosen.lineKeys.empty());
+    EXPECT_EQ(MinutesValid, FIELD_VALID);
+    EXPECT_FALSE(Fields.standingBanner.has_value());
+    EXPECT_EQ(LimitFieldStatus[3], LIMIT_NO_FAULT);
 }
 
 TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
