@@ -12,7 +12,8 @@
 
 namespace {
 
-// More problems than these are counted, not listed, so the first ones stay on the screen.
+// More problems (or runs already in the log) than these are counted, not listed, so the first
+// ones stay on the screen.
 constexpr size_t MOST_PROBLEM_LINES = 20;
 // Work that takes longer than this shows how far it has come, on a terminal.
 constexpr std::chrono::milliseconds PROGRESS_AFTER{1000};
@@ -110,10 +111,12 @@ bool IsRepeat(const RunsByDay& taken, const EventRecord& event) {
 // The runs to add: those not in the log yet, nor earlier in the same import.
 TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& batch,
                                               const ImportRequest& request, std::ostream& out,
-                                              int64_t& skipped) {
+                                              int64_t& skipped, Progress& progress) {
     std::vector<const Run*> added;
     RunsByDay taken;
     for (const Run& run : batch.runs) {
+        progress.Show("checking run", added.size() + static_cast<size_t>(skipped) + 1,
+                      batch.runs.size());
         const EventRecord event = EventOf(run);
         if (!request.allowsDuplicates) {
             TablesResult<bool> inLog = tables.HoldsRunLike(event);
@@ -121,13 +124,19 @@ TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& ba
                 return inLog.Error();
             }
             if (inLog.Value() || IsRepeat(taken, event)) {
-                out << "already in the log, skipped: " << RunLine(run) << '\n';
+                if (static_cast<size_t>(skipped) < MOST_PROBLEM_LINES) {
+                    out << "already in the log, skipped: " << RunLine(run) << '\n';
+                }
                 ++skipped;
                 continue;
             }
             taken[{event.year, event.month, event.day}].push_back(event);
         }
         added.push_back(&run);
+    }
+    if (static_cast<size_t>(skipped) > MOST_PROBLEM_LINES) {
+        out << "and " << skipped - static_cast<int64_t>(MOST_PROBLEM_LINES)
+            << " more already in the log\n";
     }
     return added;
 }
@@ -225,7 +234,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     }
     int64_t skipped = 0;
     TablesResult<std::vector<const Run*>> runs =
-        NewRuns(*tables, batch, request, streams.out, skipped);
+        NewRuns(*tables, batch, request, streams.out, skipped, progress);
     if (!runs) {
         streams.err << "pacebook-log: " << runs.Error().message << '\n';
         return EXIT_USAGE;

@@ -322,3 +322,22 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
     one.isDryRun = true;
     EXPECT_NE(Import(folder, one).out.find("2 runs would be added"), std::string::npos);
 }
+
+TEST(ServiceCsvTest, ARepeatedImportListsTwentyRunsAlreadyInTheLogAndCountsTheRest) {
+    const LogFolder folder;
+    const std::string csv = folder / "runs.csv";
+    {
+        std::ofstream file(csv);
+        file << "date,duration,distance\n";
+        for (int day = 1; day <= 25; ++day) {
+            file << DateText(2024, 5, day) << ",1800,3 mi\n";
+        }
+    }
+    ASSERT_EQ(Import(folder, {{csv}}).code, EXIT_DONE);
+    const CommandRun again = Import(folder, {{csv}});
+    EXPECT_NE(again.out.find("skipped: 2024-05-20"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("skipped: 2024-05-21"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("and 5 more already in the log\nadded 0 runs, 25 already in the log"),
+              std::string::npos)
+        << again.out;
+}
