@@ -201,19 +201,6 @@ constexpr std::array OPTION_NAMES = {
     ColumnName{"unit", Unit},
 };
 
-// Lower case of ASCII and of the capitals that begin the names above.
-std::string Lowered(std::string_view text) {
-    std::string lower = LowerCase(Trim(text));
-    for (const auto& [upper, small] :
-         {std::pair{"Ø", "ø"}, std::pair{"Å", "å"}, std::pair{"Ä", "ä"}, std::pair{"Ö", "ö"},
-          std::pair{"Ś", "ś"}, std::pair{"É", "é"}}) {
-        for (size_t at = lower.find(upper); at != std::string::npos; at = lower.find(upper)) {
-            lower.replace(at, std::string_view(upper).size(), small);
-        }
-    }
-    return lower;
-}
-
 // Words parted by single blanks, with underscores as blanks and full stops dropped.
 std::string Words(std::string_view text) {
     std::string words;
@@ -282,7 +269,7 @@ RateUnit RateUnitIn(std::string_view text) {
 }
 
 std::optional<HeaderColumn> ColumnNamed(std::string_view header) {
-    std::string name = Words(Lowered(header));
+    std::string name = Words(FoldedCase(header));
     const RateUnit unit = UnitOffName(name);
     std::optional<ColumnName> known = KnownName(name);
     if (!known && UnitNamed(name) != DistanceUnit::None) {
@@ -300,7 +287,7 @@ std::optional<HeaderColumn> ColumnNamed(std::string_view header) {
 }
 
 std::optional<ColumnRole> RoleOfOption(std::string_view name) {
-    const std::string lower = Lowered(name);
+    const std::string lower = FoldedCase(name);
     for (const ColumnName& known : OPTION_NAMES) {
         if (known.name == lower) {
             return known.role;

@@ -33,6 +33,7 @@ struct Layout {
     DayOrder order = DayOrder::Unknown;
     size_t type = NO_COLUMN;
     size_t route = NO_COLUMN;
+    size_t title = NO_COLUMN; // the activity's name: it starts the description
     size_t description = NO_COLUMN;
     std::vector<size_t> durations; // the first that holds a time, for each run
     size_t distance = NO_COLUMN;
@@ -367,9 +368,7 @@ InputResult<Layout> LayoutOf(const Records& records, char separator, const CsvOp
     layout.order = SlashOrderOfFile(records, layout.date);
     layout.type = FirstColumn(all.Value(), ColumnRole::Type);
     layout.route = FirstColumn(all.Value(), ColumnRole::Route);
-    if (layout.route == NO_COLUMN) {
-        layout.route = FirstColumn(all.Value(), ColumnRole::Title);
-    }
+    layout.title = FirstColumn(all.Value(), ColumnRole::Title);
     layout.description = FirstColumn(all.Value(), ColumnRole::Description);
     for (const ColumnRole role :
          {ColumnRole::MovingTime, ColumnRole::Duration, ColumnRole::ElapsedTime}) {
@@ -447,13 +446,18 @@ std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Layout
         return std::move(*fault);
     }
     const CalendarDate& date = std::get<CalendarDate>(day);
+    const std::string_view title = Trim(FieldOf(record, layout.title));
+    const std::string_view notes = FieldOf(record, layout.description);
+    std::string description(title);
+    description += title.empty() || notes.empty() ? "" : ": ";
+    description += notes;
     Run run{date.year,
             date.month,
             date.day,
             *seconds,
             std::get<double>(miles),
             std::string(FieldOf(record, layout.route)),
-            std::string(FieldOf(record, layout.description)),
+            std::move(description),
             {}};
     cuts = FitImportedTexts(run.route, run.description);
     if (std::optional<std::string> fault = RunFault(run)) {

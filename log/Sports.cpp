@@ -125,15 +125,9 @@ constexpr std::array SPORT_NOUNS = {
     SportNouns{Sport::Swim, "swim", "swims"},
 };
 
-// Lower case of ASCII and of the accented capitals the type names begin with.
-std::string Lowered(std::string_view name) {
-    std::string lower = LowerCase(Trim(name));
-    for (const auto& [upper, small] :
-         {std::pair{"Ø", "ø"}, std::pair{"Å", "å"}, std::pair{"Ä", "ä"}, std::pair{"Ö", "ö"}}) {
-        for (size_t at = lower.find(upper); at != std::string::npos; at = lower.find(upper)) {
-            lower.replace(at, std::string_view(upper).size(), small);
-        }
-    }
+// Folded, with underscores and hyphens as blanks: "Trail-Running", "virtual_run".
+std::string Lowered(std::string_view text) {
+    std::string lower = FoldedCase(text);
     for (char& character : lower) {
         if (character == '_' || character == '-') {
             character = ' ';

@@ -255,6 +255,18 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
+std::string FoldedCase(std::string_view text) {
+    std::string lower = LowerCase(Trim(text));
+    for (const auto& [upper, small] :
+         {std::pair{"Ø", "ø"}, std::pair{"Å", "å"}, std::pair{"Ä", "ä"}, std::pair{"Ö", "ö"},
+          std::pair{"Ś", "ś"}, std::pair{"É", "é"}, std::pair{"Æ", "æ"}, std::pair{"Ü", "ü"}}) {
+        for (size_t at = lower.find(upper); at != std::string::npos; at = lower.find(upper)) {
+            lower.replace(at, std::string_view(upper).size(), small);
+        }
+    }
+    return lower;
+}
+
 DistanceUnit UnitNamed(std::string_view name) {
     const std::string unit = LowerCase(Trim(name));
     for (const char* miles : {"mi", "mile", "miles"}) {

@@ -54,6 +54,9 @@ DistanceUnit UnitNamed(std::string_view name);
 
 // Lower case of ASCII letters.
 std::string LowerCase(std::string_view text);
+// Lower case of ASCII letters and of the accented capitals that begin the names of sports and
+// columns in the exports' languages ("Ø Pace", "Ärende"), trimmed.
+std::string FoldedCase(std::string_view text);
 
 // The shortest decimal text that reads back as exactly the same double.
 std::string ExactNumber(double value);

@@ -48,13 +48,13 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
     ASSERT_EQ(file.runs.size(), 2u);
     // 3:21 AM UTC on the 28th is the evening of the 27th in New York.
-    ExpectRun(file.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "Evening Ru");
+    // The activity's name starts the description; the export names no route.
+    ExpectRun(file.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "");
     EXPECT_EQ(file.runs[0].description, "Evening Run");
-    ExpectRun(file.runs[1], "2019-09-01", 6211.0, 16093.4 * MilesPerKilometre / 1000, "Long run t");
+    ExpectRun(file.runs[1], "2019-09-01", 6211.0, 16093.4 * MilesPerKilometre / 1000, "");
     EXPECT_EQ(file.runs[1].description,
               "Long run to the lighthouse and back: Easy, then a fast last mile");
     EXPECT_EQ(SkippedText(file.notes), "1 ride, 1 walk, 1 swim");
-    EXPECT_EQ(file.notes.routesCut, 2);
 
     const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
     EXPECT_EQ(all.runs.size(), 5u);
@@ -81,7 +81,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
          "2023-05-01",
          51 * 60 + 55,
          10.02 * MilesPerKilometre,
-         "Copenhagen",
+         "",
          "1 ride"},
         {"garmin-activities-da.csv",
          {.distanceUnit = DistanceUnit::Kilometres},
@@ -89,7 +89,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
          "2023-06-04",
          51 * 60 + 55,
          10.02 * MilesPerKilometre,
-         "København ",
+         "",
          "1 ride"},
         {"cardioActivities.csv", {}, 2, "2019-08-28", 36 * 60 + 26, 4.52, "Riverside ", "1 ride"},
         {"semicolon-de.csv",
@@ -114,7 +114,8 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
     const FileRuns garmin =
         ReadFixture("garmin-activities.csv", {.distanceUnit = DistanceUnit::Miles});
     ASSERT_EQ(garmin.runs.size(), 2u);
-    ExpectRun(garmin.runs[1], "2023-05-03", 41 * 60 + 6, 8.0, "Treadmill");
+    ExpectRun(garmin.runs[1], "2023-05-03", 41 * 60 + 6, 8.0, "");
+    EXPECT_EQ(garmin.runs[0].description, "Copenhagen Running");
     const FileRuns semicolon = ReadFixture("semicolon-de.csv");
     ASSERT_EQ(semicolon.runs.size(), 2u);
     EXPECT_EQ(semicolon.runs[1].description, "mit Steigung; windig");
@@ -291,7 +292,7 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
     const CommandRun strava = Import(folder, dryRun);
     EXPECT_EQ(strava.code, EXIT_DONE) << strava.err;
     EXPECT_NE(strava.out.find("dry run: 2 runs would be added, 0 already in the log skipped, "
-                              "skipped 1 ride, 1 walk, 1 swim, 2 routes shortened"),
+                              "skipped 1 ride, 1 walk, 1 swim; nothing was written"),
               std::string::npos)
         << strava.out;
 
@@ -320,7 +321,11 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
         << none.err;
     ImportRequest one{{FixturePath("cardioActivities.csv")}};
     one.isDryRun = true;
-    EXPECT_NE(Import(folder, one).out.find("2 runs would be added"), std::string::npos);
+    EXPECT_NE(Import(folder, one)
+                  .out.find("2 runs would be added, 0 already in the log skipped, "
+                            "skipped 1 ride, 1 route shortened (the full name "
+                            "starts the description)"),
+              std::string::npos);
 }
 
 TEST(ServiceCsvTest, ARepeatedImportListsTwentyRunsAlreadyInTheLogAndCountsTheRest) {
