@@ -39,6 +39,8 @@ struct Layout {
     size_t distance = NO_COLUMN;
     DistanceUnit unit = DistanceUnit::None; // when the values do not carry it
     size_t unitColumn = NO_COLUMN;
+    size_t spareDistance = NO_COLUMN; // for a run whose distance field is empty
+    DistanceUnit spareUnit = DistanceUnit::None;
     bool hasDecimalComma = false;
 };
 
@@ -152,18 +154,29 @@ bool IsNear(double value, double expected) {
     return std::abs(value / expected - 1.0) < RATE_TOLERANCE;
 }
 
+struct MetresPair {
+    Candidate metres;
+    Candidate other; // in kilometres or miles, for a run whose metres are left empty
+};
+
 // Of two distance columns with no unit in their names, one in metres beside one in kilometres or
-// miles (a bulk export gives both): the metres, which need no other unit.
-std::optional<Candidate> MetresColumn(const Records& records, const std::vector<Candidate>& all,
-                                      bool hasComma) {
+// miles (a bulk export gives both): the metres, which need no other unit, and the other, whose
+// unit the two columns' ratio tells.
+std::optional<MetresPair> MetresColumn(const Records& records, const std::vector<Candidate>& all,
+                                       bool hasComma) {
     for (const Candidate& a : all) {
         for (const Candidate& b : all) {
             const std::optional<double> ratio = MedianRatio(records, a.column, b.column, hasComma);
-            if (a.column != b.column && ratio &&
-                (IsNear(*ratio, METRES_PER_KILOMETRE) || IsNear(*ratio, METRES_PER_MILE))) {
-                Candidate metres = b;
-                metres.header.unit = DistanceUnit::Metres;
-                return metres;
+            if (a.column == b.column || !ratio) {
+                continue;
+            }
+            const bool isKilometres = IsNear(*ratio, METRES_PER_KILOMETRE);
+            if (isKilometres || IsNear(*ratio, METRES_PER_MILE)) {
+                MetresPair pair{b, a};
+                pair.metres.header.unit = DistanceUnit::Metres;
+                pair.other.header.unit =
+                    isKilometres ? DistanceUnit::Kilometres : DistanceUnit::Miles;
+                return pair;
             }
         }
     }
@@ -321,7 +334,11 @@ std::optional<std::string> PlaceDistance(Layout& layout, const Records& records,
     Candidate chosen = named != distances.end() ? *named : distances.front();
     layout.hasDecimalComma = HasDecimalComma(records, chosen.column, separator);
     if (named == distances.end() && distances.size() > 1) {
-        chosen = MetresColumn(records, distances, layout.hasDecimalComma).value_or(chosen);
+        if (const auto pair = MetresColumn(records, distances, layout.hasDecimalComma)) {
+            chosen = pair->metres;
+            layout.spareDistance = pair->other.column;
+            layout.spareUnit = pair->other.header.unit;
+        }
     }
     layout.distance = chosen.column;
     layout.unit = chosen.header.unit;
@@ -384,9 +401,13 @@ InputResult<Layout> LayoutOf(const Records& records, char separator, const CsvOp
 }
 
 std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout& layout) {
-    const std::string_view text = FieldOf(record, layout.distance);
-    const auto [number, unitText] = NumberAndUnit(text);
+    std::string_view text = FieldOf(record, layout.distance);
     DistanceUnit unit = layout.unit;
+    if (Trim(text).empty() && layout.spareDistance != NO_COLUMN) {
+        text = FieldOf(record, layout.spareDistance);
+        unit = layout.spareUnit;
+    }
+    const auto [number, unitText] = NumberAndUnit(text);
     if (!unitText.empty()) {
         unit = UnitNamed(unitText);
     } else if (layout.unitColumn != NO_COLUMN) {

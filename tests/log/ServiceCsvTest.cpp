@@ -46,7 +46,7 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     const TimeZone newYork("America/New_York");
     const FileRuns file = ReadFixture("strava-activities.csv");
     ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
-    ASSERT_EQ(file.runs.size(), 2u);
+    ASSERT_EQ(file.runs.size(), 3u);
     // 3:21 AM UTC on the 28th is the evening of the 27th in New York.
     // The activity's name starts the description; the export names no route.
     ExpectRun(file.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "");
@@ -54,10 +54,13 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     ExpectRun(file.runs[1], "2019-09-01", 6211.0, 16093.4 * MilesPerKilometre / 1000, "");
     EXPECT_EQ(file.runs[1].description,
               "Long run to the lighthouse and back: Easy, then a fast last mile");
+    // A manual entry with no metres and no moving time: the first distance, in kilometres as
+    // the other runs' two columns tell, and the elapsed time.
+    ExpectRun(file.runs[2], "2019-09-03", 1800.0, 5.0 * MilesPerKilometre, "");
     EXPECT_EQ(SkippedText(file.notes), "1 ride, 1 walk, 1 swim");
 
     const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
-    EXPECT_EQ(all.runs.size(), 5u);
+    EXPECT_EQ(all.runs.size(), 6u);
     EXPECT_TRUE(all.notes.skippedSports.empty());
 }
 
@@ -291,7 +294,7 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
     dryRun.isDryRun = true;
     const CommandRun strava = Import(folder, dryRun);
     EXPECT_EQ(strava.code, EXIT_DONE) << strava.err;
-    EXPECT_NE(strava.out.find("dry run: 2 runs would be added, 0 already in the log skipped, "
+    EXPECT_NE(strava.out.find("dry run: 3 runs would be added, 0 already in the log skipped, "
                               "skipped 1 ride, 1 walk, 1 swim; nothing was written"),
               std::string::npos)
         << strava.out;
