@@ -92,6 +92,36 @@ std::vector<Candidate> Of(const Candidates& all, ColumnRole role) {
     return found;
 }
 
+// Puts the column --columns names for a role in place of those the header's names gave it.
+std::optional<std::string> GiveColumn(Candidates& all, const std::vector<std::string>& header,
+                                      const std::string& roleName, const std::string& headerName) {
+    const std::optional<ColumnRole> role = RoleOfOption(roleName);
+    if (!role) {
+        return "--columns names no part of a run called " + Quoted(roleName) +
+               " (date, duration, distance, type, route, description, unit)";
+    }
+    const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& name) {
+        return LowerCase(Trim(name)) == LowerCase(Trim(headerName));
+    });
+    if (found == header.end()) {
+        return "--columns gives " + Quoted(headerName) + " for the " + roleName +
+               ", but the header has no such column";
+    }
+    const auto column = static_cast<size_t>(found - header.begin());
+    const bool isTime = *role == ColumnRole::Duration;
+    std::erase_if(all, [&](const Candidate& candidate) {
+        const ColumnRole had = candidate.header.role;
+        const bool isSameRole =
+            had == *role ||
+            (isTime && (had == ColumnRole::MovingTime || had == ColumnRole::ElapsedTime));
+        return isSameRole || candidate.column == column;
+    });
+    HeaderColumn given = ColumnNamed(*found).value_or(HeaderColumn{});
+    given.role = *role;
+    all.push_back({column, given});
+    return std::nullopt;
+}
+
 // The header's columns, with those --columns names put in place of what their names say.
 InputResult<Candidates> CandidatesOf(const std::vector<std::string>& header,
                                      const CsvOptions& options) {
@@ -102,32 +132,9 @@ InputResult<Candidates> CandidatesOf(const std::vector<std::string>& header,
         }
     }
     for (const auto& [roleName, headerName] : options.columns) {
-        const std::optional<ColumnRole> role = RoleOfOption(roleName);
-        if (!role) {
-            return InputProblem{{},
-                                "--columns names no part of a run called " + Quoted(roleName) +
-                                    " (date, duration, distance, type, route, description, "
-                                    "unit)"};
+        if (std::optional<std::string> problem = GiveColumn(all, header, roleName, headerName)) {
+            return InputProblem{{}, *problem};
         }
-        const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& h) {
-            return LowerCase(Trim(h)) == LowerCase(Trim(headerName));
-        });
-        if (found == header.end()) {
-            return InputProblem{{},
-                                "--columns gives " + Quoted(headerName) + " for the " + roleName +
-                                    ", but the header has no such column"};
-        }
-        const auto column = static_cast<size_t>(found - header.begin());
-        const bool isTime = *role == ColumnRole::Duration;
-        std::erase_if(all, [&](const Candidate& c) {
-            const bool isSameRole =
-                c.header.role == *role || (isTime && (c.header.role == ColumnRole::MovingTime ||
-                                                      c.header.role == ColumnRole::ElapsedTime));
-            return isSameRole || c.column == column;
-        });
-        HeaderColumn given = ColumnNamed(*found).value_or(HeaderColumn{});
-        given.role = *role;
-        all.push_back({column, given});
     }
     return all;
 }
