@@ -83,6 +83,24 @@ void CheckRuns(benchmark::State& state) {
 }
 BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
+// Imports the file into new empty tables each round; making and removing them is not timed.
+void TimeImports(benchmark::State& state, const std::string& csv) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
+        state.ResumeTiming();
+        std::ostringstream out;
+        std::ostringstream err;
+        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
+                err.str());
+        state.PauseTiming();
+        Require(out.str().starts_with("added 10000 runs"), out.str());
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["runs"] = IMPORT_RUNS;
+}
+
 // Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
 // one group of changes with one durable commit.
 void ImportRunsFromCsv(benchmark::State& state) {
@@ -98,20 +116,7 @@ void ImportRunsFromCsv(benchmark::State& state) {
                  << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
         }
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
-        state.ResumeTiming();
-        std::ostringstream out;
-        std::ostringstream err;
-        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
-                err.str());
-        state.PauseTiming();
-        Require(out.str().starts_with("added 10000 runs"), out.str());
-        folder.reset();
-        state.ResumeTiming();
-    }
-    state.counters["runs"] = IMPORT_RUNS;
+    TimeImports(state, csv);
 }
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -145,20 +150,7 @@ std::string WriteBulkExport(const TemporaryDirectory& source) {
 void ImportBulkExport(benchmark::State& state) {
     const TemporaryDirectory source("pacebook-log-bench");
     const std::string csv = WriteBulkExport(source);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
-        state.ResumeTiming();
-        std::ostringstream out;
-        std::ostringstream err;
-        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
-                err.str());
-        state.PauseTiming();
-        Require(out.str().starts_with("added 10000 runs"), out.str());
-        folder.reset();
-        state.ResumeTiming();
-    }
-    state.counters["runs"] = IMPORT_RUNS;
+    TimeImports(state, csv);
 }
 BENCHMARK(ImportBulkExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -31,6 +31,13 @@ void ExpectRun(const Run& run, const std::string& date, double seconds, double m
     EXPECT_EQ(run.route, route) << run.origin;
 }
 
+// A file of the test's own in the folder.
+std::string Written(const LogFolder& folder, const std::string& name, const std::string& text) {
+    const std::string path = folder / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
 std::string SkippedText(const ImportNotes& notes) {
     std::string text;
     for (const SkippedSport& skipped : notes.skippedSports) {
@@ -146,8 +153,7 @@ TEST(ServiceCsvTest, AUnitColumnAndSlashDatesTheFileDecides) {
 
 TEST(ServiceCsvTest, ColumnsOptionMapsOtherHeadersAndNamesWhatIsMissing) {
     const LogFolder folder;
-    const std::string csv = folder / "own.csv";
-    std::ofstream(csv) << "Tag,Dauer,Weg\n2024-05-01,41:06,5 km\n";
+    const std::string csv = Written(folder, "own.csv", "Tag,Dauer,Weg\n2024-05-01,41:06,5 km\n");
     const FileRuns unknown = ReadInputFile(csv, "gpsbabel");
     ASSERT_EQ(unknown.problems.size(), 1u);
     EXPECT_NE(
@@ -256,9 +262,8 @@ TEST(ServiceCsvTest, DateFormsAndWhatFollowsThem) {
 
 TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     const LogFolder folder;
-    const std::string csv = folder / "slash.csv";
-    std::ofstream(csv) << "date,duration,distance\n5/6/2024,1800,3 mi\n";
-    const FileRuns slash = ReadInputFile(csv, "gpsbabel");
+    const FileRuns slash = ReadInputFile(
+        Written(folder, "slash.csv", "date,duration,distance\n5/6/2024,1800,3 mi\n"), "gpsbabel");
     ASSERT_EQ(slash.problems.size(), 1u);
     EXPECT_NE(slash.problems[0].reason.find("day first or month first"), std::string::npos);
 
@@ -317,8 +322,8 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
               std::string::npos)
         << refused.err;
 
-    const std::string allBad = folder / "all-bad.csv";
-    std::ofstream(allBad) << "date,duration,distance\n2024-05-01,never,3 mi\n";
+    const std::string allBad =
+        Written(folder, "all-bad.csv", "date,duration,distance\n2024-05-01,never,3 mi\n");
     const CommandRun none = Import(folder, {{allBad}});
     EXPECT_NE(none.err.find("1 problem in the input, so nothing was imported\n"), std::string::npos)
         << none.err;
