@@ -3,6 +3,7 @@
 // The verbs of pacebook-log. Each works on the tables of one folder, writes what it did to `out`
 // and what went wrong to `err`, and returns the exit code.
 
+#include "log/CsvImport.h"
 #include "log/ExportFormats.h"
 
 #include <ostream>
@@ -29,6 +30,8 @@ struct ImportRequest {
     bool skipsBad = false;
     bool allowsDuplicates = false;
     std::string gpsbabel = "gpsbabel";
+    CsvOptions csv = {};
+    bool showsProgress = false; // err is a terminal: long work shows how far it has come
 };
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,

@@ -13,12 +13,27 @@ struct CsvReading {
     int64_t lastRowEnd = 0; // the line on which the last record ended
 };
 
+// A line ends at LF, or at a CR that no LF follows.
+bool IsLineEnd(std::string_view text, size_t at) {
+    return text[at] == '\n' ||
+           (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+}
+
 int64_t LineBreaksIn(std::string_view text) {
     int64_t breaks = 0;
-    for (const char character : text) {
-        breaks += character == '\n' ? 1 : 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        breaks += IsLineEnd(text, at) ? 1 : 0;
     }
     return breaks;
+}
+
+size_t LineLength(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (IsLineEnd(text, at)) {
+            return at + 1;
+        }
+    }
+    return text.size();
 }
 
 void OnField(void* data, size_t length, void* context) {
@@ -36,6 +51,10 @@ void OnRecordEnd(int /*terminator*/, void* context) {
     reading.records.push_back(std::move(reading.current));
     reading.current = {};
     reading.lastRowEnd = reading.line;
+}
+
+int IsBlank(unsigned char character) {
+    return character == ' ' ? 1 : 0;
 }
 
 class CsvParser {
@@ -62,6 +81,29 @@ InputProblem ProblemAt(const std::string& name, int64_t line, std::string reason
 
 } // namespace
 
+char CsvSeparatorOf(std::string_view text) {
+    if (text.starts_with(BYTE_ORDER_MARK)) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
+    std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
+    bool isQuoted = false;
+    int64_t commas = 0;
+    int64_t semicolons = 0;
+    int64_t tabs = 0;
+    for (const char character : firstLine) {
+        isQuoted ^= character == '"';
+        if (!isQuoted) {
+            commas += character == ',' ? 1 : 0;
+            semicolons += character == ';' ? 1 : 0;
+            tabs += character == '\t' ? 1 : 0;
+        }
+    }
+    if (semicolons > commas && semicolons >= tabs) {
+        return ';';
+    }
+    return tabs > commas ? '\t' : ',';
+}
+
 InputResult<std::vector<CsvRecord>> ReadCsv(std::string_view text, const std::string& name) {
     if (text.starts_with(BYTE_ORDER_MARK)) {
         text.remove_prefix(BYTE_ORDER_MARK.size());
@@ -70,12 +112,16 @@ InputResult<std::vector<CsvRecord>> ReadCsv(std::string_view text, const std::st
     if (!parser.IsReady()) {
         return InputProblem{name, "out of memory for the CSV reader", ProblemKind::Environment};
     }
+    const char separator = CsvSeparatorOf(text);
+    csv_set_delim(parser.Get(), static_cast<unsigned char>(separator));
+    if (separator == '\t') {
+        // A tab parts the fields, so only a blank around one is not part of it.
+        csv_set_space_func(parser.Get(), IsBlank);
+    }
     CsvReading reading;
     // Fed a line at a time, so the reader knows which line each record starts on.
     while (!text.empty()) {
-        const size_t lineEnd = text.find('\n');
-        const std::string_view chunk =
-            text.substr(0, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+        const std::string_view chunk = text.substr(0, LineLength(text));
         if (csv_parse(parser.Get(), chunk.data(), chunk.size(), OnField, OnRecordEnd, &reading) !=
             chunk.size()) {
             return ProblemAt(name, reading.line,
@@ -83,8 +129,9 @@ InputResult<std::vector<CsvRecord>> ReadCsv(std::string_view text, const std::st
                                  csv_strerror(csv_error(parser.Get())) +
                                  " (a quote inside a field that does not start with one?)");
         }
+        const bool isWholeLine = IsLineEnd(text, chunk.size() - 1);
         text.remove_prefix(chunk.size());
-        if (chunk.back() == '\n') {
+        if (isWholeLine) {
             reading.line += 1;
         }
     }

@@ -15,7 +15,12 @@ struct CsvRecord {
     std::vector<std::string> fields;
 };
 
-// Every record of the text, a UTF-8 byte order mark and blank lines passed over. Blanks around an
+// The separator of the fields: of a comma, a semicolon and a tab, the one the first line (the
+// header) holds most of outside quotes; a comma when it holds none.
+char CsvSeparatorOf(std::string_view text);
+
+// Every record of the text, its fields parted by CsvSeparatorOf, a UTF-8 byte order mark and
+// blank lines passed over. Lines end in LF, CR LF or CR alone. Blanks around an
 // unquoted field are not part of it; inside quotes everything is, line breaks included. A quote
 // in the wrong place, or one never closed, is a problem naming `name` and the line.
 InputResult<std::vector<CsvRecord>> ReadCsv(std::string_view text, const std::string& name);

@@ -1,8 +1,12 @@
 #include "log/CsvImport.h"
 
 #include "log/Csv.h"
-#include "log/TextValues.h"
+#include "log/CsvColumns.h"
+#include "log/DateForms.h"
+#include "log/ImportTexts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -10,79 +14,48 @@ namespace {
 
 constexpr size_t NO_COLUMN = static_cast<size_t>(-1);
 constexpr size_t LONGEST_QUOTED_VALUE = 40;
+// How near time / distance has to come to a pace or speed column to agree with it, and two
+// distance columns to the metres in a kilometre or a mile.
+constexpr double RATE_TOLERANCE = 0.03;
+constexpr double METRES_PER_MILE = 1609.344;
+constexpr double METRES_PER_KILOMETRE = 1000.0;
 
-struct Columns {
-    size_t date = NO_COLUMN;
-    size_t duration = NO_COLUMN;
-    size_t distance = NO_COLUMN;
-    DistanceUnit unit = DistanceUnit::None; // of the distance column, when its name says
-    size_t route = NO_COLUMN;
-    size_t description = NO_COLUMN;
-    size_t count = 0; // fields in the header
+struct Candidate {
+    size_t column = NO_COLUMN;
+    HeaderColumn header;
 };
 
-// A header name as words: "Distance (km)" and "distance_km" both give "distance", "km".
-std::vector<std::string> NameWords(std::string_view name) {
-    std::string spaced = LowerCase(Trim(name));
-    for (char& character : spaced) {
-        if (character == '(' || character == ')' || character == '[' || character == ']' ||
-            character == '_' || character == '-' || character == '/') {
-            character = ' ';
-        }
-    }
-    std::vector<std::string> words;
-    size_t at = 0;
-    while ((at = spaced.find_first_not_of(' ', at)) != std::string::npos) {
-        const size_t end = spaced.find(' ', at);
-        words.push_back(spaced.substr(at, end - at));
-        at = end;
-    }
-    return words;
+// Where each part of a run is, once the header and the values have been read.
+struct Layout {
+    size_t count = 0; // fields in the header
+    size_t date = NO_COLUMN;
+    bool isUtc = false;
+    DayOrder order = DayOrder::Unknown;
+    size_t type = NO_COLUMN;
+    size_t route = NO_COLUMN;
+    size_t title = NO_COLUMN; // the activity's name: it starts the description
+    size_t description = NO_COLUMN;
+    std::vector<size_t> durations; // the first that holds a time, for each run
+    size_t distance = NO_COLUMN;
+    DistanceUnit unit = DistanceUnit::None; // when the values do not carry it
+    size_t unitColumn = NO_COLUMN;
+    size_t spareDistance = NO_COLUMN; // for a run whose distance field is empty
+    DistanceUnit spareUnit = DistanceUnit::None;
+    bool hasDecimalComma = false;
+};
+
+using Records = std::vector<CsvRecord>;
+
+std::string_view FieldOf(const CsvRecord& record, size_t column) {
+    return column < record.fields.size() ? std::string_view(record.fields[column])
+                                         : std::string_view{};
 }
 
-bool IsOneOf(const std::string& word, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        if (word == name) {
-            return true;
-        }
+std::string Quoted(std::string_view value) {
+    if (value.size() > LONGEST_QUOTED_VALUE) {
+        return "\"" + std::string(value.substr(0, LONGEST_QUOTED_VALUE)) + "...\"";
     }
-    return false;
-}
-
-// Takes a column for a role; a second column for the same role is a problem.
-std::optional<std::string> Claim(size_t& role, size_t column, std::string_view roleName) {
-    if (role != NO_COLUMN) {
-        return "the header names more than one " + std::string(roleName) + " column";
-    }
-    role = column;
-    return std::nullopt;
-}
-
-std::optional<std::string> ClaimByName(Columns& columns, size_t column, std::string_view name) {
-    const std::vector<std::string> words = NameWords(name);
-    if (words.empty()) {
-        return std::nullopt;
-    }
-    const std::string& first = words.front();
-    if (first == "date" || first == "day") {
-        return Claim(columns.date, column, "date");
-    }
-    if (IsOneOf(first, {"duration", "time", "seconds"})) {
-        return Claim(columns.duration, column, "duration");
-    }
-    if (first == "distance" || UnitNamed(first) != DistanceUnit::None) {
-        columns.unit = first == "distance"
-                           ? (words.size() > 1 ? UnitNamed(words[1]) : DistanceUnit::None)
-                           : UnitNamed(first);
-        return Claim(columns.distance, column, "distance");
-    }
-    if (first == "route") {
-        return Claim(columns.route, column, "route");
-    }
-    if (first == "description" || first == "notes") {
-        return Claim(columns.description, column, "description");
-    }
-    return std::nullopt;
+    return "\"" + std::string(value) + "\"";
 }
 
 bool IsExportHeader(const std::vector<std::string>& header) {
@@ -97,94 +70,481 @@ bool IsExportHeader(const std::vector<std::string>& header) {
     return true;
 }
 
-InputResult<Columns> ColumnsOf(const std::vector<std::string>& header) {
-    Columns columns;
-    columns.count = header.size();
-    if (IsExportHeader(header)) {
-        columns.date = 0;
-        columns.duration = 2;
-        columns.distance = 3;
-        columns.unit = DistanceUnit::Miles;
-        columns.route = 7;
-        columns.description = 8;
-        return columns;
+Layout ExportLayout() {
+    Layout layout;
+    layout.count = EXPORT_COLUMNS.size();
+    layout.date = 0;
+    layout.durations = {2};
+    layout.distance = 3;
+    layout.unit = DistanceUnit::Miles;
+    layout.route = 7;
+    layout.description = 8;
+    return layout;
+}
+
+// The columns of each role, in the order of the header.
+using Candidates = std::vector<Candidate>;
+
+std::vector<Candidate> Of(const Candidates& all, ColumnRole role) {
+    std::vector<Candidate> found;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(found),
+                 [role](const Candidate& candidate) { return candidate.header.role == role; });
+    return found;
+}
+
+// Puts the column --columns names for a role in place of those the header's names gave it.
+std::optional<std::string> GiveColumn(Candidates& all, const std::vector<std::string>& header,
+                                      const std::string& roleName, const std::string& headerName) {
+    const std::optional<ColumnRole> role = RoleOfOption(roleName);
+    if (!role) {
+        return "--columns names no part of a run called " + Quoted(roleName) +
+               " (date, duration, distance, type, route, description, unit)";
     }
+    const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& name) {
+        return LowerCase(Trim(name)) == LowerCase(Trim(headerName));
+    });
+    if (found == header.end()) {
+        return "--columns gives " + Quoted(headerName) + " for the " + roleName +
+               ", but the header has no such column";
+    }
+    const auto column = static_cast<size_t>(found - header.begin());
+    const bool isTime = *role == ColumnRole::Duration;
+    std::erase_if(all, [&](const Candidate& candidate) {
+        const ColumnRole had = candidate.header.role;
+        const bool isSameRole =
+            had == *role ||
+            (isTime && (had == ColumnRole::MovingTime || had == ColumnRole::ElapsedTime));
+        return isSameRole || candidate.column == column;
+    });
+    HeaderColumn given = ColumnNamed(*found).value_or(HeaderColumn{});
+    given.role = *role;
+    all.push_back({column, given});
+    return std::nullopt;
+}
+
+// The header's columns, with those --columns names put in place of what their names say.
+InputResult<Candidates> CandidatesOf(const std::vector<std::string>& header,
+                                     const CsvOptions& options) {
+    Candidates all;
     for (size_t column = 0; column < header.size(); ++column) {
-        if (std::optional<std::string> problem = ClaimByName(columns, column, header[column])) {
+        if (const std::optional<HeaderColumn> named = ColumnNamed(header[column])) {
+            all.push_back({column, *named});
+        }
+    }
+    for (const auto& [roleName, headerName] : options.columns) {
+        if (std::optional<std::string> problem = GiveColumn(all, header, roleName, headerName)) {
             return InputProblem{{}, *problem};
         }
     }
-    for (const auto& [role, roleName] :
-         {std::pair{columns.date, "date"}, std::pair{columns.duration, "duration"},
-          std::pair{columns.distance, "distance"}}) {
-        if (role == NO_COLUMN) {
-            return InputProblem{{},
-                                std::string("the header names no ") + roleName +
-                                    " column (it needs date, duration and distance)"};
+    return all;
+}
+
+// The median of b / a over the records where both are numbers above 0.
+std::optional<double> MedianRatio(const Records& records, size_t a, size_t b, bool hasComma) {
+    std::vector<double> ratios;
+    for (size_t index = 1; index < records.size(); ++index) {
+        const auto first = ParseLocalNumber(FieldOf(records[index], a), hasComma);
+        const auto second = ParseLocalNumber(FieldOf(records[index], b), hasComma);
+        if (first && second && *first > 0.0 && *second > 0.0) {
+            ratios.push_back(*second / *first);
         }
     }
-    return columns;
-}
-
-std::string Quoted(std::string_view value) {
-    if (value.size() > LONGEST_QUOTED_VALUE) {
-        return "\"" + std::string(value.substr(0, LONGEST_QUOTED_VALUE)) + "...\"";
+    if (ratios.empty()) {
+        return std::nullopt;
     }
-    return "\"" + std::string(value) + "\"";
+    std::nth_element(ratios.begin(),
+                     ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
-std::string_view FieldOf(const CsvRecord& record, size_t column) {
-    return column < record.fields.size() ? std::string_view(record.fields[column])
-                                         : std::string_view{};
+bool IsNear(double value, double expected) {
+    return std::abs(value / expected - 1.0) < RATE_TOLERANCE;
 }
 
-std::optional<std::string> DistanceFault(std::string_view text, DistanceUnit unit) {
-    if (ParseNumber(text) && unit == DistanceUnit::None) {
+struct MetresPair {
+    Candidate metres;
+    Candidate other; // in kilometres or miles, for a run whose metres are left empty
+};
+
+// Of two distance columns with no unit in their names, one in metres beside one in kilometres or
+// miles (a bulk export gives both): the metres, which need no other unit, and the other, whose
+// unit the two columns' ratio tells.
+std::optional<MetresPair> MetresColumn(const Records& records, const std::vector<Candidate>& all,
+                                       bool hasComma) {
+    for (const Candidate& a : all) {
+        for (const Candidate& b : all) {
+            const std::optional<double> ratio = MedianRatio(records, a.column, b.column, hasComma);
+            if (a.column == b.column || !ratio) {
+                continue;
+            }
+            const bool isKilometres = IsNear(*ratio, METRES_PER_KILOMETRE);
+            if (isKilometres || IsNear(*ratio, METRES_PER_MILE)) {
+                MetresPair pair{b, a};
+                pair.metres.header.unit = DistanceUnit::Metres;
+                pair.other.header.unit =
+                    isKilometres ? DistanceUnit::Kilometres : DistanceUnit::Miles;
+                return pair;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A number followed by an optional unit: "5:30 /km", "10.2 km/h", "3.1 mi".
+std::pair<std::string_view, std::string_view> NumberAndUnit(std::string_view text) {
+    text = Trim(text);
+    const size_t unitStart = text.find_first_not_of("0123456789.,:+-eE");
+    if (unitStart == std::string_view::npos || unitStart == 0) {
+        return {text, {}};
+    }
+    return {Trim(text.substr(0, unitStart)), Trim(text.substr(unitStart))};
+}
+
+std::optional<double> DurationOf(std::string_view text, bool hasComma) {
+    std::string plain(Trim(text));
+    if (hasComma) {
+        std::replace(plain.begin(), plain.end(), ',', '.');
+    }
+    return ParseDuration(plain);
+}
+
+// The first time above 0 of the time columns; else the first time there is, a 0 for the run's
+// check to speak of.
+std::optional<double> RunSeconds(const CsvRecord& record, const Layout& layout) {
+    std::optional<double> first;
+    for (const size_t column : layout.durations) {
+        const auto seconds = DurationOf(FieldOf(record, column), layout.hasDecimalComma);
+        if (seconds && *seconds > 0.0) {
+            return seconds;
+        }
+        first = first ? first : seconds;
+    }
+    return first;
+}
+
+// Miles per hour a pace or speed field says, when it or its header names its unit.
+std::optional<double> RateMilesPerHour(std::string_view text, const Candidate& rate,
+                                       bool hasComma) {
+    const auto [number, unitText] = NumberAndUnit(text);
+    RateUnit unit{rate.header.unit, rate.header.isSpeedPerSecond};
+    if (!unitText.empty()) {
+        unit = RateUnitIn(unitText);
+    }
+    if (unit.unit == DistanceUnit::None) {
+        return std::nullopt;
+    }
+    if (rate.header.role == ColumnRole::Pace) {
+        const std::optional<double> secondsPerUnit = DurationOf(number, hasComma);
+        return secondsPerUnit && *secondsPerUnit > 0.0
+                   ? std::optional(3600.0 * MilesPer(unit.unit) / *secondsPerUnit)
+                   : std::nullopt;
+    }
+    const std::optional<double> speed = ParseLocalNumber(number, hasComma);
+    if (!speed || *speed <= 0.0) {
+        return std::nullopt;
+    }
+    return *speed * MilesPer(unit.unit) * (unit.isSpeedPerSecond ? 3600.0 : 1.0);
+}
+
+// The unit of bare distances that time / distance agrees with in the pace and speed columns,
+// when it agrees with one unit only.
+DistanceUnit UnitFromRates(const Records& records, const Layout& layout,
+                           const std::vector<Candidate>& rates) {
+    int64_t milesAgree = 0;
+    int64_t kilometresAgree = 0;
+    for (size_t index = 1; index < records.size(); ++index) {
+        const CsvRecord& record = records[index];
+        const std::optional<double> seconds = RunSeconds(record, layout);
+        const auto distance =
+            ParseLocalNumber(FieldOf(record, layout.distance), layout.hasDecimalComma);
+        if (!seconds || *seconds <= 0.0 || !distance || *distance <= 0.0) {
+            continue;
+        }
+        for (const Candidate& rate : rates) {
+            const auto said =
+                RateMilesPerHour(FieldOf(record, rate.column), rate, layout.hasDecimalComma);
+            if (said) {
+                milesAgree += IsNear(*distance * 3600.0 / *seconds, *said) ? 1 : 0;
+                kilometresAgree +=
+                    IsNear(*distance * MilesPerKilometre * 3600.0 / *seconds, *said) ? 1 : 0;
+            }
+        }
+    }
+    if ((milesAgree > 0) == (kilometresAgree > 0)) {
+        return DistanceUnit::None;
+    }
+    return milesAgree > 0 ? DistanceUnit::Miles : DistanceUnit::Kilometres;
+}
+
+// A decimal comma: a comma in a number with other than three digits after it ("10,02"), or any
+// comma in a number of a file whose fields are parted by semicolons or tabs.
+bool HasDecimalComma(const Records& records, size_t column, char separator) {
+    for (size_t index = 1; index < records.size(); ++index) {
+        const std::string_view number = NumberAndUnit(FieldOf(records[index], column)).first;
+        const size_t comma = number.rfind(',');
+        if (comma == std::string_view::npos || number.find('.') != std::string_view::npos) {
+            continue;
+        }
+        if (separator != ',' || number.size() - comma - 1 != 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DayOrder SlashOrderOfFile(const Records& records, size_t column) {
+    bool isMonthFirst = false;
+    bool isDayFirst = false;
+    for (size_t index = 1; index < records.size(); ++index) {
+        const DayOrder order = SlashOrderOf(FieldOf(records[index], column));
+        isMonthFirst |= order == DayOrder::MonthFirst;
+        isDayFirst |= order == DayOrder::DayFirst;
+    }
+    if (isMonthFirst == isDayFirst) {
+        return DayOrder::Unknown;
+    }
+    return isMonthFirst ? DayOrder::MonthFirst : DayOrder::DayFirst;
+}
+
+std::optional<std::string> MissingRoles(const Candidates& all) {
+    std::string missing;
+    const bool hasTime = !Of(all, ColumnRole::Duration).empty() ||
+                         !Of(all, ColumnRole::MovingTime).empty() ||
+                         !Of(all, ColumnRole::ElapsedTime).empty();
+    for (const auto& [isThere, roleName] :
+         {std::pair{!Of(all, ColumnRole::Date).empty(), "date"}, std::pair{hasTime, "duration"},
+          std::pair{!Of(all, ColumnRole::Distance).empty(), "distance"}}) {
+        if (!isThere) {
+            missing += missing.empty() ? roleName : std::string(" nor ") + roleName;
+        }
+    }
+    if (missing.empty()) {
+        return std::nullopt;
+    }
+    return "the header names no " + missing +
+           " column (name them with --columns date=...,duration=...,distance=...)";
+}
+
+size_t FirstColumn(const Candidates& all, ColumnRole role) {
+    const std::vector<Candidate> found = Of(all, role);
+    return found.empty() ? NO_COLUMN : found.front().column;
+}
+
+// The distance column and its unit, when the values do not carry one.
+std::optional<std::string> PlaceDistance(Layout& layout, const Records& records,
+                                         const Candidates& all, char separator,
+                                         const CsvOptions& options) {
+    std::vector<Candidate> distances = Of(all, ColumnRole::Distance);
+    const auto named = std::find_if(distances.begin(), distances.end(), [](const Candidate& c) {
+        return c.header.unit != DistanceUnit::None;
+    });
+    Candidate chosen = named != distances.end() ? *named : distances.front();
+    layout.hasDecimalComma = HasDecimalComma(records, chosen.column, separator);
+    if (named == distances.end() && distances.size() > 1) {
+        if (const auto pair = MetresColumn(records, distances, layout.hasDecimalComma)) {
+            chosen = pair->metres;
+            layout.spareDistance = pair->other.column;
+            layout.spareUnit = pair->other.header.unit;
+        }
+    }
+    layout.distance = chosen.column;
+    layout.unit = chosen.header.unit;
+    layout.unitColumn = FirstColumn(all, ColumnRole::Unit);
+    if (layout.unit != DistanceUnit::None || layout.unitColumn != NO_COLUMN) {
+        return std::nullopt;
+    }
+    for (size_t index = 1; index < records.size(); ++index) {
+        if (!NumberAndUnit(FieldOf(records[index], layout.distance)).second.empty()) {
+            return std::nullopt; // the values carry their units
+        }
+    }
+    std::vector<Candidate> rates = Of(all, ColumnRole::Pace);
+    const std::vector<Candidate> speeds = Of(all, ColumnRole::Speed);
+    rates.insert(rates.end(), speeds.begin(), speeds.end());
+    layout.unit = UnitFromRates(records, layout, rates);
+    if (layout.unit == DistanceUnit::None) {
+        layout.unit = options.distanceUnit;
+    }
+    if (layout.unit == DistanceUnit::None && records.size() > 1) {
+        return std::string("the distances have no unit and nothing in the file tells miles from "
+                           "kilometres: give --distance-unit mi or --distance-unit km");
+    }
+    return std::nullopt;
+}
+
+InputResult<Layout> LayoutOf(const Records& records, char separator, const CsvOptions& options) {
+    const std::vector<std::string>& header = records.front().fields;
+    if (IsExportHeader(header) && options.columns.empty()) {
+        return ExportLayout();
+    }
+    InputResult<Candidates> all = CandidatesOf(header, options);
+    if (!all) {
+        return all.Error();
+    }
+    if (std::optional<std::string> missing = MissingRoles(all.Value())) {
+        return InputProblem{{}, *missing};
+    }
+    Layout layout;
+    layout.count = header.size();
+    const Candidate date = Of(all.Value(), ColumnRole::Date).front();
+    layout.date = date.column;
+    layout.isUtc = date.header.isUtc;
+    layout.order = SlashOrderOfFile(records, layout.date);
+    layout.type = FirstColumn(all.Value(), ColumnRole::Type);
+    layout.route = FirstColumn(all.Value(), ColumnRole::Route);
+    layout.title = FirstColumn(all.Value(), ColumnRole::Title);
+    layout.description = FirstColumn(all.Value(), ColumnRole::Description);
+    for (const ColumnRole role :
+         {ColumnRole::MovingTime, ColumnRole::Duration, ColumnRole::ElapsedTime}) {
+        for (const Candidate& time : Of(all.Value(), role)) {
+            layout.durations.push_back(time.column);
+        }
+    }
+    if (std::optional<std::string> problem =
+            PlaceDistance(layout, records, all.Value(), separator, options)) {
+        return InputProblem{{}, *problem};
+    }
+    return layout;
+}
+
+std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout& layout) {
+    std::string_view text = FieldOf(record, layout.distance);
+    DistanceUnit unit = layout.unit;
+    if (Trim(text).empty() && layout.spareDistance != NO_COLUMN) {
+        text = FieldOf(record, layout.spareDistance);
+        unit = layout.spareUnit;
+    }
+    const auto [number, unitText] = NumberAndUnit(text);
+    if (!unitText.empty()) {
+        unit = UnitNamed(unitText);
+    } else if (layout.unitColumn != NO_COLUMN) {
+        unit = UnitNamed(FieldOf(record, layout.unitColumn));
+        if (unit == DistanceUnit::None) {
+            return "the unit " + Quoted(FieldOf(record, layout.unitColumn)) +
+                   " is neither mi nor km";
+        }
+    }
+    const std::optional<double> value = ParseLocalNumber(number, layout.hasDecimalComma);
+    if (value && unitText.empty() && unit == DistanceUnit::None) {
         return "the distance " + Quoted(text) + " has no unit: write \"5 km\" or \"3.1 mi\"";
     }
-    return "the distance " + Quoted(text) + " is not a number with mi or km";
+    if (!value || unit == DistanceUnit::None) {
+        return "the distance " + Quoted(text) + " is not a number with mi or km";
+    }
+    return *value * MilesPer(unit);
+}
+
+std::variant<CalendarDate, std::string> DayOf(const CsvRecord& record, const Layout& layout) {
+    const std::string_view text = FieldOf(record, layout.date);
+    const std::optional<DateStamp> stamp = ParseDateStamp(text, layout.order);
+    if (!stamp) {
+        return "the date " + Quoted(text) +
+               " is not a day in a form this import reads (2024-05-01, 2024-05-01 07:30:12, "
+               "Aug 28, 2019, 3:21:51 AM, 1.5.2023, 5/1/2023)";
+    }
+    if (stamp->isSlashForm && layout.order == DayOrder::Unknown) {
+        return "the date " + Quoted(text) +
+               " can be read day first or month first, and no date in the file tells which";
+    }
+    const std::optional<CalendarDate> day = LocalDayOf(*stamp, layout.isUtc);
+    if (!day) {
+        return "the date " + Quoted(text) + " has no day in the local time zone";
+    }
+    return *day;
 }
 
 // The run of one record, or what is wrong with it.
-std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Columns& columns) {
-    if (record.fields.size() != columns.count) {
+std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Layout& layout,
+                                           TextCuts& cuts) {
+    if (record.fields.size() != layout.count) {
         return std::to_string(record.fields.size()) + " fields where the header has " +
-               std::to_string(columns.count) + " (a comma in an unquoted text?)";
+               std::to_string(layout.count) + " (a separator in an unquoted text?)";
     }
-    const std::string_view dateText = FieldOf(record, columns.date);
-    const std::optional<CalendarDate> date = ParseDate(dateText);
-    if (!date) {
-        return "the date " + Quoted(dateText) + " is not a day written YYYY-MM-DD";
+    std::variant<CalendarDate, std::string> day = DayOf(record, layout);
+    if (auto* fault = std::get_if<std::string>(&day)) {
+        return std::move(*fault);
     }
-    const std::string_view durationText = FieldOf(record, columns.duration);
-    const std::optional<double> seconds = ParseDuration(durationText);
+    const std::optional<double> seconds = RunSeconds(record, layout);
     if (!seconds) {
-        return "the duration " + Quoted(durationText) + " is neither seconds nor h:mm:ss";
+        return "the duration " + Quoted(FieldOf(record, layout.durations.front())) +
+               " is neither seconds nor h:mm:ss";
     }
-    const std::string_view distanceText = FieldOf(record, columns.distance);
-    const std::optional<double> miles = ParseDistance(distanceText, columns.unit);
-    if (!miles) {
-        return *DistanceFault(distanceText, columns.unit);
+    std::variant<double, std::string> miles = MilesOf(record, layout);
+    if (auto* fault = std::get_if<std::string>(&miles)) {
+        return std::move(*fault);
     }
-    Run run{date->year,
-            date->month,
-            date->day,
+    const CalendarDate& date = std::get<CalendarDate>(day);
+    const std::string_view title = Trim(FieldOf(record, layout.title));
+    const std::string_view notes = FieldOf(record, layout.description);
+    std::string description(title);
+    description += title.empty() || notes.empty() ? "" : ": ";
+    description += notes;
+    Run run{date.year,
+            date.month,
+            date.day,
             *seconds,
-            *miles,
-            std::string(FieldOf(record, columns.route)),
-            std::string(FieldOf(record, columns.description)),
+            std::get<double>(miles),
+            std::string(FieldOf(record, layout.route)),
+            std::move(description),
             {}};
+    cuts = FitImportedTexts(run.route, run.description);
     if (std::optional<std::string> fault = RunFault(run)) {
         return *fault;
     }
     return run;
 }
 
+void TakeRecord(FileRuns& file, const CsvRecord& record, const Layout& layout,
+                const std::string& name, const CsvOptions& options) {
+    if (layout.type != NO_COLUMN && record.fields.size() == layout.count) {
+        const std::string_view type = FieldOf(record, layout.type);
+        const Sport sport = SportNamed(type);
+        if (sport != Sport::Run && !options.takesAllSports) {
+            file.notes.CountSkipped(sport, type);
+            return;
+        }
+    }
+    const std::string where = name + " line " + std::to_string(record.line);
+    TextCuts cuts;
+    std::variant<Run, std::string> run = RunOfRecord(record, layout, cuts);
+    if (auto* fault = std::get_if<std::string>(&run)) {
+        file.problems.push_back({where, std::move(*fault)});
+        return;
+    }
+    file.runs.push_back(std::move(std::get<Run>(run)));
+    file.runs.back().origin = where;
+    file.notes.routesCut += cuts.isRouteCut ? 1 : 0;
+    file.notes.descriptionsCut += cuts.isDescriptionCut ? 1 : 0;
+}
+
 } // namespace
 
-FileRuns RunsFromCsv(std::string_view text, const std::string& name) {
+void ImportNotes::CountSkipped(Sport sport, std::string_view name) {
+    const auto same =
+        std::find_if(skippedSports.begin(), skippedSports.end(), [&](const SkippedSport& skipped) {
+            return skipped.sport == sport &&
+                   (sport != Sport::Other || LowerCase(skipped.name) == LowerCase(Trim(name)));
+        });
+    if (same != skippedSports.end()) {
+        ++same->count;
+    } else {
+        skippedSports.push_back({sport, std::string(Trim(name)), 1});
+    }
+}
+
+void ImportNotes::Add(const ImportNotes& other) {
+    for (const SkippedSport& skipped : other.skippedSports) {
+        for (int64_t count = 0; count < skipped.count; ++count) {
+            CountSkipped(skipped.sport, skipped.name);
+        }
+    }
+    routesCut += other.routesCut;
+    descriptionsCut += other.descriptionsCut;
+}
+
+FileRuns RunsFromCsv(std::string_view text, const std::string& name, const CsvOptions& options) {
     FileRuns file;
-    InputResult<std::vector<CsvRecord>> records = ReadCsv(text, name);
+    InputResult<Records> records = ReadCsv(text, name);
     if (!records) {
         file.problems.push_back(records.Error());
         return file;
@@ -194,22 +554,14 @@ FileRuns RunsFromCsv(std::string_view text, const std::string& name) {
         return file;
     }
     const CsvRecord& header = records.Value().front();
-    InputResult<Columns> columns = ColumnsOf(header.fields);
-    if (!columns) {
+    InputResult<Layout> layout = LayoutOf(records.Value(), CsvSeparatorOf(text), options);
+    if (!layout) {
         file.problems.push_back(
-            {name + " line " + std::to_string(header.line), columns.Error().reason});
+            {name + " line " + std::to_string(header.line), layout.Error().reason});
         return file;
     }
     for (size_t index = 1; index < records.Value().size(); ++index) {
-        const CsvRecord& record = records.Value()[index];
-        const std::string where = name + " line " + std::to_string(record.line);
-        std::variant<Run, std::string> run = RunOfRecord(record, columns.Value());
-        if (auto* fault = std::get_if<std::string>(&run)) {
-            file.problems.push_back({where, std::move(*fault)});
-        } else {
-            file.runs.push_back(std::move(std::get<Run>(run)));
-            file.runs.back().origin = where;
-        }
+        TakeRecord(file, records.Value()[index], layout.Value(), name, options);
     }
     return file;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-// Runs from CSV: this program's own export, or any CSV whose header names a date, a duration and
-// a distance with its unit.
+// Runs from CSV: this program's own export, the exports of the running services and watch
+// makers in their languages, or any CSV whose header names a date, a duration and a distance.
 
 #include "log/Run.h"
+#include "log/Sports.h"
+#include "log/TextValues.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The columns of the export, in order. An import of such a file takes the date, seconds, miles,
@@ -16,14 +19,41 @@ inline constexpr std::array<std::string_view, 9> EXPORT_COLUMNS = {
     "date",          "number",      "seconds", "miles",      "kilometres",
     "pace_per_mile", "pace_per_km", "route",   "description"};
 
+// What the runner said about the files on the command line.
+struct CsvOptions {
+    DistanceUnit distanceUnit = DistanceUnit::None; // for distances nothing in the file gives
+    // A header name for a part of the run, by the names RoleOfOption takes: {"date", "Tag"}.
+    std::vector<std::pair<std::string, std::string>> columns = {};
+    bool takesAllSports = false;
+};
+
+struct SkippedSport {
+    Sport sport = Sport::Other;
+    std::string name; // as the first of them was written
+    int64_t count = 0;
+};
+
+// What an import did to the runs it took, for its summary.
+struct ImportNotes {
+    std::vector<SkippedSport> skippedSports; // in the order first met
+    int64_t routesCut = 0;
+    int64_t descriptionsCut = 0;
+
+    void CountSkipped(Sport sport, std::string_view name);
+    void Add(const ImportNotes& other);
+};
+
 // The runs of a file and what is wrong with the others, each problem naming the file and line.
 struct FileRuns {
     std::vector<Run> runs;
     std::vector<InputProblem> problems;
+    ImportNotes notes;
 };
 
-// Header names, in any case: "date"; "duration", "time" or "seconds" (seconds or h:mm:ss);
-// "distance" with the unit in each value ("5 km") or in the name ("distance (km)",
-// "distance_mi"), or a unit alone as the name ("miles", "km"); optional "route" and
-// "description" (or "notes"). Other columns are passed over.
-FileRuns RunsFromCsv(std::string_view text, const std::string& name);
+// The header names a date, a duration and a distance, in any case and in the languages of
+// CsvColumns; the distance's unit comes from its values ("5 km"), its header ("Distance (km)"),
+// a unit column, a second distance column in metres, a pace or speed column of a known unit, or
+// else the options. Only runs are taken from a file with a type column unless the options take
+// all sports. Moving time comes before a plain time, and that before elapsed time. Other
+// columns are passed over.
+FileRuns RunsFromCsv(std::string_view text, const std::string& name, const CsvOptions& options);

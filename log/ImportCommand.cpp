@@ -6,21 +6,72 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <optional>
 
 namespace {
 
+// More problems (or runs already in the log) than these are counted, not listed, so the first
+// ones stay on the screen.
+constexpr size_t MOST_PROBLEM_LINES = 20;
+// Work that takes longer than this shows how far it has come, on a terminal.
+constexpr std::chrono::milliseconds PROGRESS_AFTER{1000};
+constexpr std::chrono::milliseconds PROGRESS_EVERY{200};
+
+// One line on the terminal, written over, saying how far a long import has come.
+class Progress {
+  public:
+    Progress(std::ostream& err, bool isShown) : err_(err), isShown_(isShown) {}
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    ~Progress() { Clear(); }
+
+    void Show(std::string_view what, size_t done, size_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!isShown_ || now - start_ < PROGRESS_AFTER || now - lastShown_ < PROGRESS_EVERY) {
+            return;
+        }
+        lastShown_ = now;
+        std::string line =
+            std::string(what) + " " + std::to_string(done) + " of " + std::to_string(total) + "...";
+        width_ = std::max(width_, line.size());
+        err_ << '\r' << line << std::string(width_ - line.size(), ' ') << std::flush;
+    }
+    void Clear() {
+        if (width_ > 0) {
+            err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+            width_ = 0;
+        }
+    }
+
+  private:
+    std::ostream& err_;
+    bool isShown_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastShown_{};
+    size_t width_ = 0;
+};
+
 struct Batch {
     std::vector<Run> runs;
     std::vector<InputProblem> problems;
     bool hasEnvironmentProblem = false;
+    ImportNotes notes;
 };
 
-Batch ReadAll(const ImportRequest& request) {
+// "1 run", "2 runs".
+std::string Counted(size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+Batch ReadAll(const ImportRequest& request, Progress& progress) {
     Batch batch;
-    for (const std::string& path : request.files) {
-        FileRuns file = ReadInputFile(path, request.gpsbabel);
+    for (size_t index = 0; index < request.files.size(); ++index) {
+        progress.Show("reading file", index + 1, request.files.size());
+        const std::string& path = request.files[index];
+        FileRuns file = ReadInputFile(path, request.gpsbabel, request.csv);
+        batch.notes.Add(file.notes);
         for (InputProblem& problem : file.problems) {
             batch.hasEnvironmentProblem |= problem.kind == ProblemKind::Environment;
             batch.problems.push_back(std::move(problem));
@@ -60,10 +111,12 @@ bool IsRepeat(const RunsByDay& taken, const EventRecord& event) {
 // The runs to add: those not in the log yet, nor earlier in the same import.
 TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& batch,
                                               const ImportRequest& request, std::ostream& out,
-                                              int64_t& skipped) {
+                                              int64_t& skipped, Progress& progress) {
     std::vector<const Run*> added;
     RunsByDay taken;
     for (const Run& run : batch.runs) {
+        progress.Show("checking run", added.size() + static_cast<size_t>(skipped) + 1,
+                      batch.runs.size());
         const EventRecord event = EventOf(run);
         if (!request.allowsDuplicates) {
             TablesResult<bool> inLog = tables.HoldsRunLike(event);
@@ -71,7 +124,9 @@ TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& ba
                 return inLog.Error();
             }
             if (inLog.Value() || IsRepeat(taken, event)) {
-                out << "already in the log, skipped: " << RunLine(run) << '\n';
+                if (static_cast<size_t>(skipped) < MOST_PROBLEM_LINES) {
+                    out << "already in the log, skipped: " << RunLine(run) << '\n';
+                }
                 ++skipped;
                 continue;
             }
@@ -79,18 +134,50 @@ TablesResult<std::vector<const Run*>> NewRuns(LogTables& tables, const Batch& ba
         }
         added.push_back(&run);
     }
+    if (static_cast<size_t>(skipped) > MOST_PROBLEM_LINES) {
+        out << "and " << skipped - static_cast<int64_t>(MOST_PROBLEM_LINES)
+            << " more already in the log\n";
+    }
     return added;
 }
 
 void ReportProblems(const Batch& batch, std::ostream& err) {
-    for (const InputProblem& problem : batch.problems) {
-        err << problem.Text() << '\n';
+    const size_t listed = std::min(batch.problems.size(), MOST_PROBLEM_LINES);
+    for (size_t index = 0; index < listed; ++index) {
+        err << batch.problems[index].Text() << '\n';
+    }
+    if (batch.problems.size() > listed) {
+        err << "and " << Counted(batch.problems.size() - listed, "more problem", "more problems")
+            << '\n';
     }
 }
 
+// What the import left out or changed: ", skipped 41 rides, 12 walks, 3 routes shortened".
+std::string NotesText(const ImportNotes& notes) {
+    std::string text;
+    for (size_t index = 0; index < notes.skippedSports.size(); ++index) {
+        const SkippedSport& skipped = notes.skippedSports[index];
+        text += (index == 0 ? ", skipped " : ", ") +
+                SportCountText(skipped.sport, skipped.name, skipped.count);
+    }
+    if (notes.routesCut > 0) {
+        text += ", " + Counted(static_cast<size_t>(notes.routesCut), "route", "routes") +
+                " shortened (the full name starts the description)";
+    }
+    if (notes.descriptionsCut > 0) {
+        text += ", " +
+                Counted(static_cast<size_t>(notes.descriptionsCut), "description", "descriptions") +
+                " cut to fit";
+    }
+    return text;
+}
+
 // All the runs in one group of changes: every one with its totals, or none.
-int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStreams streams) {
-    for (const Run* run : runs) {
+int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStreams streams,
+            Progress& progress) {
+    for (size_t index = 0; index < runs.size(); ++index) {
+        progress.Show("adding run", index + 1, runs.size());
+        const Run* run = runs[index];
         TablesResult<EventRecord> inserted = tables.Insert(EventOf(*run));
         if (!inserted) {
             streams.err << "pacebook-log: stopped at " << run->origin << ": "
@@ -102,7 +189,8 @@ int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStrea
         streams.err << "pacebook-log: " << committed.Error().message << "\nNothing was imported.\n";
         return EXIT_USAGE;
     }
-    streams.out << "added " << runs.size() << " runs";
+    progress.Clear();
+    streams.out << "added " << Counted(runs.size(), "run", "runs");
     return EXIT_DONE;
 }
 
@@ -122,14 +210,16 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
             return EXIT_USAGE;
         }
     }
-    const Batch batch = ReadAll(request);
+    Progress progress(streams.err, request.showsProgress);
+    const Batch batch = ReadAll(request, progress);
+    progress.Clear();
     ReportProblems(batch, streams.err);
     if (batch.hasEnvironmentProblem || (!batch.problems.empty() && !request.skipsBad)) {
-        streams.err << "pacebook-log: " << batch.problems.size()
-                    << (batch.problems.size() == 1 ? " problem" : " problems")
+        streams.err << "pacebook-log: " << Counted(batch.problems.size(), "problem", "problems")
                     << " in the input, so nothing was imported";
-        if (!batch.hasEnvironmentProblem) {
-            streams.err << " (--skip-bad takes the " << batch.runs.size() << " good runs)";
+        if (!batch.hasEnvironmentProblem && !batch.runs.empty()) {
+            streams.err << " (--skip-bad takes the "
+                        << Counted(batch.runs.size(), "good run", "good runs") << ")";
         }
         streams.err << '\n';
         return batch.hasEnvironmentProblem ? EXIT_USAGE : EXIT_REFUSED;
@@ -144,7 +234,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     }
     int64_t skipped = 0;
     TablesResult<std::vector<const Run*>> runs =
-        NewRuns(*tables, batch, request, streams.out, skipped);
+        NewRuns(*tables, batch, request, streams.out, skipped, progress);
     if (!runs) {
         streams.err << "pacebook-log: " << runs.Error().message << '\n';
         return EXIT_USAGE;
@@ -154,9 +244,10 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         for (const Run* run : runs.Value()) {
             streams.out << "would add: " << RunLine(*run) << '\n';
         }
-        streams.out << "dry run: " << runs.Value().size() << " runs would be added";
+        streams.out << "dry run: " << Counted(runs.Value().size(), "run", "runs")
+                    << " would be added";
     } else {
-        code = AddRuns(*tables, runs.Value(), streams);
+        code = AddRuns(*tables, runs.Value(), streams, progress);
         if (code != EXIT_DONE) {
             return code;
         }
@@ -165,6 +256,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     if (!batch.problems.empty()) {
         streams.out << ", " << batch.problems.size() << " bad skipped";
     }
+    streams.out << NotesText(batch.notes);
     streams.out << (request.isDryRun ? "; nothing was written\n" : "\n");
     return code;
 }

@@ -69,7 +69,8 @@ FileRuns Problem(InputProblem problem) {
 
 } // namespace
 
-FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel) {
+FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel,
+                       const CsvOptions& csv) {
     const std::string extension = Extension(path);
     if (extension != "csv" && extension != "gpx" && extension != "tcx" && extension != "fit") {
         return Problem({path, "is of no kind the log reads: name it .csv, .gpx, .tcx or .fit"});
@@ -79,7 +80,7 @@ FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel) {
         return Problem(text.Error());
     }
     if (extension == "csv") {
-        return RunsFromCsv(text.Value(), path);
+        return RunsFromCsv(text.Value(), path, csv);
     }
     if (extension == "gpx") {
         return OneRun(RunFromGpx(text.Value(), path));

@@ -12,5 +12,6 @@ inline constexpr uintmax_t LARGEST_INPUT_BYTES = uintmax_t{32} * 1024 * 1024;
 
 // The runs of one file (.csv, .gpx, .tcx or .fit, in any case) and its problems. A file that
 // cannot be opened gets an Environment problem; GPSBabel is `gpsbabel` (the program to run for
-// FIT files).
-FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel);
+// FIT files); `csv` is how CSV files are read.
+FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel,
+                       const CsvOptions& csv = {});

@@ -122,6 +122,19 @@ bool IsBlankOrTab(char character) {
     return character == ' ' || character == '\t';
 }
 
+bool IsDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+// A thousands comma follows a digit and comes before three digits and the end, a point or
+// another comma: "1,234.5".
+bool IsThousandsComma(std::string_view text, size_t at) {
+    const std::string_view after = text.substr(at + 1);
+    return at > 0 && IsDigit(text[at - 1]) && after.size() >= 3 && IsDigit(after[0]) &&
+           IsDigit(after[1]) && IsDigit(after[2]) &&
+           (after.size() == 3 || after[3] == ',' || after[3] == '.');
+}
+
 } // namespace
 
 std::string_view Trim(std::string_view text) {
@@ -154,7 +167,19 @@ std::optional<CalendarDate> ParseDate(std::string_view text) {
     if (!date || !IsRealDay(*date)) {
         return std::nullopt;
     }
-    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') {
+    if (text.size() == 10) {
+        return date;
+    }
+    if (text[10] != 'T' && text[10] != ' ') {
+        return std::nullopt;
+    }
+    // The time is passed over, but it has to be one.
+    const std::string_view rest = Trim(text.substr(11));
+    const std::optional<ClockTime> clock = rest.size() >= 8 ? ParseClock(rest, 0) : std::nullopt;
+    const bool isShortClock =
+        rest.size() == 5 && FixedDigits(rest, 0, 2) && rest[2] == ':' && FixedDigits(rest, 3, 2);
+    if (!isShortClock &&
+        (!clock || (clock->end < rest.size() && !ParseOffset(rest.substr(clock->end))))) {
         return std::nullopt;
     }
     return date;
@@ -230,6 +255,18 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
+std::string FoldedCase(std::string_view text) {
+    std::string lower = LowerCase(Trim(text));
+    for (const auto& [upper, small] :
+         {std::pair{"Ø", "ø"}, std::pair{"Å", "å"}, std::pair{"Ä", "ä"}, std::pair{"Ö", "ö"},
+          std::pair{"Ś", "ś"}, std::pair{"É", "é"}, std::pair{"Æ", "æ"}, std::pair{"Ü", "ü"}}) {
+        for (size_t at = lower.find(upper); at != std::string::npos; at = lower.find(upper)) {
+            lower.replace(at, std::string_view(upper).size(), small);
+        }
+    }
+    return lower;
+}
+
 DistanceUnit UnitNamed(std::string_view name) {
     const std::string unit = LowerCase(Trim(name));
     for (const char* miles : {"mi", "mile", "miles"}) {
@@ -243,7 +280,46 @@ DistanceUnit UnitNamed(std::string_view name) {
             return DistanceUnit::Kilometres;
         }
     }
+    for (const char* metres : {"m", "metre", "metres", "meter", "meters"}) {
+        if (unit == metres) {
+            return DistanceUnit::Metres;
+        }
+    }
     return DistanceUnit::None;
+}
+
+double MilesPer(DistanceUnit unit) {
+    switch (unit) {
+    case DistanceUnit::Miles:
+        return 1.0;
+    case DistanceUnit::Kilometres:
+        return MilesPerKilometre;
+    case DistanceUnit::Metres:
+        return MilesPerKilometre / 1000.0;
+    case DistanceUnit::None:
+        break;
+    }
+    return 0.0;
+}
+
+std::optional<double> ParseLocalNumber(std::string_view text, bool hasDecimalComma) {
+    text = Trim(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char character = text[at];
+        if (hasDecimalComma && character == '.') {
+            return std::nullopt;
+        }
+        if (character != ',') {
+            plain += character;
+        } else if (hasDecimalComma) {
+            plain += '.';
+        } else if (!IsThousandsComma(text, at)) {
+            return std::nullopt;
+        }
+    }
+    return ParseNumber(plain);
 }
 
 std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit) {
@@ -261,7 +337,7 @@ std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit) {
     if (!value || unit == DistanceUnit::None) {
         return std::nullopt;
     }
-    return unit == DistanceUnit::Kilometres ? *value * MilesPerKilometre : *value;
+    return *value * MilesPer(unit);
 }
 
 std::string ExactNumber(double value) {

@@ -14,7 +14,7 @@ struct CalendarDate {
     int32_t day = 0;   // 1 .. 31
 };
 
-enum class DistanceUnit { None, Miles, Kilometres };
+enum class DistanceUnit { None, Miles, Kilometres, Metres };
 
 // Blanks and tabs at both ends removed.
 std::string_view Trim(std::string_view text);
@@ -23,7 +23,8 @@ std::string_view Trim(std::string_view text);
 std::optional<double> ParseNumber(std::string_view text);
 
 // "YYYY-MM-DD" of a day that exists; a time after it ("T06:30:00", " 06:30") is allowed and
-// passed over, since a run belongs to the day it was written down for.
+// passed over, since a run belongs to the day it was written down for. Anything else after the
+// day is not.
 std::optional<CalendarDate> ParseDate(std::string_view text);
 
 // An ISO 8601 moment, "2024-03-05T06:30:00Z", with optional fractions of a second and a "Z" or
@@ -37,14 +38,25 @@ std::optional<CalendarDate> LocalDateOf(double secondsSinceEpoch);
 // "0:30:00.5"): minutes and seconds after a ':' are below 60.
 std::optional<double> ParseDuration(std::string_view text);
 
+// A number written with a decimal comma ("10,02") when `hasDecimalComma`, else with a decimal
+// point and optional thousands commas ("1,234.5"); blanks around it allowed.
+std::optional<double> ParseLocalNumber(std::string_view text, bool hasDecimalComma);
+
+// Miles in one of the unit (0 for None).
+double MilesPer(DistanceUnit unit);
+
 // A distance in miles: a number followed by its unit ("3.1 mi", "5km", "5 kilometres") or, when
 // the text has no unit, in `unit`. None when neither gives one.
 std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit);
-// The unit a name stands for: "mi", "miles", "mile" or "km", "kilometres", "kilometers", ...
+// The unit a name stands for: "mi", "miles", "mile", "km", "kilometres", "kilometers", "m",
+// "metres", ...
 DistanceUnit UnitNamed(std::string_view name);
 
 // Lower case of ASCII letters.
 std::string LowerCase(std::string_view text);
+// Lower case of ASCII letters and of the accented capitals that begin the names of sports and
+// columns in the exports' languages ("Ø Pace", "Ärende"), trimmed.
+std::string FoldedCase(std::string_view text);
 
 // The shortest decimal text that reads back as exactly the same double.
 std::string ExactNumber(double value);

@@ -9,7 +9,8 @@ NAME
 SYNOPSIS
        pacebook-log [--dir DIR] export [--format csv|json] [FILE]
        pacebook-log [--dir DIR] import [--dry-run] [--skip-bad]
-                    [--allow-duplicates] FILE...
+                    [--allow-duplicates] [--all-sports]
+                    [--distance-unit mi|km] [--columns ROLE=HEADER,...] FILE...
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
        pacebook-log [--dir DIR] backup DEST
@@ -42,6 +43,27 @@ COMMANDS
                      "3.1 mi") or in the header ("distance (km)",
                      "distance_mi", "miles", "km"), with optional route and
                      description columns. One line is one run.
+                     The CSV exports of running services and watches are
+                     read as downloaded: a bulk account export
+                     (activities.csv: distances in metres, dates in UTC
+                     turned into the local day of TZ), a watch maker's
+                     activities list in English, German, French, Spanish,
+                     Italian, Dutch, Danish, Swedish, Norwegian,
+                     Portuguese, Finnish or Polish, a running app's
+                     cardioActivities.csv, or a CSV with a unit column.
+                     Fields may be parted by commas, semicolons or tabs;
+                     numbers may have decimal commas; dates may be ISO
+                     8601 with or without time and offset, "Aug 28, 2019,
+                     3:21:51 AM", "1.5.2023" or "5/1/2023" (month or day
+                     first as the file's other dates tell). A time of two
+                     parts is minutes and seconds (41:06), of three
+                     h:mm:ss. Moving time is taken before elapsed time.
+                     Of a file of several sports only the runs are taken
+                     (treadmill and trail runs too), the others counted.
+                     Distances without a unit take it from a pace or
+                     speed column of a known unit, else from
+                     --distance-unit; a file that tells neither is
+                     refused.
               .gpx   a GPX 1.0 or 1.1 track: one file is one run. The
                      distance is the sum of the lengths of every segment
                      of every track, on the WGS-84 ellipsoid; the time is
@@ -57,9 +79,15 @@ COMMANDS
                      package gpsbabel), then read as above.
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
-              written unless every run is good. A run already in the log
+              written unless every run is good. At most 20 problems are
+              listed, then how many more there are. A run already in the log
               (the same day, seconds and miles) is skipped and counted,
-              as is a run given twice in one import. All the runs of one
+              as is a run given twice in one import. A route longer
+              than the screens take (10 characters) is shortened and its
+              full name put at the start of the description; a longer
+              description is cut; line breaks and other control
+              characters in texts become blanks. The summary counts
+              them. All the runs of one
               import are written in one transaction: all of them, or,
               when one cannot be stored, none.
               Files over 32 MB are not read.
@@ -91,6 +119,16 @@ OPTIONS
               Import: report the bad lines and files, and add the good runs.
        --allow-duplicates
               Import: add runs even when the log has the same run already.
+       --all-sports
+              Import: take rides, walks, swims and every other sport of a
+              CSV too, not only the runs.
+       --distance-unit mi|km
+              Import: the unit of CSV distances that nothing in the file
+              gives.
+       --columns ROLE=HEADER,...
+              Import: the CSV header names for date, duration, distance,
+              type, route, description or unit, for a header the import
+              does not know: --columns date=Tag,duration=Dauer,distance=Weg
        -h, --help
               Print this manual.
 
@@ -113,6 +151,7 @@ EXAMPLES
        pacebook-log export --format json > runs.json
        pacebook-log import --dry-run ~/watch/*.gpx
        pacebook-log import runs.csv morning.tcx long-run.fit
+       pacebook-log import --distance-unit km Activities.csv
        pacebook-log check
        pacebook-log repair
        pacebook-log --dir ~/PaceBook backup /media/usb/pacebook-2024-03-05

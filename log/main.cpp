@@ -1,6 +1,7 @@
 // pacebook-log: the command-line companion of Pace Book. See UsageText for what it does.
 
 #include "log/Commands.h"
+#include "log/CsvColumns.h"
 #include "log/Usage.h"
 #include "platform/System.h"
 
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,8 @@ struct CommandLine {
     std::string exportFile;
     ImportRequest import;
     std::string destination;
+    std::string distanceUnit;
+    std::string columns;
 };
 
 int Usage(const std::string& reason) {
@@ -63,6 +67,10 @@ int main(int argc, char** argv) {
     importVerb->add_flag("--dry-run", line.import.isDryRun);
     importVerb->add_flag("--skip-bad", line.import.skipsBad);
     importVerb->add_flag("--allow-duplicates", line.import.allowsDuplicates);
+    importVerb->add_flag("--all-sports", line.import.csv.takesAllSports);
+    importVerb->add_option("--distance-unit", line.distanceUnit)
+        ->check(CLI::IsMember({"mi", "km"}));
+    importVerb->add_option("--columns", line.columns)->type_name("ROLE=HEADER,...");
     importVerb->add_option("FILE", line.import.files)->required();
     CLI::App* checkVerb = app.add_subcommand("check");
     CLI::App* repairVerb = app.add_subcommand("repair");
@@ -80,6 +88,15 @@ int main(int argc, char** argv) {
         return ExportCommand(directory, {format, line.exportFile}, streams);
     }
     if (*importVerb) {
+        line.import.csv.distanceUnit = UnitNamed(line.distanceUnit);
+        if (!line.columns.empty()) {
+            auto columns = ParseColumnsOption(line.columns);
+            if (!columns) {
+                return Usage("--columns takes date=HEADER,duration=HEADER,distance=HEADER,...");
+            }
+            line.import.csv.columns = std::move(*columns);
+        }
+        line.import.showsProgress = isatty(STDERR_FILENO) == 1;
         return ImportCommand(directory, line.import, streams);
     }
     if (*checkVerb) {

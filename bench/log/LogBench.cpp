@@ -1,13 +1,16 @@
 // pacebook-log on a lifetime of runs: importing 10,000 runs from CSV, all in one durable commit,
+// the same from a service's bulk export beside a bare insert of its rows through the store,
 // exporting 100,000 runs and checking the totals of 100,000.
 
 #include "bench/store/StoreBenchTable.h"
 #include "log/Commands.h"
 #include "log/Csv.h"
 #include "log/CsvImport.h"
+#include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "store/StoreCommand.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -80,21 +83,8 @@ void CheckRuns(benchmark::State& state) {
 }
 BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
-// Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
-// one group of changes with one durable commit.
-void ImportRunsFromCsv(benchmark::State& state) {
-    const TemporaryDirectory source("pacebook-log-bench");
-    const std::string csv = source / "runs.csv";
-    {
-        std::ofstream file(csv);
-        file << "date,duration,distance,route,description\n";
-        const std::vector<EventRecord>& events = FullTable().events;
-        for (const EventRecord& event : std::span(events).first(IMPORT_RUNS)) {
-            file << DateText(event.year + 1900, event.month + 1, event.day) << ','
-                 << ExactNumber(event.seconds) << ',' << ExactNumber(event.miles) << " mi,"
-                 << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
-        }
-    }
+// Imports the file into new empty tables each round; making and removing them is not timed.
+void TimeImports(benchmark::State& state, const std::string& csv) {
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<TemporaryDirectory> folder(MakeEmptyTables());
@@ -110,7 +100,90 @@ void ImportRunsFromCsv(benchmark::State& state) {
     }
     state.counters["runs"] = IMPORT_RUNS;
 }
+
+// Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
+// one group of changes with one durable commit.
+void ImportRunsFromCsv(benchmark::State& state) {
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::string csv = source / "runs.csv";
+    {
+        std::ofstream file(csv);
+        file << "date,duration,distance,route,description\n";
+        const std::vector<EventRecord>& events = FullTable().events;
+        for (const EventRecord& event : std::span(events).first(IMPORT_RUNS)) {
+            file << DateText(event.year + 1900, event.month + 1, event.day) << ','
+                 << ExactNumber(event.seconds) << ',' << ExactNumber(event.miles) << " mi,"
+                 << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
+        }
+    }
+    TimeImports(state, csv);
+}
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A service's bulk account export of IMPORT_RUNS runs, in its shape: the distance and elapsed
+// time twice, the later ones in metres and seconds, dates in UTC as "Aug 28, 2019, 3:21:51 AM".
+std::string WriteBulkExport(const TemporaryDirectory& source) {
+    static constexpr std::array<const char*, 12> MONTHS = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string csv = source / "activities.csv";
+    std::ofstream file(csv);
+    file << "Activity ID,Activity Date,Activity Name,Activity Type,Activity Description,"
+            "Elapsed Time,Distance,Max Heart Rate,Relative Effort,Commute,Activity Private Note,"
+            "Activity Gear,Filename,Athlete Weight,Bike Weight,Elapsed Time,Moving Time,"
+            "Distance,Max Speed,Average Speed,Elevation Gain,Elevation Loss\n";
+    const std::vector<EventRecord>& events = FullTable().events;
+    int64_t id = 2652120390;
+    for (const EventRecord& event : std::span(events).first(IMPORT_RUNS)) {
+        const double metres = event.miles / MilesPerKilometre * 1000.0;
+        // Noon UTC is the same day in every zone the benchmark runs in.
+        ++id;
+        file << id << ",\"" << MONTHS.at(static_cast<size_t>(event.month)) << ' ' << event.day
+             << ", " << event.year + 1900 << ", 12:15:40 PM\",Park,Run,"
+             << CsvField(event.description) << ',' << ExactNumber(event.seconds) << ','
+             << FixedNumber(metres / 1000.0, 2) << ",165.0,61,false,,Pegasus,activities/" << id
+             << ".fit.gz,,," << ExactNumber(event.seconds) << ',' << ExactNumber(event.seconds)
+             << ',' << ExactNumber(metres) << ",4.6,2.9,42.1,40.8\n";
+    }
+    return csv;
+}
+
+void ImportBulkExport(benchmark::State& state) {
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::string csv = WriteBulkExport(source);
+    TimeImports(state, csv);
+}
+BENCHMARK(ImportBulkExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor under the import: the same runs put through the store's inserts, with their totals,
+// in one transaction, without reading a file or looking for runs already in the log.
+void BareInsertOfTheSameRuns(benchmark::State& state) {
+    const TemporaryDirectory source("pacebook-log-bench");
+    const FileRuns file = RunsFromCsv(
+        [&] {
+            std::ifstream in(WriteBulkExport(source));
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }(),
+        "activities.csv", {});
+    Require(file.runs.size() == IMPORT_RUNS && file.problems.empty(), "the export did not read");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
+        state.ResumeTiming();
+        auto tables = LogTables::Open(folder->Path().string());
+        Require(tables.IsOk(), "the tables did not open");
+        Require(tables.Value()->BeginGroup().IsOk(), "no group");
+        for (const Run& run : file.runs) {
+            Require(tables.Value()->Insert(EventOf(run)).IsOk(), "an insert failed");
+        }
+        Require(tables.Value()->CommitGroup().IsOk(), "the commit failed");
+        tables.Value().reset();
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["runs"] = IMPORT_RUNS;
+}
+BENCHMARK(BareInsertOfTheSameRuns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

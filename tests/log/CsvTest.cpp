@@ -68,3 +68,22 @@ TEST(TextValuesTest, DurationsDistancesAndMoments) {
     EXPECT_FALSE(ParseMoment("2024-02-30T06:30:00Z"));
     EXPECT_FALSE(ParseMoment("yesterday"));
 }
+
+TEST(CsvTest, NumbersWithDecimalCommasOrThousandsCommas) {
+    EXPECT_EQ(ParseLocalNumber("10,02", true), 10.02);
+    EXPECT_EQ(ParseLocalNumber(" 8,4 ", true), 8.4);
+    EXPECT_FALSE(ParseLocalNumber("1.234,5", true));
+    EXPECT_EQ(ParseLocalNumber("1,234.5", false), 1234.5);
+    EXPECT_EQ(ParseLocalNumber("12,345,678", false), 12345678.0);
+    EXPECT_FALSE(ParseLocalNumber("10,02", false));
+    EXPECT_FALSE(ParseLocalNumber(",123", false));
+}
+
+TEST(CsvTest, SemicolonsAndTabsPartTheFieldsWhenTheHeaderSaysSo) {
+    EXPECT_EQ(CsvSeparatorOf("a;b;c\n1,5;2;3\n"), ';');
+    EXPECT_EQ(CsvSeparatorOf("\"a;b\",c\n"), ',');
+    EXPECT_EQ(CsvSeparatorOf("a\tb c\td\n"), '\t');
+    InputResult<std::vector<CsvRecord>> tabs = ReadCsv("a\tb\n 1 \t\t3\n", "t.csv");
+    ASSERT_TRUE(tabs) << tabs.Error().Text();
+    EXPECT_EQ(tabs.Value()[1].fields, (std::vector<std::string>{"1", "", "3"}));
+}

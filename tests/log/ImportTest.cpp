@@ -116,7 +116,8 @@ TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
     ASSERT_EQ(quoted.runs.size(), 3u);
     EXPECT_DOUBLE_EQ(quoted.runs[0].miles, 5 * MilesPerKilometre);
     EXPECT_EQ(quoted.runs[0].description, "Cold, windy");
-    EXPECT_EQ(quoted.runs[1].description, "He said \"go\", so I went\r\na second line, too");
+    // The line break gives way to a blank: the screens edit a description on one line.
+    EXPECT_EQ(quoted.runs[1].description, "He said \"go\", so I went a second line, too");
     EXPECT_DOUBLE_EQ(quoted.runs[1].miles, 3.1);
     EXPECT_EQ(quoted.runs[2].origin, FixturePath("quoted.csv") + " line 5");
     EXPECT_DOUBLE_EQ(quoted.runs[2].seconds, 2710.0);
@@ -139,7 +140,6 @@ TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
         {4, "the duration \"half an hour\" is neither seconds nor h:mm:ss"},
         {5, "the distance \"3\" has no unit"},
         {6, "the distance \"three mi\" is not a number"},
-        {7, "the route has 25 characters; at most 14 fit"},
         {8, "7 fields where the header has 5"},
         {9, "the duration must be more than 0 seconds"},
     };
@@ -150,8 +150,10 @@ TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
         EXPECT_NE(file.problems[index].reason.find(expected[index].second), std::string::npos)
             << file.problems[index].Text();
     }
-    ASSERT_EQ(file.runs.size(), 1u);
-    EXPECT_EQ(file.runs[0].description, "the one good line");
+    ASSERT_EQ(file.runs.size(), 2u);
+    EXPECT_EQ(file.runs[0].route, "A route na");
+    EXPECT_EQ(file.runs[0].description, "A route name far too long: route");
+    EXPECT_EQ(file.runs[1].description, "the one good line");
 }
 
 TEST(ImportTest, BadLinesWriteNothingUnlessTheGoodOnesAreAskedFor) {
@@ -168,10 +170,11 @@ TEST(ImportTest, BadLinesWriteNothingUnlessTheGoodOnesAreAskedFor) {
     skipping.skipsBad = true;
     const CommandRun taken = Import(folder, skipping);
     EXPECT_EQ(taken.code, EXIT_DONE) << taken.err;
-    EXPECT_NE(taken.out.find("added 1 runs, 0 already in the log skipped, 8 bad skipped"),
+    EXPECT_NE(taken.out.find(
+                  "added 2 runs, 0 already in the log skipped, 7 bad skipped, 1 route shortened"),
               std::string::npos)
         << taken.out;
-    EXPECT_EQ(folder.Events().size(), 1u);
+    EXPECT_EQ(folder.Events().size(), 2u);
 }
 
 TEST(ImportTest, FilesThatAreNotWhatTheySayGiveAClearErrorAndWriteNothing) {
@@ -217,7 +220,7 @@ TEST(ImportTest, ARunAlreadyInTheLogIsSkippedAndCounted) {
         folder,
         {{FixturePath("two-laps.tcx"), FixturePath("equator.gpx"), FixturePath("equator.gpx")}});
     EXPECT_EQ(again.code, EXIT_DONE) << again.err;
-    EXPECT_NE(again.out.find("added 1 runs, 2 already in the log skipped"), std::string::npos)
+    EXPECT_NE(again.out.find("added 1 run, 2 already in the log skipped"), std::string::npos)
         << again.out;
     EXPECT_EQ(folder.Events().size(), 2u);
 

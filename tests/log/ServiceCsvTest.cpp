@@ -1,0 +1,356 @@
+// The CSV exports of running services and watches, as their users download them.
+
+#include "log/CsvColumns.h"
+#include "log/DateForms.h"
+#include "log/ImportTexts.h"
+#include "log/InputFiles.h"
+#include "log/Sports.h"
+#include "tests/log/LogTestSupport.h"
+
+#include <fstream>
+
+namespace {
+
+FileRuns ReadFixture(const std::string& name, const CsvOptions& options = {}) {
+    return ReadInputFile(FixturePath(name), "gpsbabel", options);
+}
+
+std::string ProblemsOf(const FileRuns& file) {
+    std::string text;
+    for (const InputProblem& problem : file.problems) {
+        text += problem.Text() + "\n";
+    }
+    return text;
+}
+
+void ExpectRun(const Run& run, const std::string& date, double seconds, double miles,
+               const std::string& route) {
+    EXPECT_EQ(DateText(run.year, run.month, run.day), date) << run.origin;
+    EXPECT_NEAR(run.seconds, seconds, 1e-9) << run.origin;
+    EXPECT_NEAR(run.miles, miles, 1e-9) << run.origin;
+    EXPECT_EQ(run.route, route) << run.origin;
+}
+
+// A file of the test's own in the folder.
+std::string Written(const LogFolder& folder, const std::string& name, const std::string& text) {
+    const std::string path = folder / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::string SkippedText(const ImportNotes& notes) {
+    std::string text;
+    for (const SkippedSport& skipped : notes.skippedSports) {
+        text +=
+            (text.empty() ? "" : ", ") + SportCountText(skipped.sport, skipped.name, skipped.count);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes) {
+    const TimeZone newYork("America/New_York");
+    const FileRuns file = ReadFixture("strava-activities.csv");
+    ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
+    ASSERT_EQ(file.runs.size(), 3u);
+    // 3:21 AM UTC on the 28th is the evening of the 27th in New York.
+    // The activity's name starts the description; the export names no route.
+    ExpectRun(file.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "");
+    EXPECT_EQ(file.runs[0].description, "Evening Run");
+    ExpectRun(file.runs[1], "2019-09-01", 6211.0, 16093.4 * MilesPerKilometre / 1000, "");
+    EXPECT_EQ(file.runs[1].description,
+              "Long run to the lighthouse and back: Easy, then a fast last mile");
+    // A manual entry with no metres and no moving time: the first distance, in kilometres as
+    // the other runs' two columns tell, and the elapsed time.
+    ExpectRun(file.runs[2], "2019-09-03", 1800.0, 5.0 * MilesPerKilometre, "");
+    EXPECT_EQ(SkippedText(file.notes), "1 ride, 1 walk, 1 swim");
+
+    const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
+    EXPECT_EQ(all.runs.size(), 6u);
+    EXPECT_TRUE(all.notes.skippedSports.empty());
+}
+
+TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
+    const TimeZone utc("UTC0");
+    struct Case {
+        std::string fixture;
+        CsvOptions options;
+        size_t runs;
+        std::string date;
+        double seconds;
+        double miles;
+        std::string route;
+        std::string skipped;
+    };
+    const std::vector<Case> cases = {
+        // Moving time before the plain time; a treadmill run is a run, its m:ss time minutes.
+        {"garmin-activities.csv",
+         {.distanceUnit = DistanceUnit::Kilometres},
+         2,
+         "2023-05-01",
+         51 * 60 + 55,
+         10.02 * MilesPerKilometre,
+         "",
+         "1 ride"},
+        {"garmin-activities-da.csv",
+         {.distanceUnit = DistanceUnit::Kilometres},
+         2,
+         "2023-06-04",
+         51 * 60 + 55,
+         10.02 * MilesPerKilometre,
+         "",
+         "1 ride"},
+        {"cardioActivities.csv", {}, 2, "2019-08-28", 36 * 60 + 26, 4.52, "Riverside ", "1 ride"},
+        {"semicolon-de.csv",
+         {},
+         2,
+         "2023-05-01",
+         41 * 60 + 6,
+         8.4 * MilesPerKilometre,
+         "Stadtpark",
+         ""},
+        // The pace is per kilometre, and time / distance agrees with kilometres only.
+        {"pace-unit.csv", {}, 2, "2024-05-01", 52 * 60 + 10, 10.02 * MilesPerKilometre, "", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fixture);
+        const FileRuns file = ReadFixture(test.fixture, test.options);
+        ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
+        ASSERT_EQ(file.runs.size(), test.runs);
+        ExpectRun(file.runs[0], test.date, test.seconds, test.miles, test.route);
+        EXPECT_EQ(SkippedText(file.notes), test.skipped);
+    }
+    const FileRuns garmin =
+        ReadFixture("garmin-activities.csv", {.distanceUnit = DistanceUnit::Miles});
+    ASSERT_EQ(garmin.runs.size(), 2u);
+    ExpectRun(garmin.runs[1], "2023-05-03", 41 * 60 + 6, 8.0, "");
+    EXPECT_EQ(garmin.runs[0].description, "Copenhagen Running");
+    const FileRuns semicolon = ReadFixture("semicolon-de.csv");
+    ASSERT_EQ(semicolon.runs.size(), 2u);
+    EXPECT_EQ(semicolon.runs[1].description, "mit Steigung; windig");
+    EXPECT_NEAR(semicolon.runs[1].miles, 12.25 * MilesPerKilometre, 1e-9);
+}
+
+TEST(ServiceCsvTest, BareDistancesThatNothingExplainsNameTheOption) {
+    const FileRuns file = ReadFixture("garmin-activities.csv");
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_TRUE(file.runs.empty());
+    EXPECT_NE(file.problems[0].reason.find("--distance-unit"), std::string::npos)
+        << file.problems[0].Text();
+}
+
+TEST(ServiceCsvTest, AUnitColumnAndSlashDatesTheFileDecides) {
+    const FileRuns file = ReadFixture("unit-column.csv");
+    ASSERT_EQ(file.runs.size(), 2u) << ProblemsOf(file);
+    // 5/13 can only be month first, so 5/1 is the first of May.
+    ExpectRun(file.runs[0], "2024-05-01", 41 * 60 + 6, 5 * MilesPerKilometre, "");
+    ExpectRun(file.runs[1], "2024-05-13", 3723.0, 6.2, "");
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_NE(file.problems[0].Text().find("line 4: the unit \"furlongs\""), std::string::npos)
+        << file.problems[0].Text();
+}
+
+TEST(ServiceCsvTest, ColumnsOptionMapsOtherHeadersAndNamesWhatIsMissing) {
+    const LogFolder folder;
+    const std::string csv = Written(folder, "own.csv", "Tag,Dauer,Weg\n2024-05-01,41:06,5 km\n");
+    const FileRuns unknown = ReadInputFile(csv, "gpsbabel");
+    ASSERT_EQ(unknown.problems.size(), 1u);
+    EXPECT_NE(
+        unknown.problems[0].reason.find("no date nor distance column (name them with --columns"),
+        std::string::npos)
+        << unknown.problems[0].reason;
+    const FileRuns mapped =
+        ReadInputFile(csv, "gpsbabel", {.columns = {{"date", "Tag"}, {"distance", "weg"}}});
+    ASSERT_TRUE(mapped.problems.empty()) << ProblemsOf(mapped);
+    ExpectRun(mapped.runs.at(0), "2024-05-01", 2466.0, 5 * MilesPerKilometre, "");
+    const FileRuns wrong = ReadInputFile(csv, "gpsbabel", {.columns = {{"distance", "Strecke"}}});
+    ASSERT_EQ(wrong.problems.size(), 1u);
+    EXPECT_NE(wrong.problems[0].reason.find("no such column"), std::string::npos);
+}
+
+TEST(ServiceCsvTest, HeaderNamesInTheLanguagesOfTheExports) {
+    struct Names {
+        std::string_view date, time, moving, distance, type;
+    };
+    const std::vector<Names> languages = {
+        {"Date", "Time", "Moving Time", "Distance", "Activity Type"},
+        {"Datum", "Zeit", "Zeit in Bewegung", "Distanz", "Aktivitätstyp"},
+        {"Date", "Durée", "Temps de déplacement", "Distance", "Type d'activité"},
+        {"Fecha", "Tiempo", "Tiempo en movimiento", "Distancia", "Tipo de actividad"},
+        {"Data", "Tempo", "Tempo in movimento", "Distanza", "Tipo di attività"},
+        {"Datum", "Tijd", "Tijd in beweging", "Afstand", "Activiteittype"},
+        {"Dato", "Tid", "Bevægelsestid", "Distance", "Aktivitetstype"},
+        {"Datum", "Tid", "Tid i rörelse", "Distans", "Aktivitetstyp"},
+        {"Dato", "Tid", "Bevegelsestid", "Distanse", "Aktivitetstype"},
+        {"Data", "Tempo", "Tempo em movimento", "Distância", "Tipo de atividade"},
+        {"Päivämäärä", "Aika", "Liikkumisaika", "Matka", "Aktiviteetin tyyppi"},
+        {"Data", "Czas", "Czas ruchu", "Dystans", "Typ aktywności"},
+    };
+    for (const Names& names : languages) {
+        SCOPED_TRACE(names.distance);
+        EXPECT_EQ(ColumnNamed(names.date).value_or(HeaderColumn{ColumnRole::Unit}).role,
+                  ColumnRole::Date);
+        EXPECT_EQ(ColumnNamed(names.time).value_or(HeaderColumn{}).role, ColumnRole::Duration);
+        EXPECT_EQ(ColumnNamed(names.moving).value_or(HeaderColumn{}).role, ColumnRole::MovingTime);
+        EXPECT_EQ(ColumnNamed(names.distance).value_or(HeaderColumn{}).role, ColumnRole::Distance);
+        EXPECT_EQ(ColumnNamed(names.type).value_or(HeaderColumn{}).role, ColumnRole::Type);
+    }
+    EXPECT_EQ(ColumnNamed("Distance (km)")->unit, DistanceUnit::Kilometres);
+    EXPECT_EQ(ColumnNamed("distance_mi")->unit, DistanceUnit::Miles);
+    EXPECT_EQ(ColumnNamed("Average Speed (mph)")->role, ColumnRole::Speed);
+    EXPECT_TRUE(ColumnNamed("Activity Date")->isUtc);
+    EXPECT_FALSE(ColumnNamed("Max Heart Rate"));
+}
+
+TEST(ServiceCsvTest, SportNamesInTheirLanguages) {
+    for (const char* run :
+         {"Run", "running", "Trail Running", "Treadmill Running", "Virtual Run", "Løb", "Løbebånd",
+          "Laufen", "Course à pied", "Carrera", "Corsa", "Hardlopen", "Löpning", "Løping",
+          "Corrida", "Juoksu", "Bieganie", ""}) {
+        EXPECT_EQ(SportNamed(run), Sport::Run) << run;
+    }
+    EXPECT_EQ(SportNamed("Ride"), Sport::Ride);
+    EXPECT_EQ(SportNamed("Virtual Ride"), Sport::Ride);
+    EXPECT_EQ(SportNamed("Cykling"), Sport::Ride);
+    EXPECT_EQ(SportNamed("Walk"), Sport::Walk);
+    EXPECT_EQ(SportNamed("Pool Swim"), Sport::Swim);
+    EXPECT_EQ(SportNamed("Yoga"), Sport::Other);
+    EXPECT_EQ(SportCountText(Sport::Ride, "Ride", 41), "41 rides");
+    EXPECT_EQ(SportCountText(Sport::Walk, "Walk", 1), "1 walk");
+    EXPECT_EQ(SportCountText(Sport::Other, " Yoga", 2), "2 Yoga");
+}
+
+TEST(ServiceCsvTest, DateFormsAndWhatFollowsThem) {
+    const TimeZone berlin("Europe/Berlin");
+    struct Case {
+        std::string_view text;
+        DayOrder order;
+        bool isUtc;
+        std::string day; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"2024-05-01", DayOrder::Unknown, false, "2024-05-01"},
+        {"2024-05-01 23:30:00", DayOrder::Unknown, false, "2024-05-01"},
+        {"2024-05-01 23:30:00", DayOrder::Unknown, true, "2024-05-02"},
+        {"2024-05-01T22:30:00.5Z", DayOrder::Unknown, false, "2024-05-02"},
+        {"2024-05-01T23:30:00-05:00", DayOrder::Unknown, false, "2024-05-02"},
+        {"2024-05-01T01:30:00+0300", DayOrder::Unknown, false, "2024-05-01"},
+        {"Aug 28, 2019, 11:21:51 PM", DayOrder::Unknown, true, "2019-08-29"},
+        {"Aug 28, 2019, 12:05:00 AM", DayOrder::Unknown, false, "2019-08-28"},
+        {"1.5.2023 07:30", DayOrder::Unknown, false, "2023-05-01"},
+        {"5/1/2023", DayOrder::MonthFirst, false, "2023-05-01"},
+        {"5/1/2023", DayOrder::DayFirst, false, "2023-01-05"},
+        {"2024-05-01 garbage", DayOrder::Unknown, false, ""},
+        {"2024-05-01T07:30:00Zjunk", DayOrder::Unknown, false, ""},
+        {"2024-02-30", DayOrder::Unknown, false, ""},
+        {"Aug 28, 2019, 13:00:00 PM", DayOrder::Unknown, false, ""},
+        {"Foo 28, 2019", DayOrder::Unknown, false, ""},
+    };
+    for (const Case& test : cases) {
+        const std::optional<DateStamp> stamp = ParseDateStamp(test.text, test.order);
+        const std::optional<CalendarDate> day =
+            stamp ? LocalDayOf(*stamp, test.isUtc) : std::nullopt;
+        EXPECT_EQ(day ? DateText(day->year, day->month, day->day) : "", test.day) << test.text;
+    }
+    EXPECT_EQ(SlashOrderOf("13/5/2023"), DayOrder::DayFirst);
+    EXPECT_EQ(SlashOrderOf("5/13/2023"), DayOrder::MonthFirst);
+    EXPECT_EQ(SlashOrderOf("5/6/2023"), DayOrder::Unknown);
+    EXPECT_FALSE(ParseDate("2024-05-01 garbage"));
+    EXPECT_TRUE(ParseDate("2024-05-01 07:30"));
+}
+
+TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
+    const LogFolder folder;
+    const FileRuns slash = ReadInputFile(
+        Written(folder, "slash.csv", "date,duration,distance\n5/6/2024,1800,3 mi\n"), "gpsbabel");
+    ASSERT_EQ(slash.problems.size(), 1u);
+    EXPECT_NE(slash.problems[0].reason.find("day first or month first"), std::string::npos);
+
+    const FileRuns cr = ReadFixture("cr-only.csv");
+    ASSERT_EQ(cr.runs.size(), 2u);
+    EXPECT_EQ(cr.runs[1].origin, FixturePath("cr-only.csv") + " line 4");
+    ASSERT_EQ(cr.problems.size(), 1u);
+    EXPECT_EQ(cr.problems[0].where, FixturePath("cr-only.csv") + " line 3");
+}
+
+TEST(ServiceCsvTest, ImportedTextsAreShortenedAtCharacterBoundaries) {
+    std::string route = "Søndermarken\trundt";
+    std::string description = "first\r\nsecond\x07";
+    const TextCuts cuts = FitImportedTexts(route, description);
+    EXPECT_TRUE(cuts.isRouteCut);
+    EXPECT_FALSE(cuts.isDescriptionCut);
+    EXPECT_EQ(route, "Søndermark");
+    EXPECT_EQ(description, "Søndermarken rundt: first second");
+
+    std::string shortRoute = "Park";
+    std::string longDescription(260, 'x');
+    longDescription.replace(248, 2, "é");
+    const TextCuts cut = FitImportedTexts(shortRoute, longDescription);
+    EXPECT_FALSE(cut.isRouteCut);
+    EXPECT_TRUE(cut.isDescriptionCut);
+    EXPECT_EQ(longDescription, std::string(248, 'x') + "éx");
+}
+
+TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    ImportRequest dryRun{{FixturePath("strava-activities.csv")}};
+    dryRun.isDryRun = true;
+    const CommandRun strava = Import(folder, dryRun);
+    EXPECT_EQ(strava.code, EXIT_DONE) << strava.err;
+    EXPECT_NE(strava.out.find("dry run: 3 runs would be added, 0 already in the log skipped, "
+                              "skipped 1 ride, 1 walk, 1 swim; nothing was written"),
+              std::string::npos)
+        << strava.out;
+
+    const std::string csv = folder / "many-bad.csv";
+    {
+        std::ofstream file(csv);
+        file << "date,duration,distance\n2024-05-01,1800,3 mi\n";
+        for (int line = 0; line < 25; ++line) {
+            file << "2024-05-01,never,3 mi\n";
+        }
+    }
+    const CommandRun refused = Import(folder, {{csv}});
+    EXPECT_EQ(refused.code, EXIT_REFUSED);
+    EXPECT_NE(refused.err.find("line 22: the duration"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("line 23: the duration"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("and 5 more problems\n"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("25 problems in the input, so nothing was imported "
+                               "(--skip-bad takes the 1 good run)"),
+              std::string::npos)
+        << refused.err;
+
+    const std::string allBad =
+        Written(folder, "all-bad.csv", "date,duration,distance\n2024-05-01,never,3 mi\n");
+    const CommandRun none = Import(folder, {{allBad}});
+    EXPECT_NE(none.err.find("1 problem in the input, so nothing was imported\n"), std::string::npos)
+        << none.err;
+    ImportRequest one{{FixturePath("cardioActivities.csv")}};
+    one.isDryRun = true;
+    EXPECT_NE(Import(folder, one)
+                  .out.find("2 runs would be added, 0 already in the log skipped, "
+                            "skipped 1 ride, 1 route shortened (the full name "
+                            "starts the description)"),
+              std::string::npos);
+}
+
+TEST(ServiceCsvTest, ARepeatedImportListsTwentyRunsAlreadyInTheLogAndCountsTheRest) {
+    const LogFolder folder;
+    const std::string csv = folder / "runs.csv";
+    {
+        std::ofstream file(csv);
+        file << "date,duration,distance\n";
+        for (int day = 1; day <= 25; ++day) {
+            file << DateText(2024, 5, day) << ",1800,3 mi\n";
+        }
+    }
+    ASSERT_EQ(Import(folder, {{csv}}).code, EXIT_DONE);
+    const CommandRun again = Import(folder, {{csv}});
+    EXPECT_NE(again.out.find("skipped: 2024-05-20"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("skipped: 2024-05-21"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("and 5 more already in the log\nadded 0 runs, 25 already in the log"),
+              std::string::npos)
+        << again.out;
+}
