@@ -404,6 +404,27 @@ int IgnoreXError(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// A property of 32-bit values (which Xlib hands out as longs); empty when the window lacks it.
+std::vector<long> PropertyValues(::Display* display, uint64_t window, const char* name, Atom type,
+                                 long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long got = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False,
+                           type, &actualType, &format, &got, &left, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* first = reinterpret_cast<const long*>(data);
+        values.assign(first, first + got);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
 } // namespace
 
 std::optional<XQuery> XQuery::Open(const std::string& display) {
@@ -445,25 +466,13 @@ std::optional<WindowGeometry> XQuery::ClientArea(uint64_t window) {
 }
 
 FrameExtents XQuery::Frame(uint64_t window) {
-    ::Display* display = AsDisplay(display_);
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    FrameExtents frame;
-    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                           &count, &left, &data) == Success &&
-        data != nullptr && format == 32 && count == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        frame = {static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                 static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3])};
+    const std::vector<long> values =
+        PropertyValues(AsDisplay(display_), window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (values.size() != 4) {
+        return {};
     }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return frame;
+    return {static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+            static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3])};
 }
 
 bool XQuery::SetMaximised(uint64_t window, bool isMaximised) {
@@ -487,22 +496,12 @@ bool XQuery::SetMaximised(uint64_t window, bool isMaximised) {
 
 std::optional<uint64_t> XQuery::WindowManagerCheck() {
     ::Display* display = AsDisplay(display_);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::optional<uint64_t> found;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &left, &data) == Success &&
-        data != nullptr && format == 32 && count == 1) {
-        found = *reinterpret_cast<const ::Window*>(data);
+    const std::vector<long> values = PropertyValues(display, DefaultRootWindow(display),
+                                                    "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (values.size() != 1) {
+        return std::nullopt;
     }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
+    return static_cast<uint64_t>(values[0]);
 }
 
 // --- The window manager ------------------------------------------------------------------------
