@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config clang-format
-    libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsqlite3-dev sqlite3 libpng-dev
+    libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsqlite3-dev sqlite3 libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev gpsbabel
-    xvfb xauth xdotool imagemagick time desktop-file-utils
+    xvfb xauth xdotool imagemagick time desktop-file-utils openbox fonts-symbola
     clang-16 libclang-rt-16-dev
 )
 

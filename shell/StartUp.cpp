@@ -9,6 +9,7 @@
 #include "shell/ProgramState.h"
 #include "shell/ReadOnlyLog.h"
 #include "shell/ScreenState.h"
+#include "shell/ScreenText.h"
 #include "store/StoreCommand.h"
 
 #include <array>
@@ -177,6 +178,18 @@ void RememberShownRectangle() {
     ShownHeight = static_cast<int16_t>(outer.bottom - outer.top);
 }
 
+// A later copy has nothing to show, and a window without a word looks hung: one line in the main
+// window's font (the system font) says why it is empty. Drawn once; the window keeps it.
+constexpr std::string_view ALREADY_OPEN_LINE =
+    "Pace Book is already open. This window can be closed.";
+constexpr pb::Point ALREADY_OPEN_AT{14, 32};
+
+void SayAlreadyOpen() {
+    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow)) {
+        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, ALREADY_OPEN_LINE);
+    }
+}
+
 // A lock that cannot be taken for another reason than a running copy counts as no copy.
 bool FindPreviousInstance(const std::string& directory) {
     pb::InstanceCheck check = pb::CheckPreviousInstance(directory);
@@ -286,6 +299,8 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
     SetWorkDateToToday();
     if (!IsLater) {
         pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_NOTICE, 0);
+    } else {
+        SayAlreadyOpen();
     }
     RememberShownRectangle();
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
+#include "platform/graphics/StockObjects.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
@@ -111,6 +112,11 @@ TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
     EXPECT_FALSE(TableFileExists("JOGUSER"));
     EXPECT_EQ(driver.Host(MainWindow)->title, "Pace Book for Windows");
     EXPECT_EQ(WholePixel(100, 60), pb::WHITE);
+    // One line says why the window is empty, in the system font, and nothing else is drawn.
+    const pb::DrawRecording& drawn = driver.RecordingOf(MainWindow);
+    ASSERT_EQ(drawn.Texts(),
+              std::vector<std::string>{"Pace Book is already open. This window can be closed."});
+    EXPECT_EQ(drawn.FindText(drawn.Texts().front()).front()->font, pb::SystemFontRequest());
     // With no screen the window goes where it is put.
     driver.MoveHost(MainWindow, {40, 50});
     driver.RunUntilIdle();
