@@ -55,7 +55,7 @@ std::filesystem::path ScratchParent() {
 
 void OpenLog(StoreStatus& status, const TemporaryDirectory& directory) {
     for (const auto& [table, name] :
-         {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
+         {std::pair{EVENT_TABLE, EVENT_TABLE_NAME}, std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
         fuzz::Require(SetTablePath(status, directory / name), "the table path fits");
         fuzz::Require(StoreCommand(table, STORE_OPEN, status) == 0, "a fresh log opens",
                       status.messageText);
@@ -382,7 +382,7 @@ class Session {
     }
 
     void CheckTable() {
-        const TotalsCheckReport report = CheckTotals(directory_ / "JOGTABLE");
+        const TotalsCheckReport report = CheckTotals(directory_ / EVENT_TABLE_NAME);
         fuzz::Require(report.outcome.IsOk(), "the table reads", report.outcome.Message());
         for (const TotalsDifference& difference : report.differences) {
             fuzz::Require(false, "the totals match the events", DescribeDifference(difference));

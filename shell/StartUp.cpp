@@ -23,9 +23,6 @@
 
 namespace {
 
-// The engine keeps a table in its path with this added.
-constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
-
 std::string ClassName;
 pb::MessageFilter PreviousFilter;
 // The background checks for damage inside the tables: started once a run, said once.
@@ -211,8 +208,7 @@ void StartTableChecks() {
     // A table that did not open was reported at start-up; one whose check cannot start is
     // still checked by every change, which then fails in its own words.
     for (const int32_t table : TABLES) {
-        if (StartTableCheck(Store, table) != 0 &&
-            Store.result != static_cast<int32_t>(engine::ErrorCode::TableNotOpen)) {
+        if (StartTableCheck(Store, table) != 0 && !IsTableNotOpen(Store.result)) {
             std::cerr << "pacebook: a table cannot be checked for damage: " << Store.messageText
                       << '\n';
         }
@@ -226,8 +222,7 @@ void ReportDamagedTables(pb::WindowId owner) {
     Checks = TableChecks::Said;
     std::string text;
     for (size_t i = 0; i < TABLES.size(); ++i) {
-        if (TableCheckVerdict(Store, TABLES[i]) ==
-            static_cast<int32_t>(engine::ErrorCode::TableDamaged)) {
+        if (IsDamage(TableCheckVerdict(Store, TABLES[i]))) {
             text += "The table " + TableFiles[i] + " is damaged.\n" + Store.messageText + "\n\n";
         }
     }

@@ -216,15 +216,7 @@ int32_t LoadStatisticsPage(int32_t direction) {
 }
 
 bool IsStoreReadFailure(int32_t result) {
-    switch (result) {
-    case 0:
-    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
-    case static_cast<int32_t>(engine::ErrorCode::EndOfTable):
-    case static_cast<int32_t>(engine::ErrorCode::StartOfTable):
-        return false;
-    default:
-        return true;
-    }
+    return result != 0 && !IsNoSuchKey(result) && !IsEndOfTable(result) && !IsStartOfTable(result);
 }
 
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {

@@ -13,3 +13,12 @@ EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, do
     event.miles = miles;
     return event;
 }
+
+EventKey KeyOf(const EventRecord& record) {
+    return {static_cast<int32_t>(record.type),
+            record.year,
+            record.month,
+            record.week,
+            record.day,
+            record.number};
+}

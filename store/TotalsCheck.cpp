@@ -1,8 +1,8 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
+#include "store/RowCodec.h"
 #include "store/TableDefinitions.h"
-#include "store/TableWalk.h"
 #include "store/TotalsUpkeep.h"
 
 #include <algorithm>
@@ -14,16 +14,12 @@ namespace {
 
 constexpr double RELATIVE_TOLERANCE = 1e-9;
 
-constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
-                                              RecordType::MonthTotal, RecordType::YearTotal,
-                                              RecordType::LifetimeTotal};
-
 bool IsClose(double a, double b) {
     return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
 }
 
 bool IsTotal(RecordType type) {
-    return std::find(TOTALS.begin(), TOTALS.end(), type) != TOTALS.end();
+    return std::find(TOTAL_TYPES.begin(), TOTAL_TYPES.end(), type) != TOTAL_TYPES.end();
 }
 
 std::string_view KindName(RecordType type) {
@@ -61,7 +57,7 @@ std::string ValuesText(const EventRecord& row) {
 using TotalsByKey = std::map<EventKey, EventRecord>;
 
 void AddToTotals(TotalsByKey& totals, const EventRecord& event) {
-    for (const RecordType type : TOTALS) {
+    for (const RecordType type : TOTAL_TYPES) {
         EventRecord key = event;
         key.type = type;
         MakeTotalKey(key);

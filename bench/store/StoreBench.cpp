@@ -13,6 +13,7 @@
 
 #include "bench/store/StoreBenchTable.h"
 #include "store/TotalsUpkeep.h"
+#include "store/engine/EngineError.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

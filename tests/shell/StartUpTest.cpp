@@ -55,8 +55,8 @@ TEST_F(StartUpTest, ShutDownClosesTheTablesAndLetsAnotherCopyStart) {
     driver.RunUntilIdle();
     ShutDown();
     isStarted = false;
-    EXPECT_FALSE(Store.eventTable.has_value());
-    EXPECT_FALSE(Store.limitsTable.has_value());
+    EXPECT_FALSE(IsTableOpen(Store, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(Store, LIMITS_TABLE));
     EXPECT_FALSE(pb::IsWindowClassRegistered(MAIN_WINDOW_CLASS));
     pb::InstanceCheck again = pb::CheckPreviousInstance(directory.Directory());
     EXPECT_FALSE(again.isPreviousInstance);
