@@ -20,7 +20,7 @@ PeriodScales<double> DistanceScale = StartingScales(DEFAULT_DAILY_DISTANCES);
 Scale<int32_t> PaceScale = DEFAULT_PACES;
 double LastRunSeconds = 0.0;
 double LastRunMiles = 0.0;
-DistanceIn DistanceUnit = DistanceIn::Miles;
+calendar::DistanceUnit DistanceUnit = calendar::DistanceUnit::Miles;
 
 void ResetLimits() {
     TimeScale = StartingScales(DEFAULT_DAILY_TIMES);
@@ -28,7 +28,7 @@ void ResetLimits() {
     PaceScale = DEFAULT_PACES;
     LastRunSeconds = 0.0;
     LastRunMiles = 0.0;
-    DistanceUnit = DistanceIn::Miles;
+    DistanceUnit = calendar::DistanceUnit::Miles;
 }
 
 namespace {
@@ -103,6 +103,6 @@ int32_t LoadLimits() {
     const int32_t result = hasRows ? ReadRows(rows) : InsertRows(rows);
     TakeRows(rows);
     SetWorkDateToToday();
-    DistanceUnit = DistanceIn::Miles;
+    DistanceUnit = calendar::DistanceUnit::Miles;
     return result;
 }

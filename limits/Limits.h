@@ -17,6 +17,8 @@
 // In every scale the first step is the minimum, each further one adds the same amount, and the
 // tenth is (about) the maximum.
 
+#include "calendar/DistanceUnits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +44,6 @@ inline constexpr size_t LIMITS_ROW_COUNT = 7;
 inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
 inline constexpr size_t LAST_RUN_MILES_STEP = 1;
 
-// DistanceUnit: the entry and update screens start on their Miles button for Miles, on their
-// Kilometers button otherwise.
-enum class DistanceIn : int16_t { Miles = 1, Kilometers = 2 };
-
 template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
 
 // One scale per period, indexed by LimitPeriod.
@@ -69,7 +67,9 @@ extern PeriodScales<double> DistanceScale; // miles
 extern Scale<int32_t> PaceScale;           // whole seconds per mile
 extern double LastRunSeconds;
 extern double LastRunMiles;
-extern DistanceIn DistanceUnit;
+// The entry and update screens start on their Miles button for Miles, on their Kilometers
+// button otherwise.
+extern calendar::DistanceUnit DistanceUnit;
 
 // Puts the scales, the last run and DistanceUnit back as a fresh process has them.
 void ResetLimits();

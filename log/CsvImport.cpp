@@ -15,7 +15,7 @@ struct Columns {
     size_t date = NO_COLUMN;
     size_t duration = NO_COLUMN;
     size_t distance = NO_COLUMN;
-    DistanceUnit unit = DistanceUnit::None; // of the distance column, when its name says
+    std::optional<calendar::DistanceUnit> unit; // of the distance column, when its name says
     size_t route = NO_COLUMN;
     size_t description = NO_COLUMN;
     size_t count = 0; // fields in the header
@@ -70,10 +70,9 @@ std::optional<std::string> ClaimByName(Columns& columns, size_t column, std::str
     if (IsOneOf(first, {"duration", "time", "seconds"})) {
         return Claim(columns.duration, column, "duration");
     }
-    if (first == "distance" || UnitNamed(first) != DistanceUnit::None) {
-        columns.unit = first == "distance"
-                           ? (words.size() > 1 ? UnitNamed(words[1]) : DistanceUnit::None)
-                           : UnitNamed(first);
+    if (first == "distance" || UnitNamed(first)) {
+        columns.unit = first == "distance" ? (words.size() > 1 ? UnitNamed(words[1]) : std::nullopt)
+                                           : UnitNamed(first);
         return Claim(columns.distance, column, "distance");
     }
     if (first == "route") {
@@ -104,7 +103,7 @@ InputResult<Columns> ColumnsOf(const std::vector<std::string>& header) {
         columns.date = 0;
         columns.duration = 2;
         columns.distance = 3;
-        columns.unit = DistanceUnit::Miles;
+        columns.unit = calendar::DistanceUnit::Miles;
         columns.route = 7;
         columns.description = 8;
         return columns;
@@ -138,8 +137,9 @@ std::string_view FieldOf(const CsvRecord& record, size_t column) {
                                          : std::string_view{};
 }
 
-std::optional<std::string> DistanceFault(std::string_view text, DistanceUnit unit) {
-    if (ParseNumber(text) && unit == DistanceUnit::None) {
+std::optional<std::string> DistanceFault(std::string_view text,
+                                         std::optional<calendar::DistanceUnit> unit) {
+    if (ParseNumber(text) && !unit) {
         return "the distance " + Quoted(text) + " has no unit: write \"5 km\" or \"3.1 mi\"";
     }
     return "the distance " + Quoted(text) + " is not a number with mi or km";

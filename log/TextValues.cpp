@@ -230,38 +230,39 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
-DistanceUnit UnitNamed(std::string_view name) {
+std::optional<calendar::DistanceUnit> UnitNamed(std::string_view name) {
     const std::string unit = LowerCase(Trim(name));
     for (const char* miles : {"mi", "mile", "miles"}) {
         if (unit == miles) {
-            return DistanceUnit::Miles;
+            return calendar::DistanceUnit::Miles;
         }
     }
     for (const char* kilometres :
          {"km", "kms", "kilometre", "kilometres", "kilometer", "kilometers"}) {
         if (unit == kilometres) {
-            return DistanceUnit::Kilometres;
+            return calendar::DistanceUnit::Kilometres;
         }
     }
-    return DistanceUnit::None;
+    return std::nullopt;
 }
 
-std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit) {
+std::optional<double> ParseDistance(std::string_view text,
+                                    std::optional<calendar::DistanceUnit> unit) {
     text = Trim(text);
     const size_t unitStart = text.find_first_not_of("0123456789.+-eE");
     if (unitStart != std::string_view::npos && unitStart > 0) {
-        const DistanceUnit named = UnitNamed(text.substr(unitStart));
-        if (named == DistanceUnit::None) {
+        const std::optional<calendar::DistanceUnit> named = UnitNamed(text.substr(unitStart));
+        if (!named) {
             return std::nullopt;
         }
         text = text.substr(0, unitStart);
         unit = named;
     }
     const std::optional<double> value = ParseNumber(text);
-    if (!value || unit == DistanceUnit::None) {
+    if (!value || !unit) {
         return std::nullopt;
     }
-    return unit == DistanceUnit::Kilometres ? *value * MilesPerKilometre : *value;
+    return MilesOf(*value, *unit);
 }
 
 std::string ExactNumber(double value) {

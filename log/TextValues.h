@@ -3,6 +3,8 @@
 // Reading and writing the values of the companion's files: numbers, ISO 8601 dates and times,
 // durations, distances and paces.
 
+#include "calendar/DistanceUnits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,6 @@ struct CalendarDate {
     int32_t month = 0; // 1 .. 12
     int32_t day = 0;   // 1 .. 31
 };
-
-enum class DistanceUnit { None, Miles, Kilometres };
 
 // Blanks and tabs at both ends removed.
 std::string_view Trim(std::string_view text);
@@ -39,9 +39,10 @@ std::optional<double> ParseDuration(std::string_view text);
 
 // A distance in miles: a number followed by its unit ("3.1 mi", "5km", "5 kilometres") or, when
 // the text has no unit, in `unit`. None when neither gives one.
-std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit);
+std::optional<double> ParseDistance(std::string_view text,
+                                    std::optional<calendar::DistanceUnit> unit);
 // The unit a name stands for: "mi", "miles", "mile" or "km", "kilometres", "kilometers", ...
-DistanceUnit UnitNamed(std::string_view name);
+std::optional<calendar::DistanceUnit> UnitNamed(std::string_view name);
 
 // Lower case of ASCII letters.
 std::string LowerCase(std::string_view text);

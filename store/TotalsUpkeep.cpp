@@ -49,16 +49,12 @@ EventRecord TotalChange(const EventRecord& change, RecordType total) {
 
 int32_t WeekTotalMonth(int32_t yearValue, int32_t week) {
     // 64 bits: a damaged row may hold any week, and seven of them must not overflow.
-    int64_t daysLeft = int64_t{7} * week;
+    const int64_t seventhDay = int64_t{7} * week;
     int32_t month = 0;
-    while (daysLeft > 0 && month < 12) {
-        daysLeft -= MonthLength(yearValue, month);
+    while (month < 11 && DaysBeforeMonth(yearValue, month + 1) < seventhDay) {
         ++month;
     }
-    if (daysLeft > 0) {
-        return 11;
-    }
-    return month > 0 ? month - 1 : 0;
+    return month;
 }
 
 void ShapeSearchKey(EventRecord& record) {
