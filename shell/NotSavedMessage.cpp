@@ -1,6 +1,6 @@
 #include "shell/NotSavedMessage.h"
 
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "store/StoreCommand.h"
 
 #include <cctype>

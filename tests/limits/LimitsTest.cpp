@@ -1,6 +1,6 @@
 #include "limits/Limits.h"
 
-#include "platform/System.h"
+#include "platform/system/System.h"
 #include "shell/ScreenState.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,4 +1,4 @@
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG02.h"
 #include "tests/shell/ProgramFixture.h"

@@ -1,5 +1,5 @@
 #include "platform/Dialog.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
