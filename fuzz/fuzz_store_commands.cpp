@@ -23,7 +23,6 @@ namespace {
 constexpr size_t MOST_COMMANDS = 48;
 constexpr int32_t ROUTE_CHARACTERS = 14;
 constexpr int32_t DESCRIPTION_CHARACTERS = 255;
-constexpr double RELATIVE_TOLERANCE = 1e-9;
 
 struct Date {
     int32_t year, month, day;
@@ -113,17 +112,14 @@ class Session {
         return rows;
     }
 
-    static bool IsClose(double a, double b) {
-        return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-    }
-
     // Events exactly; totals by key and count, their sums within rounding.
     static bool IsSameRow(const EventRecord& read, const EventRecord& expected) {
         if (expected.type == RecordType::Event) {
             return read == expected;
         }
         return KeyOf(read) == KeyOf(expected) && read.flag == expected.flag &&
-               IsClose(read.seconds, expected.seconds) && IsClose(read.miles, expected.miles);
+               IsSameFigure(read.seconds, expected.seconds) &&
+               IsSameFigure(read.miles, expected.miles);
     }
 
     EventRecord NewEvent() {

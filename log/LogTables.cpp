@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double RELATIVE_TOLERANCE = 1e-9;
-
 TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
 }
@@ -19,10 +17,6 @@ bool IsSameDay(const EventRecord& a, const EventRecord& b) {
 }
 
 } // namespace
-
-bool IsSameFigure(double a, double b) {
-    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-}
 
 std::string FolderPath(std::string_view directory) {
     std::string folder(directory.empty() ? "." : directory);

@@ -57,6 +57,3 @@ class LogTables {
 
 // The tables of the folder; or, after saying why not on `err`, none.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);
-
-// Whether two figures of a run are the same, allowing for the last bits of a double.
-bool IsSameFigure(double a, double b);

@@ -2,6 +2,15 @@
 
 #include "calendar/Calendar.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double RELATIVE_TOLERANCE = 1e-9;
+
+} // namespace
+
 EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
     EventRecord event;
     event.type = RecordType::Event;
@@ -21,4 +30,8 @@ EventKey KeyOf(const EventRecord& record) {
             record.week,
             record.day,
             record.number};
+}
+
+bool IsSameFigure(double a, double b) {
+    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
 }

@@ -40,6 +40,10 @@ struct EventRecord {
     friend bool operator==(const EventRecord&, const EventRecord&) = default;
 };
 
+// Whether two seconds or miles figures are the same within a relative tolerance: totals are kept
+// by adding differences, so a stored sum may differ from its events' in the last digits.
+bool IsSameFigure(double a, double b);
+
 // The six key fields of an event row, in key order.
 using EventKey = std::array<int32_t, 6>;
 EventKey KeyOf(const EventRecord& record);

@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr double RELATIVE_TOLERANCE = 1e-9;
-
-bool IsClose(double a, double b) {
-    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-}
-
 bool IsTotal(RecordType type) {
     return std::find(TOTAL_TYPES.begin(), TOTAL_TYPES.end(), type) != TOTAL_TYPES.end();
 }
@@ -96,8 +90,8 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
         if (stored == found.end()) {
             out.push_back({TotalsDifferenceKind::MissingTotal, total, {}});
         } else if (stored->second.flag != total.flag ||
-                   !IsClose(stored->second.seconds, total.seconds) ||
-                   !IsClose(stored->second.miles, total.miles)) {
+                   !IsSameFigure(stored->second.seconds, total.seconds) ||
+                   !IsSameFigure(stored->second.miles, total.miles)) {
             out.push_back({TotalsDifferenceKind::WrongTotal, total, stored->second});
         }
     }
