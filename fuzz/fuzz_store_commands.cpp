@@ -8,6 +8,7 @@
 #include "store/StoreCommand.h"
 #include "store/TotalsCheck.h"
 #include "store/engine/RecordBuffer.h"
+#include "store/engine/TableEngine.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <algorithm>
