@@ -117,6 +117,40 @@ StoreOutcome RewriteEvent(StoreStatus& status, const EventRecord& record) {
     return TablesOf(status).eventTable->RewriteCurrent(buffer);
 }
 
+// Update (CountChange::Same) and delete (OneLess) of the event just read: it is rewritten with the
+// record's values or deleted, and its totals take the difference, all in one transaction.
+StoreOutcome ChangeEventRead(StoreStatus& status, const EventRecord& record,
+                             const std::optional<EventKey>& eventRead, CountChange count) {
+    if (!IsTheEventRead(record, eventRead)) {
+        return RefuseUnread(record);
+    }
+    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
+    if (!transaction) {
+        return transaction.Error();
+    }
+    engine::Result<OldValues> old = ReadOldValues(*TablesOf(status).eventRecordBuffer);
+    if (!old) {
+        return old.Error();
+    }
+    const bool isDeletion = count == CountChange::OneLess;
+    const StoreOutcome changed =
+        isDeletion ? TablesOf(status).eventTable->DeleteCurrent() : RewriteEvent(status, record);
+    if (!changed) {
+        return changed;
+    }
+    EventRecord change = record;
+    change.seconds = (isDeletion ? 0.0 : record.seconds) - old.Value().seconds;
+    change.miles = (isDeletion ? 0.0 : record.miles) - old.Value().miles;
+    if (isDeletion) {
+        change.number = 0;
+        change.flag = -1;
+    }
+    if (StoreOutcome totals = ApplyToAllTotals(status, count, change); !totals) {
+        return totals;
+    }
+    return transaction.Value().Commit();
+}
+
 } // namespace
 
 StoreOutcome SearchEvent(StoreStatus& status, EventRecord& record) {
@@ -172,52 +206,10 @@ StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {
 
 StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
                          const std::optional<EventKey>& eventRead) {
-    if (!IsTheEventRead(record, eventRead)) {
-        return RefuseUnread(record);
-    }
-    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
-    if (!transaction) {
-        return transaction.Error();
-    }
-    engine::Result<OldValues> old = ReadOldValues(*TablesOf(status).eventRecordBuffer);
-    if (!old) {
-        return old.Error();
-    }
-    if (StoreOutcome rewritten = RewriteEvent(status, record); !rewritten) {
-        return rewritten;
-    }
-    EventRecord change = record;
-    change.seconds = record.seconds - old.Value().seconds;
-    change.miles = record.miles - old.Value().miles;
-    if (StoreOutcome totals = ApplyToAllTotals(status, CountChange::Same, change); !totals) {
-        return totals;
-    }
-    return transaction.Value().Commit();
+    return ChangeEventRead(status, record, eventRead, CountChange::Same);
 }
 
 StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
                          const std::optional<EventKey>& eventRead) {
-    if (!IsTheEventRead(record, eventRead)) {
-        return RefuseUnread(record);
-    }
-    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
-    if (!transaction) {
-        return transaction.Error();
-    }
-    engine::Result<OldValues> old = ReadOldValues(*TablesOf(status).eventRecordBuffer);
-    if (!old) {
-        return old.Error();
-    }
-    if (engine::Status deleted = TablesOf(status).eventTable->DeleteCurrent(); !deleted) {
-        return deleted;
-    }
-    EventRecord change = record;
-    change.seconds = 0.0 - old.Value().seconds;
-    change.miles = 0.0 - old.Value().miles;
-    change.number = 0;
-    change.flag = -1;
-    if (StoreOutcome totals = ApplyToAllTotals(status, CountChange::OneLess, change); !totals) {
-        return totals;
-    }
-    return transaction.Value().Commit();
+    return ChangeEventRead(status, record, eventRead, CountChange::OneLess);
 }
