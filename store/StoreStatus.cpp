@@ -10,17 +10,21 @@ StoreStatus::StoreStatus() : tables(std::make_unique<StoreTables>()) {}
 
 StoreStatus::~StoreStatus() = default;
 
-// A moved-from status keeps a StoreTables of its own (the other's, or a fresh one), so no caller
-// ever meets a status without one.
-StoreStatus::StoreStatus(StoreStatus&& other) noexcept : StoreStatus() {
+// A moved-from status keeps a StoreTables of its own, with no table open, so no caller ever
+// meets a status without one.
+StoreStatus::StoreStatus(StoreStatus&& other) : StoreStatus() {
     *this = std::move(other);
 }
 
+// The tables this status had open close here, as member-wise assignment would close them.
 StoreStatus& StoreStatus::operator=(StoreStatus&& other) noexcept {
-    std::swap(tables, other.tables);
-    std::swap(result, other.result);
-    std::swap(messageText, other.messageText);
-    std::swap(TablePath, other.TablePath);
+    if (this != &other) {
+        tables.swap(other.tables);
+        *other.tables = StoreTables{};
+        result = other.result;
+        messageText = std::move(other.messageText);
+        TablePath = other.TablePath;
+    }
     return *this;
 }
 

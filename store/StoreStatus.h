@@ -32,7 +32,7 @@ struct StoreTables;
 struct StoreStatus {
     StoreStatus();
     ~StoreStatus();
-    StoreStatus(StoreStatus&& other) noexcept;
+    StoreStatus(StoreStatus&& other);
     StoreStatus& operator=(StoreStatus&& other) noexcept;
 
     std::unique_ptr<StoreTables> tables; // never null, also after a move

@@ -466,4 +466,15 @@ TEST_F(StoreTest, AMovedStatusTakesItsOpenTablesAlong) {
     EXPECT_TRUE(IsTableNotOpen(Command(STORE_SEARCH, row)));
     status = std::move(moved);
     EXPECT_TRUE(IsTableOpen(status, LIMITS_TABLE));
+
+    // A status assigned over one with tables open closes those and hands none back.
+    TemporaryDirectory elsewhere;
+    StoreStatus second;
+    ASSERT_EQ(OpenStore(second, elsewhere), 0) << second.messageText;
+    second = std::move(status);
+    EXPECT_FALSE(IsTableOpen(status, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(status, LIMITS_TABLE));
+    row = event;
+    EXPECT_TRUE(SearchExactly(second, row)) << "the tables of this test's directory";
+    status = std::move(second);
 }
