@@ -35,7 +35,8 @@ void Open(pb::WindowId dialog) {
     DrawTitle();
     SetAllFieldsValid();
     pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETRES,
-                         DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETRES);
+                         DistanceUnit == calendar::DistanceUnit::Miles ? PBKDLG03_MILES
+                                                                        : PBKDLG03_KILOMETRES);
     const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
     // Said before anything is typed, so nothing typed is lost.
@@ -119,7 +120,8 @@ EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields)
             .distance = text(fields.distance),
             .name = text(fields.name),
             .description = text(fields.description),
-            .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
+            .unit =
+                isKilometres ? calendar::DistanceUnit::Kilometres : calendar::DistanceUnit::Miles};
 }
 
 // The last run in memory changes only with row 657, so the summary shows what the log keeps.

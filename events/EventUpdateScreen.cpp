@@ -97,10 +97,10 @@ void Open(pb::WindowId dialog) {
     OpenedEvent = EventBuffer;
     OpenedTexts = PrefilledTexts(OpenedEvent);
     FillFields(dialog, OpenedTexts);
-    const bool isMiles = DistanceUnit == DistanceIn::Miles;
+    const bool isMiles = DistanceUnit == calendar::DistanceUnit::Miles;
     pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETRES,
                          isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETRES);
-    OpenedTexts.unit = isMiles ? DistanceEntryUnit::Miles : DistanceEntryUnit::Kilometres;
+    OpenedTexts.unit = DistanceUnit;
 }
 
 // The event is read again first: the store changes only the event just read, and after a
@@ -221,7 +221,7 @@ EventEntryTexts PrefilledTexts(const EventRecord& event) {
     texts.distance = FieldNumberText(event.miles);
     texts.name = std::string(pb::Utf8Prefix(event.route, ROUTE_SHOWN));
     texts.description = event.description;
-    texts.unit = DistanceEntryUnit::Miles;
+    texts.unit = calendar::DistanceUnit::Miles;
     return texts;
 }
 

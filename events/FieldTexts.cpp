@@ -91,9 +91,9 @@ double DurationSeconds(std::string_view minutesText, std::string_view secondsTex
     return LeadingNumber(secondsText) + SECONDS_PER_MINUTE * totalMinutes;
 }
 
-double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
+double MilesFromText(std::string_view distanceText, calendar::DistanceUnit unit) {
     const double miles = LeadingNumber(distanceText);
-    return unit == DistanceEntryUnit::Kilometres ? miles * MilesPerKilometre : miles;
+    return MilesOf(miles, unit);
 }
 
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,

@@ -29,14 +29,12 @@ std::string_view DistanceMessage(std::string_view text);
 std::string_view NameMessage(std::string_view text);
 std::string_view DescriptionMessage(std::string_view text);
 
-enum class DistanceEntryUnit { Miles, Kilometres };
-
 // The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
 // '2:03:10' days, hours and minutes, plus the seconds.
 double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
 
 // The miles of a Distance text in the given unit.
-double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit);
+double MilesFromText(std::string_view distanceText, calendar::DistanceUnit unit);
 
 // What the fields say, as Accept reads them.
 struct EventEntryTexts {
@@ -45,7 +43,7 @@ struct EventEntryTexts {
     std::string distance;
     std::string name;
     std::string description;
-    DistanceEntryUnit unit = DistanceEntryUnit::Miles;
+    calendar::DistanceUnit unit = calendar::DistanceUnit::Miles;
 };
 
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from

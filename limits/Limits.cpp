@@ -81,6 +81,6 @@ int32_t LoadLimits() {
     const int32_t result = hasRows ? ReadRows(rows) : InsertRows(rows);
     TakeRows(rows);
     SetWorkDateToToday();
-    DistanceUnit = DistanceIn::Miles;
+    DistanceUnit = calendar::DistanceUnit::Miles;
     return result;
 }

@@ -17,6 +17,8 @@
 // In every scale the first step is the minimum, each further one adds the same amount, and the
 // tenth is (about) the maximum.
 
+#include "calendar/DistanceUnits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +43,6 @@ inline constexpr size_t LIMITS_ROW_COUNT = 7;
 // Where row 657 keeps the last run among its distances.
 inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
 inline constexpr size_t LAST_RUN_MILES_STEP = 1;
-
-// DistanceUnit: the entry and update screens start on their Miles button for Miles, on their
-// Kilometers button otherwise.
-enum class DistanceIn : int16_t { Miles = 1, Kilometers = 2 };
 
 template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
 
@@ -91,7 +89,7 @@ struct LimitsState {
     Scale<int32_t> paceScale = DEFAULT_PACES; // whole seconds per mile
     double lastRunSeconds = 0.0;
     double lastRunMiles = 0.0;
-    DistanceIn distanceUnit = DistanceIn::Miles;
+    calendar::DistanceUnit distanceUnit = calendar::DistanceUnit::Miles;
 };
 
 extern LimitsState Limits;
@@ -101,7 +99,7 @@ inline PeriodScales<double>& DistanceScale = Limits.distanceScale;
 inline Scale<int32_t>& PaceScale = Limits.paceScale;
 inline double& LastRunSeconds = Limits.lastRunSeconds;
 inline double& LastRunMiles = Limits.lastRunMiles;
-inline DistanceIn& DistanceUnit = Limits.distanceUnit;
+inline calendar::DistanceUnit& DistanceUnit = Limits.distanceUnit;
 
 // Brings the seven rows into memory, or, when row 651 cannot be found, writes the seven default
 // rows (made from the daily and pace scales in memory) and takes those. Then sets the last run

@@ -3,7 +3,7 @@
 #include "log/Commands.h"
 #include "log/CsvColumns.h"
 #include "log/Usage.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

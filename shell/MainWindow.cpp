@@ -7,7 +7,7 @@
 #include "events/MaintenanceMenuScreen.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG02.h"
 #include "resources/PBKDLG03.h"

@@ -1,19 +1,34 @@
 #include "shell/NotSavedMessage.h"
 
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 #include "store/StoreCommand.h"
 
 #include <cctype>
 #include <iostream>
 
+namespace {
+
+// The sentences read as plain words once they start in lower case.
+std::string InLowerCase(std::string reason) {
+    if (!reason.empty()) {
+        reason.front() =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+    }
+    return reason;
+}
+
+} // namespace
+
+std::string StoreFailureReason(StoreFailureKind kind) {
+    return InLowerCase(std::string(StoreFailureInPlainWords(kind)));
+}
+
 std::string StoreFailureReason(int32_t result) {
-    switch (result) {
-    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
+    if (IsNoSuchKey(result)) {
         return "a total it changes is missing from the table";
-    case static_cast<int32_t>(StoreErrorCode::NotTheEventRead):
+    }
+    if (result == static_cast<int32_t>(StoreErrorCode::NotTheEventRead)) {
         return "the run was not the one last read from the table";
-    default:
-        break;
     }
     // What the runner can do something about has words of its own; any other failure gives the
     // store's or the engine's sentence.
@@ -21,12 +36,7 @@ std::string StoreFailureReason(int32_t result) {
     if (reason.empty()) {
         reason = StoreErrorText(result);
     }
-    // The sentences read as plain words once they start in lower case.
-    if (!reason.empty()) {
-        reason.front() =
-            static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
-    }
-    return reason;
+    return InLowerCase(std::move(reason));
 }
 
 std::string NotSavedText(std::string_view notDone, std::string_view reason,

@@ -8,6 +8,7 @@
 //   The table is as it was, and what you typed is still on the screen.
 
 #include "platform/Window.h"
+#include "store/StoreError.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ inline constexpr std::string_view NOT_READ_CAPTION = "Not read";
 
 // Why a store command failed, in words that fit after "because": "the disk is full".
 std::string StoreFailureReason(int32_t result);
+std::string StoreFailureReason(StoreFailureKind kind);
 
 // "<notDone> because <reason>.", a blank line, then `afterwards`.
 std::string NotSavedText(std::string_view notDone, std::string_view reason,

@@ -15,7 +15,6 @@ bool IsLogReadOnly() {
 }
 
 bool ShowLogIsReadOnly(pb::WindowId screen, std::string_view refused) {
-    return ShowNotSavedMessage(
-        screen, refused, StoreFailureReason(static_cast<int32_t>(engine::ErrorCode::ReadOnlyTable)),
-        STILL_SHOWN);
+    return ShowNotSavedMessage(screen, refused, StoreFailureReason(StoreFailureKind::ReadOnly),
+                               STILL_SHOWN);
 }

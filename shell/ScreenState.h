@@ -9,8 +9,8 @@
 // the active screen to redraw what it drew on the main window (command COMMAND_REPAINT).
 
 #include "platform/Messages.h"
-#include "platform/System.h"
 #include "platform/Window.h"
+#include "platform/system/System.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 

@@ -1,8 +1,8 @@
 #include "shell/StartUp.h"
 
 #include "platform/Dialog.h"
-#include "platform/MessageBox.h"
-#include "platform/System.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/system/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
 #include "shell/MainWindow.h"
@@ -19,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The engine keeps a table in its path with this added.
-constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
 
 constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
 // The background checks for damage inside the tables: started once a run, said once.
@@ -235,8 +232,7 @@ void StartTableChecks() {
     // A table that did not open was reported at start-up; one whose check cannot start is
     // still checked by every change, which then fails in its own words.
     for (const int32_t table : TABLES) {
-        if (StartTableCheck(Store, table) != 0 &&
-            Store.result != static_cast<int32_t>(engine::ErrorCode::TableNotOpen)) {
+        if (StartTableCheck(Store, table) != 0 && !IsTableNotOpen(Store.result)) {
             std::cerr << "pacebook: a table cannot be checked for damage: " << Store.messageText
                       << '\n';
         }
@@ -250,8 +246,7 @@ void ReportDamagedTables(pb::WindowId owner) {
     Checks = TableChecks::Said;
     std::string text;
     for (size_t i = 0; i < TABLES.size(); ++i) {
-        if (TableCheckVerdict(Store, TABLES[i]) ==
-            static_cast<int32_t>(engine::ErrorCode::TableDamaged)) {
+        if (IsDamage(TableCheckVerdict(Store, TABLES[i]))) {
             text += "The table " + TableFiles[i] + " is damaged.\n" + Store.messageText + "\n\n";
         }
     }

@@ -9,6 +9,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
+#include "store/StoreStatus.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,6 @@ inline constexpr int32_t EXIT_NORMAL = 0;
 inline constexpr int32_t EXIT_CLASS_REGISTRATION_FAILED = -1;
 inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
 
-inline constexpr std::string_view EVENT_TABLE_NAME = "JOGTABLE";
-inline constexpr std::string_view LIMITS_TABLE_NAME = "JOGUSER";
 inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
 // What a path gets instead of a name that would not fit: it opens nothing.
 inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";

@@ -28,16 +28,6 @@ int32_t IssueStoreCommand(int32_t command, EventRecord& record) {
     return StoreCommand(EVENT_TABLE, command, Store, record);
 }
 
-// The days that WeekOfYear counts before the first of the month: the earlier months, with the
-// leap day from March on.
-int32_t DaysBeforeMonth(int32_t year, int32_t month) {
-    int32_t days = 0;
-    for (int32_t earlier = 0; earlier < month; ++earlier) {
-        days += MonthLength(year, earlier);
-    }
-    return days;
-}
-
 // A week total is stored with day 0 under the month its seventh day falls in; the day of that
 // month on which the week ends gives the week back through WeekOfYear, so it serves as the
 // week's date on the page and in the keys. Week 53 ends after 31 December and is dated 31
@@ -172,15 +162,7 @@ int32_t LoadStatisticsPage(int32_t direction) {
 }
 
 bool IsStoreReadFailure(int32_t result) {
-    switch (result) {
-    case 0:
-    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
-    case static_cast<int32_t>(engine::ErrorCode::EndOfTable):
-    case static_cast<int32_t>(engine::ErrorCode::StartOfTable):
-        return false;
-    default:
-        return true;
-    }
+    return result != 0 && !IsNoSuchKey(result) && !IsEndOfTable(result) && !IsStartOfTable(result);
 }
 
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {

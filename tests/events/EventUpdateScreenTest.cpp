@@ -3,6 +3,7 @@
 #include "calendar/NumberText.h"
 #include "resources/PBKDLG01.h"
 #include "shell/NotSavedMessage.h"
+#include "store/engine/EngineError.h"
 #include "tests/events/MaintenanceFixture.h"
 #include "tests/support/FileFaults.h"
 

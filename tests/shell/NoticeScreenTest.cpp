@@ -1,5 +1,5 @@
-#include "platform/HelpViewer.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/ScreenText.h"

@@ -3,7 +3,7 @@
 #include "limits/LimitChecks.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 #include "platform/graphics/StockObjects.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
@@ -61,8 +61,8 @@ TEST_F(StartUpTest, ShutDownClosesTheTablesAndLetsAnotherCopyStart) {
     driver.RunUntilIdle();
     ShutDown();
     isStarted = false;
-    EXPECT_FALSE(Store.eventTable.has_value());
-    EXPECT_FALSE(Store.limitsTable.has_value());
+    EXPECT_FALSE(IsTableOpen(Store, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(Store, LIMITS_TABLE));
     EXPECT_FALSE(pb::IsWindowClassRegistered(MAIN_WINDOW_CLASS));
     pb::InstanceCheck again = pb::CheckPreviousInstance(directory.Directory());
     EXPECT_FALSE(again.isPreviousInstance);

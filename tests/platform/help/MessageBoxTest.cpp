@@ -1,6 +1,6 @@
 // The message box on the headless backend: the idle hook plays the user inside its loop.
 
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 #include "platform/Dialog.h"
 #include "tests/platform/help/HelpFixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/HelpFile.h"
 #include "platform/PlatformResult.h"
 #include "platform/Window.h"
+#include "platform/help/HelpFile.h"
 
 #include <cstdint>
 #include <string>

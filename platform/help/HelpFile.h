@@ -8,7 +8,7 @@
 #include <vector>
 
 // A help file: an index page and one topic per help context, read from plain text (the format is
-// described at the top of platform/HelpFile.cpp).
+// described at the top of platform/help/HelpFile.cpp).
 
 namespace pb {
 

@@ -1,7 +1,7 @@
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 
-#include "platform/HelpFile.h"
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpFile.h"
+#include "platform/help/HelpViewer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 
 #include "platform/Backend.h"
 #include "platform/controls/Control.h"

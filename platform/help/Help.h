@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The help engine, as the program calls it: a help file, a command and a context number. It
-// shows the help viewer (platform/HelpViewer.h), a top-level window of its own.
+// shows the help viewer (platform/help/HelpViewer.h), a top-level window of its own.
 
 namespace pb {
 

@@ -20,7 +20,7 @@
 //   @topic 2701 Main Menu
 //   The main menu leads to every part of the program.
 
-#include "platform/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <algorithm>
 #include <array>

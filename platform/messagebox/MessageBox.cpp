@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
