@@ -62,7 +62,13 @@ void Accept(pb::WindowId dialog) {
         ShowInvalidInputBanner(dialog);
         return;
     }
-    EventBuffer = EventFromTexts(ReadEventTexts(dialog, FIELDS), WorkYear, WorkMonth, WorkDay);
+    const EventRecord typed =
+        EventFromTexts(ReadEventTexts(dialog, FIELDS), WorkYear, WorkMonth, WorkDay);
+    if (const std::string refusal = RunRefusal(typed.seconds, typed.miles); !refusal.empty()) {
+        ShowRunRefusal(dialog, refusal);
+        return;
+    }
+    EventBuffer = typed;
     const EventSaveResult saved = SaveEvent(EventBuffer);
     if (saved.event != 0) {
         ShowNotSavedMessage(dialog, EVENT_NOT_SAVED, StoreFailureReason(saved.event),

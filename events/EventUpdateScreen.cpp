@@ -1,6 +1,5 @@
 #include "events/EventUpdateScreen.h"
 
-#include "base/Utf8Text.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
@@ -24,7 +23,6 @@ namespace {
 constexpr int32_t TITLE_X = 355;
 constexpr int32_t TITLE_Y = 28;
 constexpr size_t FIELD_LENGTH = 10;
-constexpr size_t ROUTE_SHOWN = 10;
 constexpr int32_t MOST_DIGITS = 10;
 
 // Posted to the screen itself when the chosen event cannot be read at the opening, so that the
@@ -118,6 +116,10 @@ void Update(pb::WindowId dialog) {
     }
     const EventRecord changed =
         UpdatedEvent(OpenedEvent, OpenedTexts, ReadEventTexts(dialog, FIELDS));
+    if (const std::string refusal = RunRefusal(changed.seconds, changed.miles); !refusal.empty()) {
+        ShowRunRefusal(dialog, refusal);
+        return;
+    }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
         ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, *unread, KEPT_ON_SCREEN);
         return;
@@ -178,7 +180,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     default:
         if (pb::HiWord(lParam) == pb::EN_CHANGE) {
-            CheckChangedField(dialog, FIELDS, command);
+            CheckChangedFieldKeepingStored(dialog, FIELDS, command, OpenedTexts);
         }
         break;
     }
@@ -224,7 +226,7 @@ EventEntryTexts PrefilledTexts(const EventRecord& event) {
         texts.seconds = FieldNumberText(rest);
     }
     texts.distance = FieldNumberText(event.miles);
-    texts.name = std::string(pb::Utf8Prefix(event.route, ROUTE_SHOWN));
+    texts.name = event.route;
     texts.description = event.description;
     texts.unit = DistanceEntryUnit::Miles;
     return texts;

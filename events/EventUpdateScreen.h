@@ -24,7 +24,7 @@ std::string FieldNumberText(double value);
 
 // The texts the fields open with for a stored event: whole minutes (as days:hours:minutes above
 // an hour) and the seconds left over, so that the two give back the event's seconds; the miles;
-// the route's first ten characters; the description. The unit is miles.
+// the route and the description whole. The unit is miles.
 EventEntryTexts PrefilledTexts(const EventRecord& event);
 
 // The event with the seconds, miles, route and description of the texts now in the fields. A

@@ -42,8 +42,12 @@ inline constexpr std::string_view INVALID_INPUT_BANNER =
     "Invalid input must be corrected to continue.";
 
 // Draws the banner white on red under the entry screen's fields and answers 1. It stays until
-// the screen goes; the focus does not move.
+// every field is valid again (or the screen goes); the focus does not move.
 int32_t ShowInvalidInputBanner(pb::WindowId screen);
+
+// Why Accept or Update refused a run whose fields are all valid (RunRefusal), drawn in the
+// banner's place and cleared as the banner is.
+int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason);
 
 // The ids of a screen's five fields and its Kilometers button.
 struct EventFieldIds {
@@ -59,6 +63,13 @@ struct EventFieldIds {
 // first of Minutes, Seconds and Distance that is invalid. Answers 1.
 int32_t ShowUpdateInvalidInputBanner(pb::WindowId screen, const EventFieldIds& fields);
 
-// Runs the check of the field `fieldId` of the screen and keeps its answer in the field's flag;
-// false when the id is none of the five fields.
+// Runs the check of the field `fieldId` of the screen and keeps its answer in the field's flag,
+// then clears the banner when every field is valid; false when the id is none of the five
+// fields.
 bool CheckChangedField(pb::WindowId screen, const EventFieldIds& fields, int32_t fieldId);
+
+// As CheckChangedField, but a Name or Description that holds the text it opened with (`stored`)
+// is valid whatever its length: a stored text the runner did not touch is written back as it
+// was, and only one the runner edits is held to the field's limit.
+bool CheckChangedFieldKeepingStored(pb::WindowId screen, const EventFieldIds& fields,
+                                    int32_t fieldId, const EventEntryTexts& stored);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace {
 
@@ -24,8 +25,8 @@ bool IsNumberCharacter(char c) {
     return IsDigit(c) || c == '.' || c == ' ';
 }
 
-std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
-                               std::string_view notNumeric) {
+std::string_view NumberTextMessage(std::string_view text, std::string_view tooLong,
+                                   std::string_view notNumeric) {
     if (pb::Utf8CharacterCount(text) > NUMBER_LIMIT) {
         return tooLong;
     }
@@ -33,11 +34,9 @@ std::string_view NumberMessage(std::string_view text, std::string_view tooLong,
                                                                     : notNumeric;
 }
 
-} // namespace
-
 // The scan stops at the first character that is not allowed; only the ':' before it count, so
 // 'x:1:2:3' is not numeric while '1:2:3:x' has too many ':'.
-std::string_view MinutesMessage(std::string_view text) {
+std::string_view MinutesTextMessage(std::string_view text) {
     if (pb::Utf8CharacterCount(text) > NUMBER_LIMIT) {
         return MINUTES_TOO_LONG;
     }
@@ -54,21 +53,50 @@ std::string_view MinutesMessage(std::string_view text) {
     return colons > MOST_COLONS ? MINUTES_BAD_FORMAT : message;
 }
 
-std::string_view SecondsMessage(std::string_view text) {
-    return NumberMessage(text, SECONDS_TOO_LONG, SECONDS_NOT_NUMERIC);
+// Many countries write 4,5 for 4.5: a refused text that the field takes once its commas are
+// points is answered with that text, so the runner sees what to type.
+std::string WithPointHint(std::string_view text, std::string_view (*messageOf)(std::string_view)) {
+    const std::string_view message = messageOf(text);
+    if (message.empty() || std::count(text.begin(), text.end(), ',') != 1) {
+        return std::string(message);
+    }
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    if (!messageOf(pointed).empty()) {
+        return std::string(message);
+    }
+    return std::string(USE_A_POINT) + pointed;
 }
 
-std::string_view DistanceMessage(std::string_view text) {
-    return NumberMessage(text, DISTANCE_TOO_LONG, DISTANCE_NOT_NUMERIC);
+std::string_view SecondsTextMessage(std::string_view text) {
+    return NumberTextMessage(text, SECONDS_TOO_LONG, SECONDS_NOT_NUMERIC);
 }
 
-std::string_view NameMessage(std::string_view text) {
-    return pb::Utf8CharacterCount(text) > NAME_LIMIT ? NAME_TOO_LONG : std::string_view{};
+std::string_view DistanceTextMessage(std::string_view text) {
+    return NumberTextMessage(text, DISTANCE_TOO_LONG, DISTANCE_NOT_NUMERIC);
 }
 
-std::string_view DescriptionMessage(std::string_view text) {
-    return pb::Utf8CharacterCount(text) > DESCRIPTION_LIMIT ? DESCRIPTION_TOO_LONG
-                                                            : std::string_view{};
+} // namespace
+
+std::string MinutesMessage(std::string_view text) {
+    return WithPointHint(text, MinutesTextMessage);
+}
+
+std::string SecondsMessage(std::string_view text) {
+    return WithPointHint(text, SecondsTextMessage);
+}
+
+std::string DistanceMessage(std::string_view text) {
+    return WithPointHint(text, DistanceTextMessage);
+}
+
+std::string NameMessage(std::string_view text) {
+    return std::string(pb::Utf8CharacterCount(text) > NAME_LIMIT ? NAME_TOO_LONG : "");
+}
+
+std::string DescriptionMessage(std::string_view text) {
+    return std::string(pb::Utf8CharacterCount(text) > DESCRIPTION_LIMIT ? DESCRIPTION_TOO_LONG
+                                                                        : "");
 }
 
 // Two ':' make the text days:hours:minutes, one hours:minutes, none minutes; each ':' moves on
@@ -94,6 +122,17 @@ double DurationSeconds(std::string_view minutesText, std::string_view secondsTex
 double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
     const double miles = LeadingNumber(distanceText);
     return unit == DistanceEntryUnit::Kilometres ? miles * MilesPerKilometre : miles;
+}
+
+std::string RunRefusal(double seconds, double miles) {
+    const std::optional<RunFiguresFault> fault = CheckRunFigures(seconds, miles);
+    if (!fault) {
+        return {};
+    }
+    if (*fault == RunFiguresFault::NoTimeNorDistance) {
+        return std::string(NO_TIME_NOR_DISTANCE);
+    }
+    return "This run cannot be saved: " + std::string(RunFiguresFaultText(*fault)) + ".";
 }
 
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,

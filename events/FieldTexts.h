@@ -5,6 +5,7 @@
 
 #include "calendar/DistanceUnits.h"
 #include "store/Records.h"
+#include "store/RunBounds.h"
 
 #include <cstdint>
 #include <string>
@@ -22,12 +23,15 @@ inline constexpr std::string_view DESCRIPTION_TOO_LONG =
     "Description cannot exceed 250 characters.";
 
 // The message a field's text earns; empty when the text is acceptable. Lengths count characters,
-// not bytes, and every character counts, blanks, points and ':' included.
-std::string_view MinutesMessage(std::string_view text);
-std::string_view SecondsMessage(std::string_view text);
-std::string_view DistanceMessage(std::string_view text);
-std::string_view NameMessage(std::string_view text);
-std::string_view DescriptionMessage(std::string_view text);
+// not bytes, and every character counts, blanks, points and ':' included. A number written with
+// a decimal comma, which the field would take with a point, is told how: "Use a point: 4.5".
+std::string MinutesMessage(std::string_view text);
+std::string SecondsMessage(std::string_view text);
+std::string DistanceMessage(std::string_view text);
+std::string NameMessage(std::string_view text);
+std::string DescriptionMessage(std::string_view text);
+
+inline constexpr std::string_view USE_A_POINT = "Use a point: ";
 
 enum class DistanceEntryUnit { Miles, Kilometres };
 
@@ -47,6 +51,14 @@ struct EventEntryTexts {
     std::string description;
     DistanceEntryUnit unit = DistanceEntryUnit::Miles;
 };
+
+inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
+    "Type the time or the distance of the run.";
+
+// Why Accept and Update refuse a run of these seconds and miles, said in the banner's place:
+// NO_TIME_NOR_DISTANCE for a run of neither, "This run cannot be saved: the time is over 7
+// days." for one out of the bounds of a run; empty when the run can be stored.
+std::string RunRefusal(double seconds, double miles);
 
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
 // the texts.

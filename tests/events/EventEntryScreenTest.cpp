@@ -63,15 +63,75 @@ TEST_P(EventSaveTest, AcceptStoresTheConvertedEventAndItsLastRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, EventSaveTest,
-    ::testing::Values(SaveCase{"AllEmpty", "", "", "", false, 0.0, 0.0},
-                      SaveCase{"HoursMinutesAndSeconds", "1:30", "15", "3", false, 5415.0, 3.0},
+    ::testing::Values(SaveCase{"HoursMinutesAndSeconds", "1:30", "15", "3", false, 5415.0, 3.0},
                       SaveCase{"DaysHoursMinutes", "1:00:05", "7", "", false, 86707.0, 0.0},
-                      SaveCase{"FractionOfMinutes", "90.5", "", "26.2", false, 5430.0, 26.2},
+                      SaveCase{"FractionOfMinutes", "90.5", "", "13.1", false, 5430.0, 13.1},
+                      SaveCase{"DistanceAlone", "", "", "3", false, 0.0, 3.0},
                       SaveCase{"StopsAtTheBlank", "1 5", "", "", false, 60.0, 0.0},
-                      SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365},
-                      SaveCase{"TenDigitsOfMinutes", "9999999999", "59", "", false, 599999999999.0,
-                               0.0}),
+                      SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::string minutes;
+    std::string distance;
+    std::string reason;
+};
+
+class RunRefusalTest : public EventScreenTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Fields that pass their checks can still make no run, or none a runner can have run: said in
+// the banner's place, nothing stored, the texts kept.
+TEST_P(RunRefusalTest, AcceptRefusesARunOutOfBoundsInPlainWords) {
+    OpenEventEntry();
+    const RefusalCase& c = GetParam();
+    SetField(PBKDLG03_MINUTES, c.minutes);
+    SetField(PBKDLG03_DISTANCE, c.distance);
+    driver.ClearRecording();
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+    EXPECT_FALSE(HasAnyEvent());
+    const auto said = driver.RecordingOf(ActiveScreen).FindText(c.reason);
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(
+        driver.RecordingOf(ActiveScreen).Texts());
+    EXPECT_EQ(said[0]->points.at(0), (pb::Point{8, 300}));
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), c.minutes);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_DISTANCE), c.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RunRefusalTest,
+    ::testing::Values(
+        RefusalCase{"EveryFieldEmpty", "", "", "Type the time or the distance of the run."},
+        RefusalCase{"ZerosTyped", "0", "0.0", "Type the time or the distance of the run."},
+        RefusalCase{"OverAWeek", "7:00:01", "",
+                    "This run cannot be saved: the time is over 7 days."},
+        RefusalCase{"OverAThousandMiles", "", "1000.1",
+                    "This run cannot be saved: the distance is over 1,000 miles."},
+        RefusalCase{"UnderAThousandthOfAMile", "30", "0.0009",
+                    "This run cannot be saved: the distance is under 0.001 mile."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Once every field is right again the banner goes, and what lay under it is drawn again.
+TEST_F(EventEntryTest, TheBannerIsClearedOnceEveryFieldIsValidAgain) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "4x");
+    SetField(PBKDLG03_DISTANCE, "4y");
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(driver.RecordingOf(ActiveScreen).FindText(INVALID_INPUT_BANNER).size(), 1u);
+    const auto redPixels = [this] {
+        const pb::Surface* frame = driver.Frame(MainWindow);
+        const uint32_t red = pb::Surface::Pack(pb::Rgb{255, 0, 0});
+        return frame == nullptr ? 0 : std::ranges::count(frame->Pixels(), red);
+    };
+    SetField(PBKDLG03_MINUTES, "45");
+    SetField(PBKDLG03_DISTANCE, "4");
+    EXPECT_EQ(redPixels(), 0) << "a message or the banner still stands";
+    SetField(PBKDLG03_DISTANCE, "4z");
+    Press(pb::VK_RETURN);
+    SetField(PBKDLG03_DISTANCE, "4");
+    EXPECT_EQ(redPixels(), 0);
+}
 
 TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     OpenEventEntry();

@@ -165,6 +165,50 @@ TEST_F(EventUpdateTest, UpdateWithInvalidFieldsShowsTheWholeBannerAndFocusesTheF
     EXPECT_EQ(Stored(run)->seconds, 1800.0);
 }
 
+TEST_F(EventUpdateTest, NoMessageOfTheUpdateScreenLiesUnderAControl) {
+    OpenUpdateScreen(StoreRun(124, 4, 18, 1800.0, 3.0));
+    ExpectMessagesClearOfControls(
+        {{PBKDLG10_MINUTES, "1:2:3:4", MINUTES_BAD_FORMAT},
+         {PBKDLG10_SECONDS, "x", SECONDS_NOT_NUMERIC},
+         {PBKDLG10_NAME, "Park loop!!", NAME_TOO_LONG},
+         {PBKDLG10_DISTANCE, "x", DISTANCE_NOT_NUMERIC},
+         {PBKDLG10_DESCRIPTION, std::string(251, 'd'), DESCRIPTION_TOO_LONG}});
+}
+
+// Earlier imports could store a route of up to 14 characters and a description of up to 255:
+// shown whole, and written back as they were when the runner leaves them alone; once edited,
+// they are held to the screen's limits.
+TEST_F(EventUpdateTest, LongerStoredTextsAreShownWholeAndKeptUntilEdited) {
+    const std::string route = "Riverside 14c";
+    const std::string description = std::string(254, 'd') + "\u00e9";
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0, route, description);
+    OpenUpdateScreen(run);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), route);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DESCRIPTION), description);
+    EXPECT_EQ(NameValid, FIELD_VALID);
+    EXPECT_EQ(DescriptionValid, FIELD_VALID);
+    EXPECT_TRUE(driver.RecordingOf(ActiveScreen).FindText(NAME_TOO_LONG).empty());
+    SetField(PBKDLG10_MINUTES, "31");
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->seconds, 1860.0);
+    EXPECT_EQ(stored->route, route);
+    EXPECT_EQ(stored->description, description);
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_NAME, route + "d");
+    EXPECT_EQ(NameValid, FIELD_INVALID);
+    SetField(PBKDLG10_NAME, route);
+    EXPECT_EQ(NameValid, FIELD_VALID) << "the stored text, typed back, is as it was";
+    SetField(PBKDLG10_DESCRIPTION, description + "x");
+    EXPECT_EQ(DescriptionValid, FIELD_INVALID);
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+}
+
 TEST_F(EventUpdateTest, DeleteRemovesTheRunWhateverTheFieldsHoldAndTheListShowsIt) {
     const EventRecord kept = StoreRun(124, 4, 3, 1200.0, 2.0);
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
