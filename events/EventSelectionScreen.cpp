@@ -8,17 +8,34 @@
 #include "events/DateSelectionScreen.h"
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/controls/TextLayout.h"
 #include "resources/PBKDLG09.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int32_t DISTANCE_DIGITS = 11;
-constexpr std::array<int32_t, 2> LIST_TAB_STOPS = {2, 3};
+
+// The widest texts each column can hold: a distance of eleven significant digits, in exponent
+// form below a tenth of a mile, and a time of up to a week with tenths of a second. Eights are
+// as wide as any digit.
+constexpr std::array<std::string_view, 3> WIDEST_DISTANCES = {
+    "8.8888888888e-002 mile", "0.88888888888 mile", "888.88888888 miles"};
+constexpr std::string_view WIDEST_TIME = "8:88:88:88.8 minutes";
+constexpr std::string_view WIDEST_DAY = " 30, 8888";
+constexpr std::string_view COLUMN_GAP = "   ";
+// The list's sunken edge and the margins of its lines, both sides together.
+constexpr int32_t LIST_EDGES = 8;
+constexpr int32_t SMALLEST_LIST_POINTS = 6;
 
 // The day, week and number of each listed line's event, by line: the list is not sorted, so a
 // line's index is its event's place here. As many as the month has events.
@@ -54,13 +71,65 @@ void AddMonthsEvents(pb::WindowId list) {
     }
 }
 
+// Where the distance and the time columns start, in pixels of the list's lines, and where the
+// widest line ends.
+struct ListColumns {
+    int32_t distance = 0;
+    int32_t time = 0;
+    int32_t end = 0;
+};
+
+ListColumns ColumnsIn(const pb::TextMeasure& measure) {
+    int32_t date = 0;
+    for (const std::string_view month : MonthNames) {
+        date = std::max(date, measure.Width(std::string(month) + std::string(WIDEST_DAY)));
+    }
+    int32_t distance = 0;
+    for (const std::string_view text : WIDEST_DISTANCES) {
+        distance = std::max(distance, measure.Width(text));
+    }
+    const int32_t gap = measure.Width(COLUMN_GAP);
+    ListColumns columns;
+    columns.distance = date + gap;
+    columns.time = columns.distance + distance + gap;
+    columns.end = columns.time + measure.Width(WIDEST_TIME);
+    return columns;
+}
+
+// The screen's font at the largest size at which the widest line fits beside the vertical scroll
+// bar, so no column is pushed out of the list; the tab stops then start each column where the
+// widest text of the one before ends, so every line's columns stand under each other.
+void FitListToItsLines(pb::WindowId list) {
+    const pb::DialogTemplate& screen = PBKDLG09_DIALOG();
+    const int32_t room =
+        pb::GetClientRect(list).value_or(pb::Rect{}).Width() - pb::SCROLL_BAR_SIZE - LIST_EDGES;
+    std::optional<pb::Font> chosen;
+    for (int32_t points = screen.fontPoints; points >= SMALLEST_LIST_POINTS; --points) {
+        pb::PlatformResult<pb::Font> font = pb::DialogFont(screen.fontName, points);
+        if (!font) {
+            continue;
+        }
+        chosen = font.Value();
+        if (ColumnsIn(pb::TextMeasure(*chosen)).end <= room) {
+            break;
+        }
+    }
+    if (chosen) {
+        pb::SetWindowFont(list, *chosen);
+    }
+    const ListColumns columns = ColumnsIn(pb::TextMeasure(pb::GetWindowFont(list)));
+    const std::array<int32_t, 2> stops = {pb::DialogUnitsCoveringX(columns.distance),
+                                          pb::DialogUnitsCoveringX(columns.time)};
+    pb::ListBoxSetTabStops(list, stops);
+}
+
 // Hidden while it fills, so the box is drawn once.
 void LoadList(pb::WindowId dialog) {
     LineKeys.clear();
     const pb::WindowId list = EventList(dialog);
     pb::ShowWindow(list, pb::ShowCommand::Hide);
     pb::ListBoxResetContent(list);
-    pb::ListBoxSetTabStops(list, LIST_TAB_STOPS);
+    FitListToItsLines(list);
     AddMonthsEvents(list);
     const bool hasEvents = !LineKeys.empty();
     if (!hasEvents) {
