@@ -135,19 +135,23 @@ EventSaveResult SaveEvent(EventRecord& event) {
         inserted != 0) {
         return {.event = inserted};
     }
+    return {.lastRun = KeepAsLastRun(event.seconds, event.miles)};
+}
+
+int32_t KeepAsLastRun(double seconds, double miles) {
     LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
     if (const int32_t found = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun);
         found != 0) {
-        return {.lastRun = found};
+        return found;
     }
-    lastRun.distances[LAST_RUN_SECONDS_STEP] = event.seconds;
-    lastRun.distances[LAST_RUN_MILES_STEP] = event.miles;
+    lastRun.distances[LAST_RUN_SECONDS_STEP] = seconds;
+    lastRun.distances[LAST_RUN_MILES_STEP] = miles;
     const int32_t written = StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
     if (written == 0) {
-        LastRunSeconds = event.seconds;
-        LastRunMiles = event.miles;
+        LastRunSeconds = seconds;
+        LastRunMiles = miles;
     }
-    return {.lastRun = written};
+    return written;
 }
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,

@@ -5,6 +5,7 @@
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "shell/ScreenText.h"
+#include "store/RunBounds.h"
 
 #include <algorithm>
 #include <array>
@@ -224,6 +225,17 @@ int32_t ValidateDescription(pb::WindowId screen, int32_t fieldId) {
 
 int32_t ShowInvalidInputBanner(pb::WindowId screen) {
     return ShowBanner(screen, BANNER_AT, INVALID_INPUT_BANNER);
+}
+
+std::string RunRefusal(double seconds, double miles) {
+    const std::optional<RunFiguresFault> fault = CheckRunFigures(seconds, miles);
+    if (!fault) {
+        return {};
+    }
+    if (*fault == RunFiguresFault::NoTimeNorDistance) {
+        return std::string(NO_TIME_NOR_DISTANCE);
+    }
+    return "This run cannot be saved: " + std::string(RunFiguresFaultText(*fault)) + ".";
 }
 
 int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason) {

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr int32_t FIELD_VALID = 1;
@@ -44,6 +45,14 @@ inline constexpr std::string_view INVALID_INPUT_BANNER =
 // Draws the banner white on red under the entry screen's fields and answers 1. It stays until
 // every field is valid again (or the screen goes); the focus does not move.
 int32_t ShowInvalidInputBanner(pb::WindowId screen);
+
+inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
+    "Type the time or the distance of the run.";
+
+// Why Accept and Update refuse a run of these seconds and miles, said in the banner's place:
+// NO_TIME_NOR_DISTANCE for a run of neither, "This run cannot be saved: the time is over 7
+// days." for one out of the bounds of a run; empty when the run can be stored.
+std::string RunRefusal(double seconds, double miles);
 
 // Why Accept or Update refused a run whose fields are all valid (RunRefusal), drawn in the
 // banner's place and cleared as the banner is.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
 
 namespace {
 
@@ -122,17 +121,6 @@ double DurationSeconds(std::string_view minutesText, std::string_view secondsTex
 double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit) {
     const double miles = LeadingNumber(distanceText);
     return unit == DistanceEntryUnit::Kilometres ? miles * MilesPerKilometre : miles;
-}
-
-std::string RunRefusal(double seconds, double miles) {
-    const std::optional<RunFiguresFault> fault = CheckRunFigures(seconds, miles);
-    if (!fault) {
-        return {};
-    }
-    if (*fault == RunFiguresFault::NoTimeNorDistance) {
-        return std::string(NO_TIME_NOR_DISTANCE);
-    }
-    return "This run cannot be saved: " + std::string(RunFiguresFaultText(*fault)) + ".";
 }
 
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,

@@ -5,7 +5,6 @@
 
 #include "calendar/DistanceUnits.h"
 #include "store/Records.h"
-#include "store/RunBounds.h"
 
 #include <cstdint>
 #include <string>
@@ -51,14 +50,6 @@ struct EventEntryTexts {
     std::string description;
     DistanceEntryUnit unit = DistanceEntryUnit::Miles;
 };
-
-inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
-    "Type the time or the distance of the run.";
-
-// Why Accept and Update refuse a run of these seconds and miles, said in the banner's place:
-// NO_TIME_NOR_DISTANCE for a run of neither, "This run cannot be saved: the time is over 7
-// days." for one out of the bounds of a run; empty when the run can be stored.
-std::string RunRefusal(double seconds, double miles);
 
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
 // the texts.

@@ -27,6 +27,13 @@ constexpr std::array<RecordType, SUMMARY_LINE_COUNT> LINE_TYPES = {
 // Whole-window pixels of the main window.
 constexpr pb::Point TITLE_AT{182, 30};
 constexpr pb::Point NOTHING_FOUND_AT{182, 80};
+// Between the title and the heading band.
+constexpr pb::Point NOTE_AT{182, 52};
+const TextStyle NOTE_STYLE{.font = std::nullopt,
+                           .textColor = pb::BLACK,
+                           .backgroundColor = pb::WHITE,
+                           .backgroundMode = pb::BackgroundMode::Opaque,
+                           .align = {}};
 constexpr int32_t LABEL_RIGHT = 170;
 constexpr int32_t FIRST_LABEL_BOTTOM = 125;
 constexpr int32_t FIRST_FIGURE_BOTTOM = 128;
@@ -183,6 +190,9 @@ int32_t DrawSummary(const SummaryLines& summary) {
     pb::DeviceContext& dc = window->Dc();
     pb::DeviceContextSaver saver(dc);
     DrawTitle(dc);
+    if (!SummaryNote.empty()) {
+        DrawScreenText(dc, NOTE_STYLE, NOTE_AT, SummaryNote);
+    }
     if (summary.lifetimeResult != 0) {
         DrawNothingFound(dc);
         return summary.lifetimeResult;
@@ -210,6 +220,7 @@ void Open(pb::WindowId dialog) {
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     switch (command) {
     case COMMAND_CLOSE:
+        SummaryNote.clear();
         LeaveScreen(dialog, SCREEN_MAIN_MENU);
         break;
     case COMMAND_REPAINT:
@@ -230,10 +241,12 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     case PBKDLG04_GRAPH:
         GraphWanted = StatisticsView::Graph;
+        SummaryNote.clear();
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     case PBKDLG04_REPORT:
         GraphWanted = StatisticsView::Report;
+        SummaryNote.clear();
         LeaveScreen(dialog, SCREEN_STATISTICS_TYPE);
         break;
     default:
@@ -242,6 +255,8 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
 }
 
 } // namespace
+
+std::string SummaryNote;
 
 SummaryLines GatherSummaryLines() {
     SummaryLines summary;

@@ -34,6 +34,10 @@ struct SummaryLines {
     int32_t readFailure = 0;
 };
 
+// A line the summary shows under its title, for the screen that opened it to say what it did
+// ("The run of May  3, 2024 was deleted."); cleared when the summary is left.
+extern std::string SummaryNote;
+
 // The six lines for the working date as it stands: the last run from memory, the periods from
 // their total rows. A missing total leaves its line not found.
 SummaryLines GatherSummaryLines();

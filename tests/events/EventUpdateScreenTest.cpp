@@ -1,14 +1,18 @@
 #include "events/EventUpdateScreen.h"
 
 #include "calendar/NumberText.h"
+#include "limits/Limits.h"
 #include "resources/PBKDLG01.h"
+#include "resources/PBKDLG04.h"
 #include "shell/NotSavedMessage.h"
 #include "tests/events/MaintenanceFixture.h"
 #include "tests/support/FileFaults.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eventtest {
@@ -66,7 +70,7 @@ TEST_P(PrefillTest, OpensWithAcceptedTextsAndUpdateUnchangedGivesBackTheStoredVa
     EXPECT_NEAR(LeadingNumber(c.distanceText), c.miles, 1e-8 * c.miles);
 
     Press(pb::VK_RETURN);
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
     const std::optional<EventRecord> stored = Stored(run);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->seconds, c.seconds);
@@ -190,7 +194,7 @@ TEST_F(EventUpdateTest, LongerStoredTextsAreShownWholeAndKeptUntilEdited) {
     EXPECT_TRUE(driver.RecordingOf(ActiveScreen).FindText(NAME_TOO_LONG).empty());
     SetField(PBKDLG10_MINUTES, "31");
     Press(pb::VK_RETURN);
-    ASSERT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    ASSERT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
     std::optional<EventRecord> stored = Stored(run);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->seconds, 1860.0);
@@ -214,15 +218,86 @@ TEST_F(EventUpdateTest, DeleteRemovesTheRunWhateverTheFieldsHoldAndTheListShowsI
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     OpenUpdateScreen(run);
     SetField(PBKDLG10_MINUTES, "not a time");
+    AnswerMessageBoxes();
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
     driver.RunUntilIdle();
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0],
+              "Delete: Delete the run of May 18, 2024: 3 miles in 30:00 minutes? Yes No ");
+    // The summary follows, saying what was done.
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_GE(TimesDrawn("The run of May 18, 2024 was deleted."), 1u);
     EXPECT_FALSE(Stored(run).has_value());
     EXPECT_TRUE(Stored(kept).has_value());
     EXPECT_TRUE(TotalsAreRight());
     Press(pb::VK_ESCAPE);
     OpenEventSelection(124, 4);
     EXPECT_EQ(ListLines(), std::vector<std::string>{"May  3, 2024\t2 miles\t20:00 minutes"});
+}
+
+// No (the default of Enter is Yes) and Escape both keep the run and the screen as they were.
+TEST_F(EventUpdateTest, DeleteAnsweredNoKeepsTheRun) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_NAME, "Hills");
+    for (const auto& answer : {std::function<void(pb::WindowId)>{[this](pb::WindowId box) {
+                                   driver.ClickControl(box, pb::IDNO);
+                               }},
+                               std::function<void(pb::WindowId)>{
+                                   [this](pb::WindowId) { driver.PressKey(pb::VK_ESCAPE); }}}) {
+        int32_t asked = 0;
+        driver.SetIdleHook([&] {
+            ++asked;
+            answer(pb::GetParent(pb::GetFocus()));
+        });
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+        driver.RunUntilIdle();
+        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+        EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "Hills");
+        EXPECT_TRUE(Stored(run).has_value());
+    }
+}
+
+// The summary's Last Run names a run by its seconds and miles: deleting that run makes it the
+// latest run left, or none, and changing it changes it.
+TEST_F(EventUpdateTest, TheLastRunFollowsTheRunItNames) {
+    const auto lastRunRow = [this] {
+        LimitsRecord row{.type = LIMITS_PACE_ROW};
+        EXPECT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, row), 0);
+        return std::pair{row.distances[LAST_RUN_SECONDS_STEP], row.distances[LAST_RUN_MILES_STEP]};
+    };
+    const EventRecord older = StoreRun(123, 10, 2, 1500.0, 2.5);
+    const EventRecord latest = StoreRun(124, 4, 18, 1800.0, 3.0);
+    const EventRecord named = StoreRun(124, 1, 7, 2400.0, 4.0);
+    ASSERT_EQ(KeepAsLastRun(named.seconds, named.miles), 0);
+    AnswerMessageBoxes();
+
+    OpenUpdateScreen(named);
+    SetField(PBKDLG10_MINUTES, "41");
+    Press(pb::VK_RETURN);
+    EXPECT_EQ(lastRunRow(), (std::pair{2460.0, 4.0}));
+    EXPECT_EQ(LastRunSeconds, 2460.0);
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(named);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{latest.seconds, latest.miles}));
+
+    // A run that is not the last run leaves it alone.
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(older);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{latest.seconds, latest.miles}));
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(latest);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(LastRunMiles, 0.0);
 }
 
 TEST_F(EventUpdateTest, CancelChangesNothingAndHelpAsksForItsHelp) {
@@ -252,15 +327,16 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     driver.RunUntilIdle();
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
     driver.RunUntilIdle();
-    ASSERT_EQ(messageBoxes.size(), 2u);
+    ASSERT_EQ(messageBoxes.size(), 3u);
+    EXPECT_NE(messageBoxes[1].find("Delete the run of"), std::string::npos) << messageBoxes[1];
     EXPECT_NE(
         messageBoxes[0].find("The change to this run was not saved because the table is not open."),
         std::string::npos)
         << messageBoxes[0];
     EXPECT_NE(messageBoxes[0].find("what you typed is still on the screen"), std::string::npos);
-    EXPECT_NE(messageBoxes[1].find("This run was not deleted because the table is not open."),
+    EXPECT_NE(messageBoxes[2].find("This run was not deleted because the table is not open."),
               std::string::npos)
-        << messageBoxes[1];
+        << messageBoxes[2];
     ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_MINUTES), "45");
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "Hills");
@@ -270,10 +346,11 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     EXPECT_EQ(Stored(run)->seconds, 1800.0);
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
     driver.RunUntilIdle();
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_GE(TimesDrawn("The change to the run of May 18, 2024 was saved."), 1u);
     EXPECT_EQ(Stored(run)->seconds, 2700.0);
     EXPECT_EQ(Stored(run)->route, "Hills");
-    EXPECT_EQ(messageBoxes.size(), 2u);
+    EXPECT_EQ(messageBoxes.size(), 3u);
     EXPECT_TRUE(TotalsAreRight());
 }
 
