@@ -62,10 +62,13 @@ void Accept(pb::WindowId dialog) {
         ShowInvalidInputBanner(dialog);
         return;
     }
-    const EventRecord typed =
-        EventFromTexts(ReadEventTexts(dialog, FIELDS), WorkYear, WorkMonth, WorkDay);
+    const EventEntryTexts texts = ReadEventTexts(dialog, FIELDS);
+    const EventRecord typed = EventFromTexts(texts, WorkYear, WorkMonth, WorkDay);
     if (const std::string refusal = RunRefusal(typed.seconds, typed.miles); !refusal.empty()) {
         ShowRunRefusal(dialog, refusal);
+        return;
+    }
+    if (!IsRunLikelyOrConfirmed(dialog, texts, typed.seconds, typed.miles)) {
         return;
     }
     EventBuffer = typed;

@@ -177,10 +177,16 @@ void Update(pb::WindowId dialog) {
         ShowUpdateInvalidInputBanner(dialog, FIELDS);
         return;
     }
-    const EventRecord changed =
-        UpdatedEvent(OpenedEvent, OpenedTexts, ReadEventTexts(dialog, FIELDS));
+    const EventEntryTexts texts = ReadEventTexts(dialog, FIELDS);
+    const EventRecord changed = UpdatedEvent(OpenedEvent, OpenedTexts, texts);
     if (const std::string refusal = RunRefusal(changed.seconds, changed.miles); !refusal.empty()) {
         ShowRunRefusal(dialog, refusal);
+        return;
+    }
+    // A run kept as it was stored is not asked about again.
+    const bool isFigureChanged =
+        changed.seconds != OpenedEvent.seconds || changed.miles != OpenedEvent.miles;
+    if (isFigureChanged && !IsRunLikelyOrConfirmed(dialog, texts, changed.seconds, changed.miles)) {
         return;
     }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {

@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "platform/Dialog.h"
+#include "platform/MessageBox.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "shell/ScreenText.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +49,7 @@ constexpr MessagePlace DESCRIPTION_PLACE{Field::Description, {135, 215}, 70, DES
 constexpr std::array<const MessagePlace*, FIELD_COUNT> PLACES = {
     &MINUTES_PLACE, &SECONDS_PLACE, &NAME_PLACE, &DISTANCE_PLACE, &DESCRIPTION_PLACE};
 constexpr pb::Point BANNER_AT{8, 300};
+constexpr std::string_view UNLIKELY_RUN_CAPTION = "Check the run";
 
 // What stands on the open screen: each field's message (empty when none) and the banner. Clearing
 // one strip can cut into a neighbour's message or the banner, so they are drawn again after it.
@@ -236,6 +239,23 @@ std::string RunRefusal(double seconds, double miles) {
         return std::string(NO_TIME_NOR_DISTANCE);
     }
     return "This run cannot be saved: " + std::string(RunFiguresFaultText(*fault)) + ".";
+}
+
+bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, double seconds,
+                            double miles) {
+    const std::optional<std::string> question = UnlikelyRunQuestion(texts, seconds, miles);
+    if (!question) {
+        return true;
+    }
+    const pb::PlatformResult<int32_t> answer =
+        pb::AskYesNo(screen, *question, UNLIKELY_RUN_CAPTION, pb::DefaultAnswer::No);
+    if (!answer) {
+        std::cerr << "pacebook: the run was not saved, as this question could not be shown ("
+                  << answer.Error().message << "):\n"
+                  << *question << "\n";
+        return false;
+    }
+    return answer.Value() == pb::IDYES;
 }
 
 int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason) {

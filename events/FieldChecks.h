@@ -54,6 +54,12 @@ inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
 // days." for one out of the bounds of a run; empty when the run can be stored.
 std::string RunRefusal(double seconds, double miles);
 
+// True for a likely run, or when the runner answers Yes to UnlikelyRunQuestion in a message box
+// whose default is No. A question that cannot be shown answers No and says why on standard
+// error, so nothing unlikely is stored unseen.
+bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, double seconds,
+                            double miles);
+
 // Why Accept or Update refused a run whose fields are all valid (RunRefusal), drawn in the
 // banner's place and cleared as the banner is.
 int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason);

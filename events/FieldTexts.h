@@ -7,6 +7,7 @@
 #include "store/Records.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,20 @@ struct EventEntryTexts {
     std::string description;
     DistanceEntryUnit unit = DistanceEntryUnit::Miles;
 };
+
+// A pace faster than this, or slower than the other, is no run a runner is likely to have run,
+// and neither is a time over a day: Accept and Update ask before storing such a run.
+inline constexpr double FASTEST_LIKELY_PACE = 3.5 * 60;  // seconds a mile
+inline constexpr double SLOWEST_LIKELY_PACE = 60.0 * 60; // seconds a mile
+inline constexpr double LONGEST_LIKELY_SECONDS = 24.0 * 3600;
+
+// The question asked before storing an unlikely run of these texts (a time and a distance, both
+// above 0), or none for a likely one or one without a time or a distance:
+//   "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 3.1 miles, 14:38:42.8 a mile.
+//    For 45 minutes 30 seconds, type 45 in Minutes and 30 in Seconds.
+//    Save it as it is?"
+std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, double seconds,
+                                               double miles);
 
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
 // the texts.

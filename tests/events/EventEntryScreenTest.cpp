@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,54 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"StopsAtTheBlank", "1 5", "", "", false, 60.0, 0.0},
                       SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(UnlikelyRunQuestionTest, AsksOnlyAboutRunsOfAnUnlikelyPaceOrOverADay) {
+    const auto ask = [](std::string minutes, std::string seconds, double miles) {
+        EventEntryTexts texts;
+        texts.minutes = minutes;
+        texts.seconds = seconds;
+        return UnlikelyRunQuestion(texts, DurationSeconds(minutes, seconds), miles);
+    };
+    EXPECT_EQ(ask("45:30", "", 5 * MilesPerKilometre),
+              "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 3.1068181818 miles, "
+              "14:38:42.8 a mile.\nFor 45 minutes 30 seconds, type 45 in Minutes and 30 in "
+              "Seconds.\nSave it as it is?");
+    EXPECT_EQ(ask("3", "", 1.0), "This run is 3:00 for 1 mile, 3:00 a mile.\nSave it as it is?");
+    EXPECT_EQ(ask("1:01", "", 1.0),
+              "1:01 in Minutes is 1 hour 1 minute: 1:01:00 for 1 mile, 1:01:00 a mile.\nFor 1 "
+              "minute 1 second, type 1 in Minutes and 1 in Seconds.\nSave it as it is?");
+    EXPECT_EQ(ask("1:00:30", "", 100.0),
+              "1:00:30 in Minutes is 1 day 0 hours 30 minutes: 1:00:30:00 for 100 miles, "
+              "14:42 a mile.\nSave it as it is?");
+    // Inside the likely paces and a day, or without a time or a distance: nothing to ask.
+    for (const auto& [minutes, seconds, miles] :
+         {std::tuple{"3", "30", 1.0}, std::tuple{"60", "", 1.0}, std::tuple{"45:30", "", 0.0},
+          std::tuple{"", "", 3.0}, std::tuple{"24:00", "", 24.0}, std::tuple{"1:30", "", 13.1}}) {
+        EXPECT_EQ(ask(minutes, seconds, miles), std::nullopt) << minutes << " " << miles;
+    }
+}
+
+// The watch's 45:30 is asked about; No (Enter) keeps the fields as typed, Yes stores the run.
+TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45:30");
+    SetField(PBKDLG03_DISTANCE, "5");
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_TRUE(messageBoxes[0].starts_with("Check the run: 45:30 in Minutes is 45 hours 30 "
+                                            "minutes"))
+        << messageBoxes[0];
+    ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), "45:30");
+
+    driver.SetIdleHook([this] { driver.ClickControl(pb::GetParent(pb::GetFocus()), pb::IDYES); });
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->seconds, 163800.0);
+}
 
 struct RefusalCase {
     const char* name;

@@ -359,7 +359,7 @@ TEST_F(EventUpdateTest, AnUpdateThatFindsATotalMissingChangesNothingAndSaysWhy) 
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     DeleteTotalsByHand(RecordType::YearTotal);
     OpenUpdateScreen(run);
-    SetField(PBKDLG10_MINUTES, "33:20");
+    SetField(PBKDLG10_MINUTES, "1:20");
     SetField(PBKDLG10_DISTANCE, "3.5");
     AnswerMessageBoxes();
     Press(pb::VK_RETURN);
