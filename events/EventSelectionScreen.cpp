@@ -13,6 +13,7 @@
 #include "resources/PBKDLG09.h"
 #include "shell/ScreenProtocol.h"
 #include "shell/ScreenState.h"
+#include "stats/StatisticsPage.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int32_t DISTANCE_DIGITS = 11;
+// Posted to the screen itself when the month could not be read to its end.
+constexpr int32_t COMMAND_MONTH_NOT_READ = 905;
 
 // The widest texts each column can hold: a distance of eleven significant digits, in exponent
 // form below a tenth of a mile, and a time of up to a week with tenths of a second. Eights are
@@ -57,7 +60,8 @@ bool IsEventOfChosenMonth(const EventRecord& row) {
 // Events sort before every total and, within a month, by week, day and number, so the month's
 // events follow the key of its first day one after the other; the first row that is not one of
 // them ends the list.
-void AddMonthsEvents(pb::WindowId list) {
+// Answers the result of the read that ended the list.
+int32_t AddMonthsEvents(pb::WindowId list) {
     EventBuffer = {};
     EventBuffer.type = RecordType::Event;
     EventBuffer.year = ChosenYear;
@@ -69,6 +73,7 @@ void AddMonthsEvents(pb::WindowId list) {
         pb::ListBoxAddString(list, EventListLine(EventBuffer));
         read = StoreCommand(EVENT_TABLE, STORE_NEXT, Store, EventBuffer);
     }
+    return read;
 }
 
 // Where the distance and the time columns start, in pixels of the list's lines, and where the
@@ -130,7 +135,7 @@ void LoadList(pb::WindowId dialog) {
     pb::ShowWindow(list, pb::ShowCommand::Hide);
     pb::ListBoxResetContent(list);
     FitListToItsLines(list);
-    AddMonthsEvents(list);
+    const int32_t ended = AddMonthsEvents(list);
     const bool hasEvents = !LineKeys.empty();
     if (!hasEvents) {
         pb::ListBoxAddString(list, NoEventsLine(ChosenYear, ChosenMonth));
@@ -143,6 +148,11 @@ void LoadList(pb::WindowId dialog) {
         // this returns.
         const pb::WindowId cancel = pb::GetDialogItem(dialog, PBKDLG09_CANCEL);
         pb::PostMessage(cancel, pb::WM_SETFOCUS, cancel, 0);
+    }
+    // A damaged or locked log ends the list early: said once the list is shown, as the graph
+    // and the report say it.
+    if (IsStoreReadFailure(ended)) {
+        pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_MONTH_NOT_READ, ended);
     }
 }
 
@@ -205,6 +215,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     case PBKDLG09_PRIOR_MONTH:
         PriorMonth(dialog);
+        break;
+    case COMMAND_MONTH_NOT_READ:
+        SayPageNotRead(dialog, static_cast<int32_t>(lParam));
         break;
     default:
         break;

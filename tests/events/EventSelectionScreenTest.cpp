@@ -86,6 +86,33 @@ TEST_F(EventSelectionTest, TheThreeColumnsLineUpAndStayInsideTheList) {
     EXPECT_LT(columnStarts[1].front(), columnStarts[2].front());
 }
 
+using DamagedSelectionTest = EventScreenTest;
+
+// A log damaged under some month's runs: the months are read as far as they can be, and each
+// that could not be read to its end is said, as the graph and the report say it.
+TEST_F(DamagedSelectionTest, AMonthThatCannotBeReadToItsEndIsSaid) {
+    ASSERT_NO_FATAL_FAILURE(MakeDamagedLog());
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    Press(pb::VK_ESCAPE);
+    messageBoxes.clear();
+    WorkYear = 92;
+    WorkMonth = 0;
+    PostToMain(pb::WM_COMMAND, SCREEN_EVENT_SELECTION);
+    ASSERT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
+    for (int32_t month = 1; month < 12; ++month) {
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_NEXT_MONTH));
+        driver.RunUntilIdle();
+    }
+    ASSERT_FALSE(messageBoxes.empty()) << "no month was said to be cut short";
+    for (const std::string& message : messageBoxes) {
+        EXPECT_NE(message.find("The runs could not all be read because the log is damaged."),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
+}
+
 TEST_F(EventSelectionTest, MonthStepsCrossYearEndsBothWays) {
     StoreRun(124, 11, 24, 1800.0, 3.0);
     StoreRun(125, 0, 2, 1200.0, 2.0);
