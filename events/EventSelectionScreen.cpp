@@ -28,13 +28,6 @@ constexpr int32_t DISTANCE_DIGITS = 11;
 // Posted to the screen itself when the month could not be read to its end.
 constexpr int32_t COMMAND_MONTH_NOT_READ = 905;
 
-// The widest texts each column can hold: a distance of eleven significant digits, in exponent
-// form below a tenth of a mile, and a time of up to a week with tenths of a second. Eights are
-// as wide as any digit.
-constexpr std::array<std::string_view, 3> WIDEST_DISTANCES = {
-    "8.8888888888e-002 mile", "0.88888888888 mile", "888.88888888 miles"};
-constexpr std::string_view WIDEST_TIME = "8:88:88:88.8 minutes";
-constexpr std::string_view WIDEST_DAY = " 30, 8888";
 constexpr std::string_view COLUMN_GAP = "   ";
 // The list's sunken edge and the margins of its lines, both sides together.
 constexpr int32_t LIST_EDGES = 8;
@@ -61,7 +54,7 @@ bool IsEventOfChosenMonth(const EventRecord& row) {
 // events follow the key of its first day one after the other; the first row that is not one of
 // them ends the list.
 // Answers the result of the read that ended the list.
-int32_t AddMonthsEvents(pb::WindowId list) {
+int32_t ReadMonthsEvents(std::vector<std::string>& lines) {
     EventBuffer = {};
     EventBuffer.type = RecordType::Event;
     EventBuffer.year = ChosenYear;
@@ -70,41 +63,48 @@ int32_t AddMonthsEvents(pb::WindowId list) {
     int32_t read = StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer);
     while (read == 0 && IsEventOfChosenMonth(EventBuffer)) {
         LineKeys.push_back({EventBuffer.day, EventBuffer.week, EventBuffer.number});
-        pb::ListBoxAddString(list, EventListLine(EventBuffer));
+        lines.push_back(EventListLine(EventBuffer));
         read = StoreCommand(EVENT_TABLE, STORE_NEXT, Store, EventBuffer);
     }
     return read;
 }
 
-// Where the distance and the time columns start, in pixels of the list's lines, and where the
-// widest line ends.
-struct ListColumns {
-    int32_t distance = 0;
-    int32_t time = 0;
-    int32_t end = 0;
-};
-
-ListColumns ColumnsIn(const pb::TextMeasure& measure) {
-    int32_t date = 0;
-    for (const std::string_view month : MonthNames) {
-        date = std::max(date, measure.Width(std::string(month) + std::string(WIDEST_DAY)));
+// The widest text of each column of the lines (split at their tabs), in pixels.
+std::vector<int32_t> ColumnWidths(const pb::TextMeasure& measure,
+                                  const std::vector<std::string>& lines) {
+    std::vector<int32_t> widths;
+    for (const std::string& line : lines) {
+        size_t start = 0;
+        for (size_t column = 0; start <= line.size(); ++column) {
+            const size_t end = std::min(line.find('\t', start), line.size());
+            if (column == widths.size()) {
+                widths.push_back(0);
+            }
+            widths[column] =
+                std::max(widths[column], measure.Width(line.substr(start, end - start)));
+            start = end + 1;
+        }
     }
-    int32_t distance = 0;
-    for (const std::string_view text : WIDEST_DISTANCES) {
-        distance = std::max(distance, measure.Width(text));
-    }
-    const int32_t gap = measure.Width(COLUMN_GAP);
-    ListColumns columns;
-    columns.distance = date + gap;
-    columns.time = columns.distance + distance + gap;
-    columns.end = columns.time + measure.Width(WIDEST_TIME);
-    return columns;
+    return widths;
 }
 
-// The screen's font at the largest size at which the widest line fits beside the vertical scroll
-// bar, so no column is pushed out of the list; the tab stops then start each column where the
-// widest text of the one before ends, so every line's columns stand under each other.
-void FitListToItsLines(pb::WindowId list) {
+// Where each column starts (the first at 0) and where the widest line ends.
+std::vector<int32_t> ColumnStarts(const pb::TextMeasure& measure,
+                                  const std::vector<std::string>& lines) {
+    const int32_t gap = measure.Width(COLUMN_GAP);
+    std::vector<int32_t> starts{0};
+    for (const int32_t width : ColumnWidths(measure, lines)) {
+        starts.push_back(starts.back() + width + gap);
+    }
+    starts.back() -= gap;
+    return starts;
+}
+
+// The screen's font at the largest size at which the widest of the lines fits beside the
+// vertical scroll bar, so no column is pushed out of the list; the tab stops then start each
+// column where the widest text of the one before it ends, so the columns of every line stand
+// under each other.
+void FitListToItsLines(pb::WindowId list, const std::vector<std::string>& lines) {
     const pb::DialogTemplate& screen = PBKDLG09_DIALOG();
     const int32_t room =
         pb::GetClientRect(list).value_or(pb::Rect{}).Width() - pb::SCROLL_BAR_SIZE - LIST_EDGES;
@@ -115,16 +115,19 @@ void FitListToItsLines(pb::WindowId list) {
             continue;
         }
         chosen = font.Value();
-        if (ColumnsIn(pb::TextMeasure(*chosen)).end <= room) {
+        if (ColumnStarts(pb::TextMeasure(*chosen), lines).back() <= room) {
             break;
         }
     }
     if (chosen) {
         pb::SetWindowFont(list, *chosen);
     }
-    const ListColumns columns = ColumnsIn(pb::TextMeasure(pb::GetWindowFont(list)));
-    const std::array<int32_t, 2> stops = {pb::DialogUnitsCoveringX(columns.distance),
-                                          pb::DialogUnitsCoveringX(columns.time)};
+    const std::vector<int32_t> starts =
+        ColumnStarts(pb::TextMeasure(pb::GetWindowFont(list)), lines);
+    std::vector<int32_t> stops;
+    for (size_t column = 1; column + 1 < starts.size(); ++column) {
+        stops.push_back(pb::DialogUnitsCoveringX(starts[column]));
+    }
     pb::ListBoxSetTabStops(list, stops);
 }
 
@@ -134,11 +137,15 @@ void LoadList(pb::WindowId dialog) {
     const pb::WindowId list = EventList(dialog);
     pb::ShowWindow(list, pb::ShowCommand::Hide);
     pb::ListBoxResetContent(list);
-    FitListToItsLines(list);
-    const int32_t ended = AddMonthsEvents(list);
+    std::vector<std::string> lines;
+    const int32_t ended = ReadMonthsEvents(lines);
     const bool hasEvents = !LineKeys.empty();
     if (!hasEvents) {
-        pb::ListBoxAddString(list, NoEventsLine(ChosenYear, ChosenMonth));
+        lines.push_back(NoEventsLine(ChosenYear, ChosenMonth));
+    }
+    FitListToItsLines(list, lines);
+    for (const std::string& line : lines) {
+        pb::ListBoxAddString(list, line);
     }
     pb::ShowWindow(list, pb::ShowCommand::Show);
     pb::EnableWindow(list, hasEvents);

@@ -84,6 +84,18 @@ TEST_F(EventSelectionTest, TheThreeColumnsLineUpAndStayInsideTheList) {
     }
     EXPECT_LT(columnStarts[0].front(), columnStarts[1].front());
     EXPECT_LT(columnStarts[1].front(), columnStarts[2].front());
+
+    // Lines that fit in the screen's own font keep it.
+    StoreRun(126, 4, 4, 1800.0, 3.1);
+    Press(pb::VK_ESCAPE);
+    driver.ClearRecording();
+    OpenEventSelection(126, 4);
+    driver.RunUntilIdle();
+    const auto shortLine = driver.RecordingOf(Item(PBKDLG09_EVENT_LIST)).FindText("3.1 miles");
+    const auto ok = driver.RecordingOf(Item(PBKDLG09_OK)).FindText("OK");
+    ASSERT_FALSE(shortLine.empty());
+    ASSERT_FALSE(ok.empty());
+    EXPECT_EQ(shortLine.back()->font.height, ok.back()->font.height);
 }
 
 using DamagedSelectionTest = EventScreenTest;
