@@ -162,41 +162,26 @@ void DrawExclamationIcon(WindowId box) {
     dc->Dc().FillRect({middle - 2, MARGIN + 24, middle + 2, MARGIN + 28}, BLACK_BRUSH);
 }
 
+// Every box ends with the answer of the button pressed. Escape and the close command keep
+// things as they are: No in a question, OK in a box whose only answer is OK.
 LResult MessageBoxProcedure(WindowId box, MessageId message, WParam wParam, LParam) {
     switch (message) {
     case WM_INITDIALOG:
         core::SetDialogFilterCode(box, MSGF_MESSAGEBOX);
         DrawExclamationIcon(box);
         return 1;
-    case WM_COMMAND:
-        // With OK as the only answer, Escape and the close command answer OK as well.
-        if (wParam == static_cast<WParam>(IDOK) || wParam == static_cast<WParam>(IDCANCEL)) {
-            (void)EndDialog(box, IDOK);
+    case WM_COMMAND: {
+        const auto command = static_cast<int32_t>(wParam);
+        if (command == IDOK || command == IDYES || command == IDNO) {
+            (void)EndDialog(box, command);
             return 1;
         }
-        return 0;
-    default:
+        if (command == IDCANCEL) {
+            (void)EndDialog(box, GetDialogItem(box, IDNO) != NO_WINDOW ? IDNO : IDOK);
+            return 1;
+        }
         return 0;
     }
-}
-
-LResult QuestionBoxProcedure(WindowId box, MessageId message, WParam wParam, LParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        core::SetDialogFilterCode(box, MSGF_MESSAGEBOX);
-        DrawExclamationIcon(box);
-        return 1;
-    case WM_COMMAND:
-        if (wParam == static_cast<WParam>(IDYES) || wParam == static_cast<WParam>(IDNO)) {
-            (void)EndDialog(box, static_cast<int32_t>(wParam));
-            return 1;
-        }
-        // Escape and the close command keep things as they are.
-        if (wParam == static_cast<WParam>(IDCANCEL)) {
-            (void)EndDialog(box, IDNO);
-            return 1;
-        }
-        return 0;
     default:
         return 0;
     }
@@ -212,7 +197,7 @@ void ActivateAgain(WindowId owner) {
 }
 
 PlatformResult<int32_t> ShowBox(WindowId owner, std::string_view text, std::string_view caption,
-                                const BoxButtons& buttons, const DialogProcedure& procedure) {
+                                const BoxButtons& buttons) {
     if (owner != NO_WINDOW && !IsWindow(owner)) {
         return PlatformError{PlatformErrorCode::NoSuchWindow,
                              "the message box's owner does not exist"};
@@ -223,7 +208,7 @@ PlatformResult<int32_t> ShowBox(WindowId owner, std::string_view text, std::stri
         return font.Error();
     }
     auto answer = DialogBoxFromTemplate(MakeTemplate(owner, font.Value(), text, caption, buttons),
-                                        owner, procedure);
+                                        owner, MessageBoxProcedure);
     ActivateAgain(owner);
     if (!answer) {
         return answer.Error();
@@ -235,12 +220,12 @@ PlatformResult<int32_t> ShowBox(WindowId owner, std::string_view text, std::stri
 
 PlatformResult<int32_t> MessageBox(WindowId owner, std::string_view text,
                                    std::string_view caption) {
-    return ShowBox(owner, text, caption, OkButton(), MessageBoxProcedure);
+    return ShowBox(owner, text, caption, OkButton());
 }
 
 PlatformResult<int32_t> AskYesNo(WindowId owner, std::string_view text, std::string_view caption,
                                  DefaultAnswer defaultAnswer) {
-    return ShowBox(owner, text, caption, YesNoButtons(defaultAnswer), QuestionBoxProcedure);
+    return ShowBox(owner, text, caption, YesNoButtons(defaultAnswer));
 }
 
 } // namespace pb
