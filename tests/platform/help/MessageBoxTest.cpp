@@ -5,9 +5,9 @@
 #include "platform/Dialog.h"
 #include "tests/platform/help/HelpFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <functional>
 #include <string>
 #include <vector>
 
