@@ -235,6 +235,29 @@ TEST_F(EventUpdateTest, DeleteRemovesTheRunWhateverTheFieldsHoldAndTheListShowsI
     EXPECT_EQ(ListLines(), std::vector<std::string>{"May  3, 2024\t2 miles\t20:00 minutes"});
 }
 
+// Update holds a changed run to what Accept does: none of neither time nor distance, and an
+// unlikely one only once the runner says Yes.
+TEST_F(EventUpdateTest, UpdateRefusesAnEmptyRunAndAsksAboutAnUnlikelyOne) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "");
+    SetField(PBKDLG10_DISTANCE, "");
+    driver.ClearRecording();
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(driver.RecordingOf(ActiveScreen).FindText(NO_TIME_NOR_DISTANCE).size(), 1u);
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+
+    SetField(PBKDLG10_MINUTES, "45:30");
+    SetField(PBKDLG10_DISTANCE, "3");
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_TRUE(messageBoxes[0].starts_with("Check the run: ")) << messageBoxes[0];
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+}
+
 // No (the default of Enter is Yes) and Escape both keep the run and the screen as they were.
 TEST_F(EventUpdateTest, DeleteAnsweredNoKeepsTheRun) {
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
