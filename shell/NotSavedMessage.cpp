@@ -65,3 +65,12 @@ bool ShowStoreFailureMessage(pb::WindowId screen, std::string_view caption,
     }
     return true;
 }
+
+bool IsStoreReadFailure(int32_t result) {
+    return result != 0 && !IsNoSuchKey(result) && !IsEndOfTable(result) && !IsStartOfTable(result);
+}
+
+void SayPageNotRead(pb::WindowId screen, int32_t result) {
+    ShowStoreFailureMessage(screen, NOT_READ_CAPTION, "The runs could not all be read",
+                            StoreFailureReason(result), "The screen shows what was read before.");
+}

@@ -34,3 +34,10 @@ bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::str
 bool ShowStoreFailureMessage(pb::WindowId screen, std::string_view caption,
                              std::string_view notDone, std::string_view reason,
                              std::string_view afterwards);
+
+// A read that failed for any reason but reaching an end of the table or a missing key: a closed,
+// locked or damaged log.
+bool IsStoreReadFailure(int32_t result);
+
+// Says over the screen that its page or list could not be read in full, why, and what is shown.
+void SayPageNotRead(pb::WindowId screen, int32_t result);

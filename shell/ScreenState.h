@@ -123,6 +123,9 @@ struct ScreenState {
     int16_t shownHeight = 0;
     // The start-up notice's page: 0 the description, 1 the limitation of liability.
     int32_t noticePage = 0;
+    // A line the summary shows under its title, saying what the screen that led to it did ("The
+    // run of May 18, 2024 was deleted."); empty for none. The summary clears it when it is left.
+    std::string summaryNote;
 };
 
 extern ScreenState Screen;
@@ -138,6 +141,7 @@ inline pb::WindowId& MainWindow = Screen.mainWindow;
 inline std::string& HelpPath = Screen.helpPath;
 inline StoreStatus& Store = Screen.store;
 inline EventRecord& EventBuffer = Screen.eventBuffer;
+inline std::string& SummaryNote = Screen.summaryNote;
 inline int16_t& HomeLeft = Screen.homeLeft;
 inline int16_t& HomeTop = Screen.homeTop;
 inline int16_t& HomeWidth = Screen.homeWidth;

@@ -1,6 +1,7 @@
 #include "stats/PagingButtons.h"
 
 #include "platform/Dialog.h"
+#include "shell/NotSavedMessage.h"
 #include "shell/ScreenProtocol.h"
 #include "stats/StatisticsPage.h"
 

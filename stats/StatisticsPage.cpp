@@ -161,19 +161,10 @@ int32_t LoadStatisticsPage(int32_t direction) {
     return result;
 }
 
-bool IsStoreReadFailure(int32_t result) {
-    return result != 0 && !IsNoSuchKey(result) && !IsEndOfTable(result) && !IsStartOfTable(result);
-}
-
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {
     const int32_t result = LoadStatisticsPage(direction);
     if (IsStoreReadFailure(result)) {
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_PAGE_NOT_READ, result);
     }
     return result;
-}
-
-void SayPageNotRead(pb::WindowId screen, int32_t result) {
-    ShowStoreFailureMessage(screen, NOT_READ_CAPTION, "The runs could not all be read",
-                            StoreFailureReason(result), "The screen shows what was read before.");
 }

@@ -59,8 +59,31 @@ Point CentredPlace(WindowId owner, Size client) {
             std::max(CLIENT_OFFSET.y, over.top + (over.Height() - client.height) / 2)};
 }
 
+struct BoxButton {
+    int32_t id;
+    std::string_view text;
+    bool isDefault;
+};
+
+// The buttons in tab order (the first takes the focus) and the order they stand in from the left.
+struct BoxButtons {
+    std::vector<BoxButton> inTabOrder;
+    std::vector<int32_t> fromTheLeft;
+};
+
+BoxButtons OkButton() {
+    return {{{IDOK, "OK", true}}, {IDOK}};
+}
+
+// Yes stands left of No whichever is the default; the default comes first in the tab order.
+BoxButtons YesNoButtons(DefaultAnswer defaultAnswer) {
+    const BoxButton yes{IDYES, "Yes", defaultAnswer == DefaultAnswer::Yes};
+    const BoxButton no{IDNO, "No", defaultAnswer == DefaultAnswer::No};
+    return {yes.isDefault ? std::vector{yes, no} : std::vector{no, yes}, {IDYES, IDNO}};
+}
+
 DialogTemplate MakeTemplate(WindowId owner, const Font& font, std::string_view text,
-                            std::string_view caption) {
+                            std::string_view caption, const BoxButtons& buttons) {
     Surface scratch(1, 1);
     DeviceContext dc(scratch);
     dc.SelectFont(font);
@@ -72,8 +95,10 @@ DialogTemplate MakeTemplate(WindowId owner, const Font& font, std::string_view t
     }
     const int32_t textHeight = static_cast<int32_t>(lines.size()) * lineHeight;
     const int32_t buttonTop = MARGIN + std::max(ICON_SIZE, textHeight) + MARGIN;
+    const auto buttonCount = static_cast<int32_t>(buttons.inTabOrder.size());
+    const int32_t buttonsWidth = buttonCount * BUTTON.width + (buttonCount - 1) * MARGIN;
     const Size client{
-        std::max({TEXT_LEFT + textWidth + MARGIN, NARROWEST_BOX, BUTTON.width + 2 * MARGIN}),
+        std::max({TEXT_LEFT + textWidth + MARGIN, NARROWEST_BOX, buttonsWidth + 2 * MARGIN}),
         buttonTop + BUTTON.height + MARGIN};
 
     DialogTemplate box;
@@ -95,17 +120,27 @@ DialogTemplate MakeTemplate(WindowId owner, const Font& font, std::string_view t
         line.cy = DialogUnitsCoveringY(lineHeight);
         box.items.push_back(std::move(line));
     }
-    DialogItem ok;
-    ok.kind = DialogItemKind::DefaultPushButton;
-    ok.id = IDOK;
-    ok.text = "OK";
-    ok.cx = DialogUnitsCoveringX(BUTTON.width);
-    ok.cy = DialogUnitsCoveringY(BUTTON.height);
-    ok.x = (box.cx - ok.cx) / 2;
-    ok.y = DialogUnitsCoveringY(buttonTop);
-    ok.tabStop = true;
-    ok.group = true;
-    box.items.push_back(std::move(ok));
+    const int32_t buttonCx = DialogUnitsCoveringX(BUTTON.width);
+    const int32_t gapCx = DialogUnitsCoveringX(MARGIN);
+    const int32_t rowCx = buttonCount * buttonCx + (buttonCount - 1) * gapCx;
+    for (size_t i = 0; i < buttons.inTabOrder.size(); ++i) {
+        const BoxButton& given = buttons.inTabOrder[i];
+        const auto column =
+            std::find(buttons.fromTheLeft.begin(), buttons.fromTheLeft.end(), given.id) -
+            buttons.fromTheLeft.begin();
+        DialogItem button;
+        button.kind =
+            given.isDefault ? DialogItemKind::DefaultPushButton : DialogItemKind::PushButton;
+        button.id = given.id;
+        button.text = std::string(given.text);
+        button.cx = buttonCx;
+        button.cy = DialogUnitsCoveringY(BUTTON.height);
+        button.x = (box.cx - rowCx) / 2 + static_cast<int32_t>(column) * (buttonCx + gapCx);
+        button.y = DialogUnitsCoveringY(buttonTop);
+        button.tabStop = true;
+        button.group = i == 0;
+        box.items.push_back(std::move(button));
+    }
     return box;
 }
 
@@ -127,19 +162,26 @@ void DrawExclamationIcon(WindowId box) {
     dc->Dc().FillRect({middle - 2, MARGIN + 24, middle + 2, MARGIN + 28}, BLACK_BRUSH);
 }
 
+// Every box ends with the answer of the button pressed. Escape and the close command keep
+// things as they are: No in a question, OK in a box whose only answer is OK.
 LResult MessageBoxProcedure(WindowId box, MessageId message, WParam wParam, LParam) {
     switch (message) {
     case WM_INITDIALOG:
         core::SetDialogFilterCode(box, MSGF_MESSAGEBOX);
         DrawExclamationIcon(box);
         return 1;
-    case WM_COMMAND:
-        // With OK as the only answer, Escape and the close command answer OK as well.
-        if (wParam == static_cast<WParam>(IDOK) || wParam == static_cast<WParam>(IDCANCEL)) {
-            (void)EndDialog(box, IDOK);
+    case WM_COMMAND: {
+        const auto command = static_cast<int32_t>(wParam);
+        if (command == IDOK || command == IDYES || command == IDNO) {
+            (void)EndDialog(box, command);
+            return 1;
+        }
+        if (command == IDCANCEL) {
+            (void)EndDialog(box, GetDialogItem(box, IDNO) != NO_WINDOW ? IDNO : IDOK);
             return 1;
         }
         return 0;
+    }
     default:
         return 0;
     }
@@ -154,10 +196,8 @@ void ActivateAgain(WindowId owner) {
     }
 }
 
-} // namespace
-
-PlatformResult<int32_t> MessageBox(WindowId owner, std::string_view text,
-                                   std::string_view caption) {
+PlatformResult<int32_t> ShowBox(WindowId owner, std::string_view text, std::string_view caption,
+                                const BoxButtons& buttons) {
     if (owner != NO_WINDOW && !IsWindow(owner)) {
         return PlatformError{PlatformErrorCode::NoSuchWindow,
                              "the message box's owner does not exist"};
@@ -167,13 +207,25 @@ PlatformResult<int32_t> MessageBox(WindowId owner, std::string_view text,
     if (!font) {
         return font.Error();
     }
-    auto answer = DialogBoxFromTemplate(MakeTemplate(owner, font.Value(), text, caption), owner,
-                                        MessageBoxProcedure);
+    auto answer = DialogBoxFromTemplate(MakeTemplate(owner, font.Value(), text, caption, buttons),
+                                        owner, MessageBoxProcedure);
     ActivateAgain(owner);
     if (!answer) {
         return answer.Error();
     }
     return static_cast<int32_t>(answer.Value());
+}
+
+} // namespace
+
+PlatformResult<int32_t> MessageBox(WindowId owner, std::string_view text,
+                                   std::string_view caption) {
+    return ShowBox(owner, text, caption, OkButton());
+}
+
+PlatformResult<int32_t> AskYesNo(WindowId owner, std::string_view text, std::string_view caption,
+                                 DefaultAnswer defaultAnswer) {
+    return ShowBox(owner, text, caption, YesNoButtons(defaultAnswer));
 }
 
 } // namespace pb

@@ -21,4 +21,12 @@ inline constexpr std::string_view DEFAULT_MESSAGE_BOX_CAPTION = "Error";
 // as DialogBoxFromTemplate does (no platform, an owner that does not exist, a loop that stalls).
 PlatformResult<int32_t> MessageBox(WindowId owner, std::string_view text, std::string_view caption);
 
+// Which answer of a question Enter gives.
+enum class DefaultAnswer { Yes, No };
+
+// The same box asking a question, with Yes and No in place of OK: answers IDYES or IDNO. Enter
+// gives the default answer (its button has the focus first), Escape and the close command No.
+PlatformResult<int32_t> AskYesNo(WindowId owner, std::string_view text, std::string_view caption,
+                                 DefaultAnswer defaultAnswer);
+
 } // namespace pb

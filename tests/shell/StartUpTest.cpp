@@ -3,8 +3,8 @@
 #include "limits/LimitChecks.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
-#include "platform/system/System.h"
 #include "platform/graphics/StockObjects.h"
+#include "platform/system/System.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
 #include "shell/MainWindow.h"
@@ -87,7 +87,8 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     ChosenNumber = 2;
     Chosen.lineKeys.push_back({.day = 1, .week = 1, .number = 1});
     MinutesValid = FIELD_INVALID;
-    Fields.standingBanner = pb::Point{8, 300};
+    Fields.standingBanner = FieldBanner{{8, 300}, "Invalid input must be corrected to continue."};
+    SummaryNote = "The run of May 18, 2024 was deleted.";
     LimitFieldStatus[3] = LIMIT_NOT_NUMERIC;
     ResetProgramState();
     EXPECT_EQ(WorkDay, 1);
@@ -98,6 +99,7 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     EXPECT_TRUE(Chosen.lineKeys.empty());
     EXPECT_EQ(MinutesValid, FIELD_VALID);
     EXPECT_FALSE(Fields.standingBanner.has_value());
+    EXPECT_TRUE(SummaryNote.empty());
     EXPECT_EQ(LimitFieldStatus[3], LIMIT_NO_FAULT);
 }
 
