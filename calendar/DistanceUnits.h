@@ -5,7 +5,8 @@
 // distance shown in kilometres is the miles divided by it.
 //
 // The type lives in the calendar namespace because the program's state names its member of this
-// type DistanceUnit as well (limits/Limits.h); `calendar::DistanceUnit` is the type everywhere.
+// type DistanceUnit as well (limitsrecord/Limits.h); `calendar::DistanceUnit` is the type
+// everywhere.
 
 #include <cstdint>
 

@@ -2,14 +2,14 @@
 
 #include "events/DateSelectionScreen.h"
 #include "events/FieldChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 
 namespace {
 

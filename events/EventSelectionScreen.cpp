@@ -11,9 +11,9 @@
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/TextLayout.h"
 #include "resources/PBKDLG09.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
 
 #include <algorithm>
 #include <array>

@@ -7,15 +7,15 @@
 #include "events/DateSelectionScreen.h"
 #include "events/EventSelectionScreen.h"
 #include "events/FieldChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/messagebox/MessageBox.h"
 #include "resources/PBKDLG10.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 
 #include <cmath>
 #include <iostream>

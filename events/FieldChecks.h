@@ -11,7 +11,7 @@
 #include "events/FieldTexts.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
-#include "shell/ScreenProtocol.h"
+#include "screenkit/ScreenProtocol.h"
 
 #include <array>
 #include <cstddef>

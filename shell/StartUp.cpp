@@ -5,11 +5,11 @@
 #include "platform/system/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
+#include "screenkit/ProgramState.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramState.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
 #include "store/StoreCommand.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "stats/PagingButtons.h"
 
 #include "platform/Dialog.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ScreenProtocol.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenProtocol.h"
 #include "stats/StatisticsPage.h"
 
 namespace {

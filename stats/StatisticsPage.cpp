@@ -1,10 +1,10 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ProgramState.h"
-#include "shell/ScreenState.h"
-#include "shell/StatisticsPeriods.h"
+#include "limitsrecord/StatisticsPeriods.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ProgramState.h"
+#include "screenkit/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 

@@ -28,7 +28,7 @@
 #include "resources/PBKDLG03.h"
 #include "resources/PBKDLG09.h"
 #include "resources/PBKDLG10.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 #include "store/RowCodec.h"
 #include "store/StoreTables.h"

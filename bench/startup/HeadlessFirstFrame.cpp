@@ -7,7 +7,7 @@
 
 #include "platform/Color.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 
 #include <cstdio>

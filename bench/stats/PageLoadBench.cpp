@@ -10,7 +10,7 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG07.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsPage.h"
 

@@ -1,6 +1,6 @@
 #include "events/EventEntryScreen.h"
 
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
 #include "tests/events/EventFixture.h"

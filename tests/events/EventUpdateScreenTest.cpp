@@ -1,10 +1,10 @@
 #include "events/EventUpdateScreen.h"
 
 #include "calendar/NumberText.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
-#include "shell/NotSavedMessage.h"
+#include "screenkit/NotSavedMessage.h"
 #include "store/engine/EngineError.h"
 #include "tests/events/MaintenanceFixture.h"
 #include "tests/support/FileFaults.h"

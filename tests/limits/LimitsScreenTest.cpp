@@ -1,7 +1,7 @@
 #include "limits/LimitsScreen.h"
 
 #include "limits/LimitChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Backend.h"
 #include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"

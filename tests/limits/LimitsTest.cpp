@@ -1,7 +1,7 @@
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 
 #include "platform/system/System.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"
 

@@ -7,8 +7,8 @@
 #include "platform/system/System.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
+#include "screenkit/ReadOnlyLog.h"
 #include "shell/MainWindow.h"
-#include "shell/ReadOnlyLog.h"
 #include "stats/StatisticsPage.h"
 #include "tests/shell/ProgramFixture.h"
 

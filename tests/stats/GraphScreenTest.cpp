@@ -1,7 +1,7 @@
 #include "stats/GraphScreen.h"
 
 #include "calendar/Calendar.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG06.h"
 #include "stats/StatisticsPage.h"
 #include "tests/stats/StatisticsScreenFixture.h"

@@ -1,8 +1,8 @@
-#include "shell/ScreenText.h"
+#include "screenkit/ScreenText.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/StockObjects.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 
 #include <iostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/NotSavedMessage.h"
+#include "screenkit/NotSavedMessage.h"
 
 #include "platform/messagebox/MessageBox.h"
 #include "store/StoreCommand.h"

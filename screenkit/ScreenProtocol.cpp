@@ -1,4 +1,4 @@
-#include "shell/ScreenProtocol.h"
+#include "screenkit/ScreenProtocol.h"
 
 #include "platform/Dialog.h"
 

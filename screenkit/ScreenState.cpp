@@ -1,7 +1,7 @@
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 
 #include "platform/graphics/Brush.h"
-#include "shell/ProgramState.h"
+#include "screenkit/ProgramState.h"
 
 #include <iostream>
 

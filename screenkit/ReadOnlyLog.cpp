@@ -1,7 +1,7 @@
-#include "shell/ReadOnlyLog.h"
+#include "screenkit/ReadOnlyLog.h"
 
-#include "shell/NotSavedMessage.h"
-#include "shell/ScreenState.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenState.h"
 
 namespace {
 

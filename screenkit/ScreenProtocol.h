@@ -9,7 +9,7 @@
 // one way out.
 
 #include "platform/Window.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "shell/ProgramState.h"
+#include "screenkit/ProgramState.h"
 
 #include <utility>
 #include <vector>

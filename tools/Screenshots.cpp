@@ -20,7 +20,7 @@
 #include "resources/PBKDLG05.h"
 #include "resources/PBKDLG09.h"
 #include "resources/PBKDLG11.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 
 #include <array>

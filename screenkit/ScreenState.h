@@ -88,8 +88,8 @@ enum class StatisticsPeriod : char {
 };
 
 // --- The shared screen state --------------------------------------------------------------------
-// One value, reset by one assignment (ResetProgramValues, shell/ProgramState.h, resets every such
-// value); the program's names for its members are references below.
+// One value, reset by one assignment (ResetProgramValues, screenkit/ProgramState.h, resets every
+// such value); the program's names for its members are references below.
 struct ScreenState {
     // The screen shown now (the modal limits screen included); 0 between screens.
     pb::WindowId activeScreen = pb::NO_WINDOW;

@@ -1,7 +1,7 @@
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 
-#include "shell/ProgramState.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ProgramState.h"
+#include "screenkit/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 
