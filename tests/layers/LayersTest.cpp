@@ -7,9 +7,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,8 +138,31 @@ std::optional<std::string> Violation(const Include& include) {
            "/ may not include " + to->folder + "/";
 }
 
+// The name an #include line names, and whether between angle brackets; none for other lines.
+std::optional<std::pair<std::string, bool>> IncludedBy(std::string_view line) {
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string_view::npos || line[hash] != '#') {
+        return std::nullopt;
+    }
+    line.remove_prefix(hash + 1);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!line.starts_with("include")) {
+        return std::nullopt;
+    }
+    line.remove_prefix(std::string_view("include").size());
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.empty() || (line[0] != '"' && line[0] != '<')) {
+        return std::nullopt;
+    }
+    const char close = line[0] == '"' ? '"' : '>';
+    const size_t end = line.find(close, 1);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(line.substr(1, end - 1)), close == '>'};
+}
+
 std::vector<Include> IncludesOf(const std::filesystem::path& root) {
-    static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
     std::vector<Include> includes;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string relative = std::filesystem::relative(entry.path(), root).string();
@@ -150,10 +174,9 @@ std::vector<Include> IncludesOf(const std::filesystem::path& root) {
         }
         std::ifstream file(entry.path());
         std::string line;
-        std::smatch match;
         while (std::getline(file, line)) {
-            if (std::regex_search(line, match, directive)) {
-                includes.push_back({relative, match[2].str(), match[1].str() == "<"});
+            if (auto included = IncludedBy(line)) {
+                includes.push_back({relative, included->first, included->second});
             }
         }
     }
