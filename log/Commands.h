@@ -27,8 +27,8 @@ struct ImportRequest {
     std::vector<std::string> files;
     bool isDryRun = false;
     bool skipsBad = false;
-    bool allowsDuplicates = false;
-    std::string gpsbabel = "gpsbabel";
+    bool allowsDuplicates = false; // also reads files an earlier import took
+    bool takesAllSports = false;
 };
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,

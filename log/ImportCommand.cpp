@@ -1,5 +1,7 @@
 #include "log/Commands.h"
+#include "log/ImportMemory.h"
 #include "log/InputFiles.h"
+#include "log/LastRun.h"
 #include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "log/WriteLock.h"
@@ -11,27 +13,6 @@
 
 namespace {
 
-struct Batch {
-    std::vector<Run> runs;
-    std::vector<InputProblem> problems;
-    bool hasEnvironmentProblem = false;
-};
-
-Batch ReadAll(const ImportRequest& request) {
-    Batch batch;
-    for (const std::string& path : request.files) {
-        FileRuns file = ReadInputFile(path, request.gpsbabel);
-        for (InputProblem& problem : file.problems) {
-            batch.hasEnvironmentProblem |= problem.kind == ProblemKind::Environment;
-            batch.problems.push_back(std::move(problem));
-        }
-        for (Run& run : file.runs) {
-            batch.runs.push_back(std::move(run));
-        }
-    }
-    return batch;
-}
-
 std::string RunLine(const Run& run) {
     std::string line = DateText(run.year, run.month, run.day) + "  " + ExactNumber(run.seconds) +
                        " s  " + FixedNumber(run.miles, 3) + " mi";
@@ -39,6 +20,99 @@ std::string RunLine(const Run& run) {
         line += "  " + run.route;
     }
     return line + "  (" + run.origin + ")";
+}
+
+struct Batch {
+    std::vector<Run> runs;
+    std::vector<InputProblem> problems;
+    bool hasEnvironmentProblem = false;
+    std::vector<std::string> notes;
+    SkippedSports skippedSports;
+    int64_t filesImportedBefore = 0;
+    std::vector<std::string> filesToRemember; // content hashes of the files taken whole
+};
+
+void AddProblem(Batch& batch, InputProblem problem) {
+    batch.hasEnvironmentProblem |= problem.kind == ProblemKind::Environment;
+    batch.problems.push_back(std::move(problem));
+}
+
+// Every file given or found in the folders given, but those an earlier import took whole.
+Batch ReadAll(const ImportRequest& request, const ImportMemory& memory) {
+    Batch batch;
+    InputList list = GatherInputFiles(request.files);
+    batch.notes = std::move(list.notes);
+    for (InputProblem& problem : list.problems) {
+        AddProblem(batch, std::move(problem));
+    }
+    for (const std::string& path : list.files) {
+        InputFile input = ReadInputFile(path, {request.takesAllSports});
+        if (!input.contentHash.empty() && !request.allowsDuplicates &&
+            memory.Holds(input.contentHash)) {
+            ++batch.filesImportedBefore;
+            continue;
+        }
+        if (input.file.problems.empty() && input.skipped.Total() == 0 &&
+            !input.contentHash.empty()) {
+            batch.filesToRemember.push_back(input.contentHash);
+        }
+        for (InputProblem& problem : input.file.problems) {
+            AddProblem(batch, std::move(problem));
+        }
+        for (Run& run : input.file.runs) {
+            batch.runs.push_back(std::move(run));
+        }
+        batch.notes.insert(batch.notes.end(), input.notes.begin(), input.notes.end());
+        batch.skippedSports.Add(input.skipped);
+    }
+    return batch;
+}
+
+void ReportNotes(const Batch& batch, std::ostream& out) {
+    for (const std::string& note : batch.notes) {
+        out << note << '\n';
+    }
+    if (batch.skippedSports.Total() > 0) {
+        out << batch.skippedSports.Text() << " (only runs are imported; --all-sports takes them)\n";
+    }
+    if (batch.filesImportedBefore > 0) {
+        out << "skipped " << batch.filesImportedBefore
+            << (batch.filesImportedBefore == 1 ? " file" : " files")
+            << " already imported (--allow-duplicates reads them again)\n";
+    }
+}
+
+// The run that becomes the summary's last run: the latest of the import (the last given of its
+// day) when no run already in the log is later.
+const Run* NewLastRun(const std::vector<const Run*>& added,
+                      const std::optional<std::array<int32_t, 3>>& latestBefore) {
+    const Run* latest = nullptr;
+    for (const Run* run : added) {
+        if (latest == nullptr || DayOf(*run) >= DayOf(*latest)) {
+            latest = run;
+        }
+    }
+    if (latest == nullptr || (latestBefore && DayOf(*latest) < *latestBefore)) {
+        return nullptr;
+    }
+    return latest;
+}
+
+// After the runs are in: the last run, and the files to skip next time. Neither undoes the
+// import when it fails, so each failure is said as what is left undone.
+void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
+                 CommandStreams streams) {
+    if (lastRun != nullptr) {
+        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
+            streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
+        } else {
+            streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
+        }
+    }
+    if (TablesResult<void> kept = memory.Remember(batch.filesToRemember); !kept) {
+        streams.err << "pacebook-log: the runs were added, but " << kept.Error().message
+                    << "; the next import of these files reads them again\n";
+    }
 }
 
 bool IsSameRun(const EventRecord& a, const EventRecord& b) {
@@ -122,7 +196,13 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
             return EXIT_USAGE;
         }
     }
-    const Batch batch = ReadAll(request);
+    TablesResult<ImportMemory> memory = ImportMemory::Load(tables->Folder());
+    if (!memory) {
+        streams.err << "pacebook-log: " << memory.Error().message << '\n';
+        return EXIT_USAGE;
+    }
+    const Batch batch = ReadAll(request, memory.Value());
+    ReportNotes(batch, streams.out);
     ReportProblems(batch, streams.err);
     if (batch.hasEnvironmentProblem || (!batch.problems.empty() && !request.skipsBad)) {
         streams.err << "pacebook-log: " << batch.problems.size()
@@ -133,6 +213,11 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         }
         streams.err << '\n';
         return batch.hasEnvironmentProblem ? EXIT_USAGE : EXIT_REFUSED;
+    }
+    TablesResult<std::optional<std::array<int32_t, 3>>> latestBefore = LatestDay(*tables);
+    if (!latestBefore) {
+        streams.err << "pacebook-log: " << latestBefore.Error().message << '\n';
+        return EXIT_USAGE;
     }
     if (!request.isDryRun) {
         // The duplicate check reads inside the group, so nothing can come between it and the
@@ -166,5 +251,9 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         streams.out << ", " << batch.problems.size() << " bad skipped";
     }
     streams.out << (request.isDryRun ? "; nothing was written\n" : "\n");
+    if (!request.isDryRun) {
+        AfterImport(*tables, batch, memory.Value(), NewLastRun(runs.Value(), latestBefore.Value()),
+                    streams);
+    }
     return code;
 }

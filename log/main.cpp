@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     importVerb->add_flag("--dry-run", line.import.isDryRun);
     importVerb->add_flag("--skip-bad", line.import.skipsBad);
     importVerb->add_flag("--allow-duplicates", line.import.allowsDuplicates);
+    importVerb->add_flag("--all-sports", line.import.takesAllSports);
     importVerb->add_option("FILE", line.import.files)->required();
     CLI::App* checkVerb = app.add_subcommand("check");
     CLI::App* repairVerb = app.add_subcommand("repair");
