@@ -7,6 +7,7 @@
 #include "log/CsvImport.h"
 #include "log/TextValues.h"
 #include "store/StoreCommand.h"
+#include "tests/log/FitEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int32_t EXPORT_RUNS = BENCH_EVENT_COUNT;
 constexpr size_t IMPORT_RUNS = 10000;
+constexpr int64_t FIT_FILES = 1000;
 
 void Require(bool isOk, const std::string& what) {
     if (!isOk) {
@@ -111,6 +113,46 @@ void ImportRunsFromCsv(benchmark::State& state) {
     state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A watch's storage of 1,000 FIT runs, one a day, each with a record every second (half an hour,
+// about 16 kB a file, as watches write them), imported as a folder into empty tables.
+void ImportFolderOfFitFiles(benchmark::State& state) {
+    constexpr int64_t FIRST_START = 1609488000; // 2021-01-01 08:00:00 UTC
+    constexpr int64_t DAY = 86400;
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::filesystem::path activities = source.Path() / "GARMIN" / "Activity";
+    std::filesystem::create_directories(activities);
+    uintmax_t bytes = 0;
+    for (int64_t index = 0; index < FIT_FILES; ++index) {
+        FitRunShape shape;
+        shape.startUnix = FIRST_START + index * DAY;
+        shape.metres = 5000.0 + static_cast<double>(index);
+        shape.lapMetres = {1000.0, 1000.0, 1000.0, 1000.0, 1000.0 + static_cast<double>(index)};
+        shape.recordStep = 1;
+        const std::vector<uint8_t> fit = FitRunFile(shape);
+        std::ofstream file(activities / (std::to_string(index) + ".FIT"), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(fit.data()),
+                   static_cast<std::streamsize>(fit.size()));
+        bytes += fit.size();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
+        state.ResumeTiming();
+        std::ostringstream out;
+        std::ostringstream err;
+        Require(ImportCommand(folder->Path().string(), {{source.Path().string()}}, {out, err}) ==
+                    EXIT_DONE,
+                err.str());
+        state.PauseTiming();
+        Require(out.str().find("added 1000 runs") != std::string::npos, out.str());
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(FIT_FILES);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(ImportFolderOfFitFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
