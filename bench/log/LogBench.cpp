@@ -82,6 +82,25 @@ void CheckRuns(benchmark::State& state) {
 }
 BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
+// Times the import of `path` into new empty tables, each iteration, checking its output says
+// `added`; making and removing the tables is not timed.
+void ImportIntoEmptyTables(benchmark::State& state, const std::string& path,
+                           const std::string& added) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
+        state.ResumeTiming();
+        std::ostringstream out;
+        std::ostringstream err;
+        Require(ImportCommand(folder->Path().string(), {{path}}, {out, err}) == EXIT_DONE,
+                err.str());
+        state.PauseTiming();
+        Require(out.str().find(added) != std::string::npos, out.str());
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
 // one group of changes with one durable commit.
 void ImportRunsFromCsv(benchmark::State& state) {
@@ -97,19 +116,7 @@ void ImportRunsFromCsv(benchmark::State& state) {
                  << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
         }
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
-        state.ResumeTiming();
-        std::ostringstream out;
-        std::ostringstream err;
-        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
-                err.str());
-        state.PauseTiming();
-        Require(out.str().starts_with("added 10000 runs"), out.str());
-        folder.reset();
-        state.ResumeTiming();
-    }
+    ImportIntoEmptyTables(state, csv, "added 10000 runs");
     state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);
@@ -135,20 +142,7 @@ void ImportFolderOfFitFiles(benchmark::State& state) {
                    static_cast<std::streamsize>(fit.size()));
         bytes += fit.size();
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::optional<TemporaryDirectory> folder(MakeEmptyTables());
-        state.ResumeTiming();
-        std::ostringstream out;
-        std::ostringstream err;
-        Require(ImportCommand(folder->Path().string(), {{source.Path().string()}}, {out, err}) ==
-                    EXIT_DONE,
-                err.str());
-        state.PauseTiming();
-        Require(out.str().find("added 1000 runs") != std::string::npos, out.str());
-        folder.reset();
-        state.ResumeTiming();
-    }
+    ImportIntoEmptyTables(state, source.Path().string(), "added 1000 runs");
     state.counters["files"] = static_cast<double>(FIT_FILES);
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
