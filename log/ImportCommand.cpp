@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string RunLine(const Run& run) {
-    std::string line = DateText(run.year, run.month, run.day) + "  " + ExactNumber(run.seconds) +
-                       " s  " + FixedNumber(run.miles, 3) + " mi";
-    if (!run.route.empty()) {
-        line += "  " + run.route;
-    }
-    return line + "  (" + run.origin + ")";
-}
-
 struct Batch {
     std::vector<Run> runs;
     std::vector<InputProblem> problems;
@@ -82,37 +73,13 @@ void ReportNotes(const Batch& batch, std::ostream& out) {
     }
 }
 
-// The run that becomes the summary's last run: the latest of the import (the last given of its
-// day) when no run already in the log is later.
-const Run* NewLastRun(const std::vector<const Run*>& added,
-                      const std::optional<std::array<int32_t, 3>>& latestBefore) {
-    const Run* latest = nullptr;
-    for (const Run* run : added) {
-        if (latest == nullptr || DayOf(*run) >= DayOf(*latest)) {
-            latest = run;
-        }
+std::string RunLine(const Run& run) {
+    std::string line = DateText(run.year, run.month, run.day) + "  " + ExactNumber(run.seconds) +
+                       " s  " + FixedNumber(run.miles, 3) + " mi";
+    if (!run.route.empty()) {
+        line += "  " + run.route;
     }
-    if (latest == nullptr || (latestBefore && DayOf(*latest) < *latestBefore)) {
-        return nullptr;
-    }
-    return latest;
-}
-
-// After the runs are in: the last run, and the files to skip next time. Neither undoes the
-// import when it fails, so each failure is said as what is left undone.
-void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
-                 CommandStreams streams) {
-    if (lastRun != nullptr) {
-        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
-            streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
-        } else {
-            streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
-        }
-    }
-    if (TablesResult<void> kept = memory.Remember(batch.filesToRemember); !kept) {
-        streams.err << "pacebook-log: the runs were added, but " << kept.Error().message
-                    << "; the next import of these files reads them again\n";
-    }
+    return line + "  (" + run.origin + ")";
 }
 
 bool IsSameRun(const EventRecord& a, const EventRecord& b) {
@@ -178,6 +145,39 @@ int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStrea
     }
     streams.out << "added " << runs.size() << " runs";
     return EXIT_DONE;
+}
+
+// The run that becomes the summary's last run: the latest of the import (the last given of its
+// day) when no run already in the log is later.
+const Run* NewLastRun(const std::vector<const Run*>& added,
+                      const std::optional<std::array<int32_t, 3>>& latestBefore) {
+    const Run* latest = nullptr;
+    for (const Run* run : added) {
+        if (latest == nullptr || DayOf(*run) >= DayOf(*latest)) {
+            latest = run;
+        }
+    }
+    if (latest == nullptr || (latestBefore && DayOf(*latest) < *latestBefore)) {
+        return nullptr;
+    }
+    return latest;
+}
+
+// After the runs are in: the last run, and the files to skip next time. Neither undoes the
+// import when it fails, so each failure is said as what is left undone.
+void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
+                 CommandStreams streams) {
+    if (lastRun != nullptr) {
+        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
+            streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
+        } else {
+            streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
+        }
+    }
+    if (TablesResult<void> kept = memory.Remember(batch.filesToRemember); !kept) {
+        streams.err << "pacebook-log: the runs were added, but " << kept.Error().message
+                    << "; the next import of these files reads them again\n";
+    }
 }
 
 } // namespace
