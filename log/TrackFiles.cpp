@@ -202,11 +202,16 @@ std::string GpxName(const pugi::xml_node& gpx) {
     return fileName ? PrintableText(fileName.child_value()) : std::string{};
 }
 
-// The sport of the track's type ("running", "Run", or a service's number); a run when untyped.
+// The sport of the track's type ("running", "Run"); a run when untyped. A number is the largest
+// service's own code, unpublished: its runs are 9, and other codes are not taken for runs.
 Sport GpxSport(const pugi::xml_node& gpx) {
+    constexpr std::string_view SERVICE_RUN_CODE = "9";
     const pugi::xml_node type = Child(Child(gpx, "trk"), "type");
     const std::string name = type ? TrimmedText(type) : std::string{};
-    return name.empty() || ParseNumber(name) ? Sport::Run : SportOf(name);
+    if (name.empty() || name == SERVICE_RUN_CODE) {
+        return Sport::Run;
+    }
+    return ParseNumber(name) ? Sport::Other : SportOf(name);
 }
 
 struct DeviceTotals {
@@ -229,13 +234,20 @@ std::optional<DeviceTotals> TrackStats(const pugi::xml_node& gpx) {
     return DeviceTotals{*seconds, *metres};
 }
 
-// The laps of the GPX data extension (gpxdata:lap under the file's extensions): the sums of
-// their elapsed times and distances.
+// The laps of the GPX data extension: the sums of their elapsed times and distances. Devices put
+// them in the file's or the track's extensions, directly or within a gpxdata:run.
 std::optional<DeviceTotals> DataLaps(const pugi::xml_node& gpx) {
+    pugi::xml_node holder;
+    for (const pugi::xml_node owner : {gpx, Child(gpx, "trk")}) {
+        const pugi::xml_node extensions = Child(owner, "extensions");
+        for (const pugi::xml_node candidate : {extensions, Child(extensions, "run")}) {
+            holder = !holder && Child(candidate, "lap") ? candidate : holder;
+        }
+    }
     DeviceTotals sums;
     bool isComplete = true;
     int64_t laps = 0;
-    ForEachChild(Child(gpx, "extensions"), "lap", [&](const pugi::xml_node& lap) {
+    ForEachChild(holder, "lap", [&](const pugi::xml_node& lap) {
         const std::optional<double> seconds = ParseNumber(Child(lap, "elapsedTime").child_value());
         const std::optional<double> metres = ParseNumber(Child(lap, "distance").child_value());
         isComplete = isComplete && seconds && metres;

@@ -11,14 +11,15 @@
 #include <string_view>
 
 // One GPX file is one activity. When the device wrote its own totals in the file's extensions
-// (Garmin's TrackStatsExtension on the track, or the laps of the GPX data extension), those are
+// (Garmin's TrackStatsExtension on the track, or the gpxdata laps of the file or track), those are
 // its time and distance. Otherwise its distance is the sum of the lengths of every timed segment
 // of every track, measured on the WGS-84 ellipsoid (GeographicLib's geodesics), and its time the
 // sum of each segment's time from its first to its last timed point, since a new segment marks a
 // pause; a segment without any time is left out (it cannot be part of a timed run) and the notes
 // say so. It is dated by the first timed track point, in the local time zone. The description is
 // the track's name (or the file's, from its metadata) without control characters; the sport is
-// the track's type, a run when it has none (or only a service's number).
+// the track's type, a run when it has none; of the numbers a service writes there, 9 is a run and
+// the others are not taken for runs.
 InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name);
 
 // One TCX file is one activity, of its Sport: its time and distance are the sums of its laps'

@@ -253,3 +253,32 @@ TEST(WatchImportTest, TheLatestRunOfAnImportBecomesTheLastRun) {
     EXPECT_NE(later.out.find("the summary's last run is now 2024-03-12"), std::string::npos)
         << later.out;
 }
+
+TEST(WatchImportTest, AGpxTrackTypeNamesItsSport) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    const std::vector<std::pair<std::string, bool>> cases = {{"", true},
+                                                             {"<type>9</type>", true},
+                                                             {"<type>Run</type>", true},
+                                                             {"<type>1</type>", false},
+                                                             {"<type>cycling</type>", false},
+                                                             {"<type>Walking</type>", false}};
+    for (const auto& [type, isRun] : cases) {
+        const std::string path = folder / "typed.gpx";
+        // The track's laps in a gpxdata run of its extensions: 700 s, 2000 m.
+        WriteFileBytes(path, "<gpx version=\"1.1\"><trk>" + type +
+                                 "<extensions><gpxdata:run><gpxdata:lap>"
+                                 "<gpxdata:elapsedTime>700</gpxdata:elapsedTime>"
+                                 "<gpxdata:distance>2000</gpxdata:distance>"
+                                 "</gpxdata:lap></gpxdata:run></extensions><trkseg>"
+                                 "<trkpt lat=\"0\" lon=\"0\"><time>2024-03-05T06:00:00Z</time>"
+                                 "</trkpt><trkpt lat=\"0\" lon=\"0.01\">"
+                                 "<time>2024-03-05T06:05:00Z</time></trkpt></trkseg></trk></gpx>");
+        const InputFile input = ReadInputFile(path, {});
+        ASSERT_EQ(input.file.runs.size(), isRun ? 1u : 0u) << type;
+        EXPECT_EQ(input.skipped.Total(), isRun ? 0 : 1) << type;
+        if (isRun) {
+            EXPECT_DOUBLE_EQ(input.file.runs[0].seconds, 700.0);
+        }
+    }
+}
