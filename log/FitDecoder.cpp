@@ -19,6 +19,7 @@ constexpr uint32_t COMPRESSED_OFFSET_MASK = 0x1F;
 constexpr uint8_t BASE_TYPE_NUMBER_MASK = 0x1F;
 
 // Global message numbers and field numbers of the FIT profile.
+constexpr uint16_t FILE_ID_MESSAGE = 0;
 constexpr uint16_t SPORT_MESSAGE = 12;
 constexpr uint16_t SESSION_MESSAGE = 18;
 constexpr uint16_t LAP_MESSAGE = 19;
@@ -34,6 +35,7 @@ constexpr uint8_t DISTANCE_FIELD = 9;
 constexpr uint8_t RECORD_DISTANCE_FIELD = 5;
 constexpr uint8_t LOCAL_TIMESTAMP_FIELD = 5;
 constexpr uint8_t SPORT_FIELD = 0;
+constexpr uint8_t FILE_TYPE_FIELD = 0;
 
 constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr double CENTIMETRES_PER_METRE = 100.0;
@@ -136,6 +138,10 @@ void Keep(const Message& message, FitContents& contents) {
         }
         break;
     }
+    case FILE_ID_MESSAGE:
+        contents.fileType =
+            contents.fileType ? contents.fileType : Byte(message.Field(FILE_TYPE_FIELD));
+        break;
     case SPORT_MESSAGE:
         contents.sport = contents.sport ? contents.sport : Byte(message.Field(SPORT_FIELD));
         break;
@@ -145,9 +151,9 @@ void Keep(const Message& message, FitContents& contents) {
 }
 
 bool IsKept(uint16_t globalNumber) {
-    return globalNumber == SESSION_MESSAGE || globalNumber == LAP_MESSAGE ||
-           globalNumber == RECORD_MESSAGE || globalNumber == ACTIVITY_MESSAGE ||
-           globalNumber == SPORT_MESSAGE;
+    return globalNumber == FILE_ID_MESSAGE || globalNumber == SESSION_MESSAGE ||
+           globalNumber == LAP_MESSAGE || globalNumber == RECORD_MESSAGE ||
+           globalNumber == ACTIVITY_MESSAGE || globalNumber == SPORT_MESSAGE;
 }
 
 // Walks the records between the header and the checksum.

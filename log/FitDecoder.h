@@ -36,6 +36,7 @@ struct FitContents {
     std::vector<FitRecord> records;
     std::optional<int64_t> localOffset; // seconds local time is ahead of UTC, from the activity
     std::optional<uint8_t> sport;       // from a sport message
+    std::optional<uint8_t> fileType;    // from the file_id message: 4 is an activity
     std::vector<std::string> damage;    // each fault found, in plain words; empty when sound
 };
 

@@ -87,6 +87,14 @@ InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::stri
         return InputProblem{name, decoded.Error()};
     }
     const FitContents& contents = decoded.Value();
+    constexpr uint8_t ACTIVITY_FILE = 4;
+    if (contents.fileType && *contents.fileType != ACTIVITY_FILE) {
+        return InputProblem{name,
+                            "holds no activity: it is a FIT file of type " +
+                                std::to_string(*contents.fileType) +
+                                " (settings, monitoring, courses, ...), where 4 is an activity",
+                            ProblemKind::NoActivity};
+    }
     std::optional<Measured> measured = SumOf(contents.sessions);
     if (!measured) {
         measured = SumOf(contents.laps);

@@ -20,6 +20,7 @@ struct Batch {
     std::vector<std::string> notes;
     SkippedSports skippedSports;
     int64_t filesImportedBefore = 0;
+    int64_t filesWithoutActivity = 0;
     std::vector<std::string> filesToRemember; // content hashes of the files taken whole
 };
 
@@ -36,14 +37,16 @@ Batch ReadAll(const ImportRequest& request, const ImportMemory& memory) {
     for (InputProblem& problem : list.problems) {
         AddProblem(batch, std::move(problem));
     }
-    for (const std::string& path : list.files) {
-        InputFile input = ReadInputFile(path, {request.takesAllSports});
+    for (size_t index = 0; index < list.files.size(); ++index) {
+        InputFile input =
+            ReadInputFile(list.files[index], {request.takesAllSports, list.isInFolder[index]});
+        batch.filesWithoutActivity += input.holdsNoActivity ? 1 : 0;
         if (!input.contentHash.empty() && !request.allowsDuplicates &&
             memory.Holds(input.contentHash)) {
             ++batch.filesImportedBefore;
             continue;
         }
-        if (input.file.problems.empty() && input.skipped.Total() == 0 &&
+        if (input.file.problems.empty() && input.skipped.Total() == 0 && !input.holdsNoActivity &&
             !input.contentHash.empty()) {
             batch.filesToRemember.push_back(input.contentHash);
         }
@@ -65,6 +68,11 @@ void ReportNotes(const Batch& batch, std::ostream& out) {
     }
     if (batch.skippedSports.Total() > 0) {
         out << batch.skippedSports.Text() << " (only runs are imported; --all-sports takes them)\n";
+    }
+    if (batch.filesWithoutActivity > 0) {
+        out << "passed over " << batch.filesWithoutActivity
+            << (batch.filesWithoutActivity == 1 ? " file" : " files")
+            << " of the folders without an activity (routes, settings, monitoring)\n";
     }
     if (batch.filesImportedBefore > 0) {
         out << "skipped " << batch.filesImportedBefore

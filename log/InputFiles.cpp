@@ -130,7 +130,11 @@ std::string HashOf(std::string_view content) {
 
 void Take(InputFile& input, InputResult<Activity> activity, const InputOptions& options) {
     if (!activity) {
-        input.file.problems.push_back(activity.Error());
+        if (activity.Error().kind == ProblemKind::NoActivity && options.passesOverOthers) {
+            input.holdsNoActivity = true;
+        } else {
+            input.file.problems.push_back(activity.Error());
+        }
         return;
     }
     for (const std::string& note : activity.Value().notes) {
@@ -181,6 +185,7 @@ void GatherFolder(const std::filesystem::path& folder, InputList& list) {
     }
     std::sort(found.begin(), found.end());
     list.files.insert(list.files.end(), found.begin(), found.end());
+    list.isInFolder.resize(list.files.size(), true);
 }
 
 } // namespace
@@ -222,6 +227,7 @@ InputList GatherInputFiles(const std::vector<std::string>& given) {
             GatherFolder(path, list);
         } else {
             list.files.push_back(path);
+            list.isInFolder.push_back(false);
         }
     }
     return list;

@@ -14,7 +14,8 @@
 inline constexpr uintmax_t LARGEST_INPUT_BYTES = uintmax_t{32} * 1024 * 1024;
 
 struct InputOptions {
-    bool takesAllSports = false; // rides, walks, swims, ... too, not only runs
+    bool takesAllSports = false;   // rides, walks, swims, ... too, not only runs
+    bool passesOverOthers = false; // a file without an activity is no problem, only counted
 };
 
 // What one file gave.
@@ -24,6 +25,7 @@ struct InputFile {
     FileRuns file;
     std::vector<std::string> notes; // what the reader noticed, each naming the file
     SkippedSports skipped;          // activities that are no run, when only runs are taken
+    bool holdsNoActivity = false;   // passed over: a route, a watch's settings or monitoring
 };
 
 // The runs of one file and its problems: .csv, .gpx, .tcx or .fit, in any case, each also
@@ -32,6 +34,7 @@ InputFile ReadInputFile(const std::string& path, const InputOptions& options);
 
 struct InputList {
     std::vector<std::string> files;
+    std::vector<bool> isInFolder; // for each file: found in a folder given, not named itself
     std::vector<std::string> notes;
     std::vector<InputProblem> problems; // folders that cannot be walked or hold nothing to read
 };
@@ -39,5 +42,7 @@ struct InputList {
 // The files to read for what was given: a file as it is; a folder by every file in it and below
 // it whose name ends in a kind that is read, in name order. In an unpacked service export (a
 // folder holding activities.csv beside its activities/ folder) the CSV lists every activity,
-// so the files of activities/ are not read again, and a note says so.
+// so the files of activities/ are not read again, and a note says so. Among the files of a folder
+// those that hold no activity (a watch keeps its settings and routes beside its activities) are
+// to be passed over.
 InputList GatherInputFiles(const std::vector<std::string>& given);

@@ -415,7 +415,8 @@ InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name)
         return *problem;
     }
     if (sums.points == 0) {
-        return InputProblem{name, "holds no track points (routes and waypoints are no run)"};
+        return InputProblem{name, "holds no track points (routes and waypoints are no run)",
+                            ProblemKind::NoActivity};
     }
     if (!sums.firstMoment) {
         return InputProblem{name, "no track point has a time, so the run has no day"};
@@ -454,6 +455,10 @@ InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name)
     std::vector<pugi::xml_node> activities;
     ForEachChild(Child(root.Value(), "Activities"), "Activity",
                  [&](const pugi::xml_node& activity) { activities.push_back(activity); });
+    if (activities.empty()) {
+        return InputProblem{name, "holds no activity (courses and workouts are no run)",
+                            ProblemKind::NoActivity};
+    }
     if (activities.size() != 1) {
         return InputProblem{name, "holds " + std::to_string(activities.size()) +
                                       " activities; one file is one run, so export one per file"};

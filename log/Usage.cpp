@@ -39,6 +39,9 @@ COMMANDS
               (a watch's storage, an unpacked export) is every such file in
               it and below it; in an export with activities.csv beside its
               activities/ folder, the CSV is read and the folder is not.
+              The files of a folder that hold no activity (a watch's
+              settings and monitoring, routes, waypoints) are counted and
+              passed over.
               .csv   this command's own export; or any CSV whose header
                      names a date (YYYY-MM-DD), a duration (seconds or
                      h:mm:ss; header duration, time or seconds) and a

@@ -189,9 +189,22 @@ TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
               RunFit(MARCH_5_2024 + DAY, 6000.0));
     WriteFileBytes((watch / "run.tcx").string(), ReadFileBytes(FixturePath("two-laps.tcx")));
     WriteFileBytes((watch / "GARMIN" / "Device.xml").string(), "<Device/>");
+    // A watch keeps its settings and saved places beside its activities.
+    FitEncoder settings;
+    settings.Define(0, 0, {{0, 1, FIT_ENUM}}).Data(0, {2});
+    const std::string settingsPath = (watch / "GARMIN" / "Settings.fit").string();
+    WriteFileBytes(settingsPath, AsText(settings.File()));
+    WriteFileBytes((watch / "Waypoints.gpx").string(),
+                   "<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"><name>Home</name></wpt></gpx>");
     const CommandRun first = Import(folder, {{watch.string()}});
     EXPECT_EQ(first.code, EXIT_DONE) << first.err;
     EXPECT_NE(first.out.find("added 3 runs"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("passed over 2 files of the folders without an activity"),
+              std::string::npos)
+        << first.out;
+    // Named on its own, such a file is an error.
+    EXPECT_NE(FirstProblem(settingsPath).find("holds no activity: it is a FIT file of type 2"),
+              std::string::npos);
 
     WriteFileBytes((watch / "GARMIN" / "Activity" / "A3.FIT").string(),
                    RunFit(MARCH_5_2024 + 2 * DAY, 7000.0));
