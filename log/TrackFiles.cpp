@@ -219,10 +219,9 @@ struct DeviceTotals {
     double metres = 0.0;
 };
 
-// Garmin's TrackStatsExtension on the track: the device's distance and timer (or moving) time.
-std::optional<DeviceTotals> TrackStats(const pugi::xml_node& gpx) {
-    const pugi::xml_node stats =
-        Child(Child(Child(gpx, "trk"), "extensions"), "TrackStatsExtension");
+// Garmin's TrackStatsExtension on a track: the device's distance and timer (or moving) time.
+std::optional<DeviceTotals> StatsOfTrack(const pugi::xml_node& track) {
+    const pugi::xml_node stats = Child(Child(track, "extensions"), "TrackStatsExtension");
     const std::optional<double> metres = ParseNumber(Child(stats, "Distance").child_value());
     std::optional<double> seconds;
     for (const std::string_view name : {"Timer", "MovingTime", "TotalElapsedTime"}) {
@@ -232,6 +231,21 @@ std::optional<DeviceTotals> TrackStats(const pugi::xml_node& gpx) {
         return std::nullopt;
     }
     return DeviceTotals{*seconds, *metres};
+}
+
+// The sums of every track's statistics; none unless each track has them.
+std::optional<DeviceTotals> TrackStats(const pugi::xml_node& gpx) {
+    std::optional<DeviceTotals> sums;
+    bool isComplete = true;
+    ForEachChild(gpx, "trk", [&](const pugi::xml_node& track) {
+        const std::optional<DeviceTotals> stats = StatsOfTrack(track);
+        isComplete = isComplete && stats;
+        if (stats) {
+            sums = DeviceTotals{sums.value_or(DeviceTotals{}).seconds + stats->seconds,
+                                sums.value_or(DeviceTotals{}).metres + stats->metres};
+        }
+    });
+    return isComplete ? sums : std::nullopt;
 }
 
 // The laps of the GPX data extension: the sums of their elapsed times and distances. Devices put

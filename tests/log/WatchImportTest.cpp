@@ -99,6 +99,18 @@ TEST(WatchImportTest, GpxTotalsOfTheDeviceComeBeforeTheTracksLength) {
     const Activity stats = OnlyActivity("track-stats.gpx");
     EXPECT_DOUBLE_EQ(stats.run.seconds, 1500.0);
     EXPECT_DOUBLE_EQ(stats.run.miles, MilesOf(4000.5));
+    // A second track without the device's totals: the file is measured as a track.
+    const LogFolder folder;
+    std::string twoTracks = ReadFileBytes(FixturePath("track-stats.gpx"));
+    twoTracks.insert(twoTracks.find("</gpx>"),
+                     "<trk><trkseg><trkpt lat=\"0\" lon=\"0\"><time>2024-05-01T07:00:00Z</time>"
+                     "</trkpt><trkpt lat=\"0\" lon=\"0.001\"><time>2024-05-01T07:01:00Z</time>"
+                     "</trkpt></trkseg></trk>");
+    WriteFileBytes(folder / "two.gpx", twoTracks);
+    const InputFile measured = ReadInputFile(folder / "two.gpx", {});
+    ASSERT_EQ(measured.file.runs.size(), 1u);
+    EXPECT_DOUBLE_EQ(measured.file.runs[0].seconds, 1620.0 + 60.0);
+
     const Activity laps = OnlyActivity("gpxdata-laps.gpx");
     EXPECT_DOUBLE_EQ(laps.run.seconds, 1220.5);
     EXPECT_DOUBLE_EQ(laps.run.miles, MilesOf(4100.0));
