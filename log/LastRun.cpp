@@ -28,7 +28,8 @@ TablesResult<void> SaveIn(StoreStatus& store, const Run& run) {
 
 } // namespace
 
-TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables) {
+// Every event, read to find the latest: for a log whose totals are missing.
+TablesResult<std::optional<std::array<int32_t, 3>>> LatestDayOfAll(LogTables& tables) {
     TablesResult<std::vector<EventRecord>> events = tables.ReadEvents();
     if (!events) {
         return events.Error();
@@ -36,8 +37,28 @@ TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables)
     if (events.Value().empty()) {
         return std::optional<std::array<int32_t, 3>>{};
     }
-    const Run latest = RunOf(events.Value().back());
-    return std::optional<std::array<int32_t, 3>>{DayOf(latest)};
+    return std::optional<std::array<int32_t, 3>>{DayOf(RunOf(events.Value().back()))};
+}
+
+TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables) {
+    // Events come first in key order, then the totals: the event before the first day total is
+    // the latest, found in two steps where reading every event would take a lifetime's log.
+    StoreStatus& store = tables.Store();
+    EventRecord probe;
+    probe.type = RecordType::DayTotal;
+    if (StoreCommand(EVENT_TABLE, STORE_SEARCH, store, probe) != 0 ||
+        probe.type != RecordType::DayTotal) {
+        return LatestDayOfAll(tables);
+    }
+    probe.type = RecordType::Event;
+    const int32_t moved = StoreCommand(EVENT_TABLE, STORE_PREVIOUS, store, probe);
+    if (moved == static_cast<int32_t>(engine::ErrorCode::StartOfTable)) {
+        return std::optional<std::array<int32_t, 3>>{};
+    }
+    if (moved != 0) {
+        return Failed("cannot find the latest run", store);
+    }
+    return std::optional<std::array<int32_t, 3>>{DayOf(RunOf(probe))};
 }
 
 TablesResult<void> SetLastRun(LogTables& tables, const Run& run) {
