@@ -28,10 +28,9 @@ struct ImportRequest {
     std::vector<std::string> files;
     bool isDryRun = false;
     bool skipsBad = false;
-    bool allowsDuplicates = false;
-    std::string gpsbabel = "gpsbabel";
-    CsvOptions csv = {};
-    bool showsProgress = false; // err is a terminal: long work shows how far it has come
+    bool allowsDuplicates = false; // also reads files an earlier import took
+    CsvOptions csv = {};           // and whether other sports than runs are taken, of any file
+    bool showsProgress = false;    // err is a terminal: long work shows how far it has come
 };
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,

@@ -29,6 +29,7 @@ struct Run {
 enum class ProblemKind {
     BadInput,    // the file says something the log cannot take
     Environment, // the file cannot be read, or a needed program is missing
+    NoActivity,  // the file is of a kind read but holds no activity (a route, a watch's settings)
 };
 
 struct InputProblem {

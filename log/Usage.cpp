@@ -10,7 +10,8 @@ SYNOPSIS
        pacebook-log [--dir DIR] export [--format csv|json] [FILE]
        pacebook-log [--dir DIR] import [--dry-run] [--skip-bad]
                     [--allow-duplicates] [--all-sports]
-                    [--distance-unit mi|km] [--columns ROLE=HEADER,...] FILE...
+                    [--distance-unit mi|km] [--columns ROLE=HEADER,...]
+                    FILE|DIR...
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
        pacebook-log [--dir DIR] backup DEST
@@ -34,8 +35,15 @@ COMMANDS
               Seconds and miles are written exactly. Without FILE the runs
               go to standard output.
 
-       import FILE...
-              Adds runs from files, each of the kind its extension names:
+       import FILE|DIR...
+              Adds runs from files, each of the kind its extension names
+              (also compressed with gzip: .fit.gz, .gpx.gz, ...). A folder
+              (a watch's storage, an unpacked export) is every such file in
+              it and below it; in an export with activities.csv beside its
+              activities/ folder, the CSV is read and the folder is not.
+              The files of a folder that hold no activity (a watch's
+              settings and monitoring, routes, waypoints) are counted and
+              passed over.
               .csv   this command's own export; or any CSV whose header
                      names a date (YYYY-MM-DD), a duration (seconds or
                      h:mm:ss; header duration, time or seconds) and a
@@ -64,19 +72,39 @@ COMMANDS
                      speed column of a known unit, else from
                      --distance-unit; a file that tells neither is
                      refused.
-              .gpx   a GPX 1.0 or 1.1 track: one file is one run. The
-                     distance is the sum of the lengths of every segment
-                     of every track, on the WGS-84 ellipsoid; the time is
-                     the sum of each segment's time from its first to its
-                     last point (a new segment marks a pause). The run is
-                     dated by its first track point in the local time zone
-                     (TZ); the track's name becomes the description.
+              .gpx   a GPX 1.0 or 1.1 track: one file is one run. When the
+                     device wrote its totals in the file (Garmin's
+                     TrackStatsExtension, or gpxdata laps), those are the
+                     time and distance. Otherwise the distance is the sum of
+                     the lengths of every timed segment of every track, on
+                     the WGS-84 ellipsoid, and the time the sum of each
+                     segment's time from its first to its last point (a new
+                     segment marks a pause); a segment without times is left
+                     out, and the output says so. The run is dated by its
+                     first track point in the local time zone (TZ); the
+                     track's name becomes the description.
               .tcx   a TCX activity: one file is one run, its time and
                      distance the sums of its laps' TotalTimeSeconds and
                      DistanceMeters, dated by its first lap's StartTime in
                      the local time zone; its Notes become the description.
-              .fit   a FIT file, converted to GPX by GPSBabel (the Debian
-                     package gpsbabel), then read as above.
+                     When the track points reach more than 1 % beyond the
+                     laps' distance, the laps are incomplete: the track's
+                     moving time and distance are taken, and the output
+                     says so.
+              .fit   a FIT activity (read by this command itself): the
+                     session's timer time and distance, else its laps',
+                     else its records'; dated by its start in the watch's
+                     local time when the file records it, else in TZ. A
+                     damaged or cut-short file whose totals could be read
+                     is taken with a warning naming the damage.
+              Only runs are taken (TCX Sport, FIT sport, GPX type; a file
+              that names no sport is a run); rides, walks, swims and the
+              others are counted and named, and --all-sports takes them.
+              A file whose every run went in is remembered (by its
+              content, in pacebook-imported.txt beside the tables): the
+              next import skips it and says how many files it skipped.
+              When the import's latest run is later than any run in the
+              log (or of the same day), it becomes the summary's last run.
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
               written unless every run is good. At most 20 problems are
@@ -85,11 +113,13 @@ COMMANDS
               as is a run given twice in one import. A route longer
               than the screens take (10 characters) is shortened and its
               full name put at the start of the description; a longer
-              description is cut; line breaks and other control
-              characters in texts become blanks. The summary counts
-              them. All the runs of one
-              import are written in one transaction: all of them, or,
-              when one cannot be stored, none.
+              description is cut; line breaks and tabs in texts become
+              blanks and other control characters are dropped. This holds
+              for every kind of file. The summary counts them, with the
+              runs added, those already in the log, the sports and files
+              skipped. All the runs of one import are written in one
+              transaction: all of them, or, when one cannot be stored,
+              none.
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
@@ -118,10 +148,11 @@ OPTIONS
        --skip-bad
               Import: report the bad lines and files, and add the good runs.
        --allow-duplicates
-              Import: add runs even when the log has the same run already.
+              Import: add runs even when the log has the same run already,
+              and read again the files an earlier import took.
        --all-sports
-              Import: take rides, walks, swims and every other sport of a
-              CSV too, not only the runs.
+              Import: take rides, walks, swims and every other sport too,
+              of CSV, GPX, TCX and FIT files alike.
        --distance-unit mi|km
               Import: the unit of CSV distances that nothing in the file
               gives.
@@ -138,13 +169,16 @@ EXIT STATUS
               found totals that are not right.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
-              read, GPSBabel is missing, a copy cannot be written.
+              read, a copy cannot be written.
 
 FILES
        JOGTABLE.db, JOGUSER.db
               The tables, in the program's folder or DIR.
        pacebook.lock
               The lock a running Pace Book holds; import and repair take it.
+       pacebook-imported.txt
+              The files imported so far, one content hash a line. Delete it
+              to have every file read again.
 
 EXAMPLES
        pacebook-log export runs.csv
@@ -152,6 +186,7 @@ EXAMPLES
        pacebook-log import --dry-run ~/watch/*.gpx
        pacebook-log import runs.csv morning.tcx long-run.fit
        pacebook-log import --distance-unit km Activities.csv
+       pacebook-log import /media/watch ~/export-2024
        pacebook-log check
        pacebook-log repair
        pacebook-log --dir ~/PaceBook backup /media/usb/pacebook-2024-03-05

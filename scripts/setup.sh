@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libsqlite3-dev sqlite3 libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev gpsbabel
+    libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev zlib1g-dev nettle-dev
     xvfb xauth xdotool imagemagick time desktop-file-utils
     clang-16 libclang-rt-16-dev
 )
