@@ -103,6 +103,23 @@ TEST(StatsTest, RecordsOfASmallLogAreTheOnesWorkedOutByHand) {
     EXPECT_EQ(stats.longestStreak->days, 5);
 }
 
+TEST(StatsTest, WeekFiftyThreeHoldsOnlyTheLastDayOrTwoOfTheYear) {
+    const struct {
+        std::vector<EventRecord> events;
+        std::string week;
+    } cases[] = {
+        {{MakeEvent(123, 11, 31, 3600.0, 8.0)}, "2023-12-31..2023-12-31"},
+        {{MakeEvent(124, 11, 30, 1800.0, 4.0), MakeEvent(124, 11, 31, 1800.0, 4.0)},
+         "2024-12-30..2024-12-31"},
+        {{MakeEvent(123, 11, 30, 1800.0, 4.0)}, "2023-12-24..2023-12-30"},
+    };
+    for (const auto& [events, week] : cases) {
+        const LogStats stats = StatsOf(events, {2025, 1, 1});
+        EXPECT_EQ(SpanOf(stats.bestWeek), week);
+        EXPECT_EQ(SpanOf(stats.mostRunsWeek), week);
+    }
+}
+
 TEST(StatsTest, CurrentStreakEndsTodayOrYesterdayOrIsNone) {
     const struct {
         CalendarDate today;
