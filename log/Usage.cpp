@@ -4,7 +4,8 @@ std::string_view UsageText() {
     return R"MANUAL(PACEBOOK-LOG(1)                  Pace Book                  PACEBOOK-LOG(1)
 
 NAME
-       pacebook-log - export, import, check, repair and back up a Pace Book log
+       pacebook-log - export, import, check, repair, back up and sum up a
+       Pace Book log
 
 SYNOPSIS
        pacebook-log [--dir DIR] export [--format csv|json] [FILE]
@@ -15,6 +16,8 @@ SYNOPSIS
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
        pacebook-log [--dir DIR] backup DEST
+       pacebook-log [--dir DIR] stats [--since DATE] [--until DATE]
+                    [--format text|json]
        pacebook-log --help
 
 DESCRIPTION
@@ -22,8 +25,9 @@ DESCRIPTION
        day, week, month, year and lifetime totals) and JOGUSER.db (the
        limits), in the folder of the program or in DIR. Every run it adds
        goes in the way Pace Book's own screens add one, so the totals
-       follow. Reading (export, check, backup) works while Pace Book is
-       open; writing (import, repair) refuses until Pace Book is closed.
+       follow. Reading (export, check, backup, stats) works while Pace
+       Book is open; writing (import, repair) refuses until Pace Book is
+       closed.
 
 COMMANDS
        export [--format csv|json] [FILE]
@@ -137,12 +141,63 @@ COMMANDS
               Book is open, and checks the copies by opening them. Files of
               those names already in DEST are never replaced.
 
+       stats [--since DATE] [--until DATE] [--format text|json]
+              Shows the records of the log, its streaks and the year so
+              far, reading the tables without changing them. Only the
+              runs from --since to --until (days as YYYY-MM-DD, both
+              included) count; without them, every run does.
+              Records: the longest run by distance and by time; the
+              fastest pace among the timed runs of at least 1 mile, 5 km,
+              10 km, 10 miles, a half marathon (21.0975 km) and a
+              marathon (42.195 km); the best week, month and year by
+              distance, and the week with the most runs. Weeks are those
+              of Pace Book's totals: seven days counted from 1 January,
+              whatever the weekday, so 31 December (and 30 December in a
+              leap year) is week 53 on its own. Among equal figures the
+              earlier run or period wins.
+              Streaks: the most days in a row with a run, and the current
+              streak, the days in a row up to today or, when there is no
+              run today yet, up to yesterday.
+              Year so far: the runs from 1 January to today against the
+              same days of last year (up to 28 February for a 29th).
+              A total's pace is its time over its distance, as on Pace
+              Book's summary. A run without a distance has no pace and
+              counts only by time; a run without a time has no pace and
+              counts only by distance.
+              The text is a table within 80 columns, with miles and
+              kilometres; times read m:ss or h:mm:ss, paces m:ss per mile
+              and per km, "-" where there is none.
+              --format json writes one object with these names:
+                today, since, until     "YYYY-MM-DD" (since and until
+                                        null when not given)
+                runs, runs_without_distance, runs_without_time
+                first_run_day, last_run_day
+                records                 longest_distance, longest_time,
+                                        fastest_1_mile, fastest_5_km,
+                                        fastest_10_km, fastest_10_miles,
+                                        fastest_half_marathon,
+                                        fastest_marathon (each a run);
+                                        best_week, best_month, best_year,
+                                        most_runs_week (each a period)
+                streaks                 longest, current (each a streak)
+                year_so_far             this_year, last_year (periods)
+              A run has date, number (within its day), seconds, miles,
+              kilometres, time, pace_per_mile and pace_per_km; a period
+              has first_day, last_day, week (weeks only: 1 to 53), runs
+              and the same figures; a streak has first_day, last_day and
+              days. A record that nobody holds is null, and so are a time
+              or pace that cannot be given.
+
 OPTIONS
        --dir DIR
               The folder of the tables; by default the folder this command
               is installed in, beside pacebook.
        --format csv|json
               The export's format; csv by default.
+       --format text|json
+              The stats' format; text by default.
+       --since DATE, --until DATE
+              Stats: count only the runs from DATE, or up to DATE.
        --dry-run
               Import: print the runs that would be added; write nothing.
        --skip-bad
@@ -190,5 +245,7 @@ EXAMPLES
        pacebook-log check
        pacebook-log repair
        pacebook-log --dir ~/PaceBook backup /media/usb/pacebook-2024-03-05
+       pacebook-log stats
+       pacebook-log stats --since 2024-01-01 --until 2024-12-31 --format json
 )MANUAL";
 }

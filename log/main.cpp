@@ -2,6 +2,7 @@
 
 #include "log/Commands.h"
 #include "log/CsvColumns.h"
+#include "log/StatsCommand.h"
 #include "log/Usage.h"
 #include "platform/System.h"
 
@@ -34,11 +35,26 @@ struct CommandLine {
     std::string destination;
     std::string distanceUnit;
     std::string columns;
+    StatsRequest stats;
+    std::string statsFormat = "text";
 };
 
 int Usage(const std::string& reason) {
     std::cerr << "pacebook-log: " << reason << "\nRun pacebook-log --help for the manual.\n";
     return EXIT_USAGE;
+}
+
+// CLI11 says only that a command is missing when the one given is not known.
+std::string ParseFailureText(CLI::App& app, const CLI::ParseError& error) {
+    const std::vector<std::string> left = app.remaining();
+    if (!app.get_subcommands().empty() || left.empty() || left.front().starts_with('-')) {
+        return error.what();
+    }
+    std::string names;
+    for (const CLI::App* verb : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + verb->get_name();
+    }
+    return "unknown command '" + left.front() + "'; the commands are " + names;
 }
 
 std::string DefaultDirectory() {
@@ -76,10 +92,14 @@ int main(int argc, char** argv) {
     CLI::App* repairVerb = app.add_subcommand("repair");
     CLI::App* backupVerb = app.add_subcommand("backup");
     backupVerb->add_option("DEST", line.destination)->required();
+    CLI::App* statsVerb = app.add_subcommand("stats");
+    statsVerb->add_option("--since", line.stats.since)->type_name("DATE");
+    statsVerb->add_option("--until", line.stats.until)->type_name("DATE");
+    statsVerb->add_option("--format", line.statsFormat)->check(CLI::IsMember({"text", "json"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return Usage(error.what());
+        return Usage(ParseFailureText(app, error));
     }
     const std::string directory = line.directory.empty() ? DefaultDirectory() : line.directory;
     const CommandStreams streams{std::cout, std::cerr};
@@ -108,5 +128,15 @@ int main(int argc, char** argv) {
     if (*backupVerb) {
         return BackupCommand(directory, line.destination, streams);
     }
-    return Usage("name one command: export, import, check, repair or backup");
+    if (*statsVerb) {
+        line.stats.format = line.statsFormat == "json" ? StatsFormat::Json : StatsFormat::Text;
+        const auto now = pb::GetLocalDateTime();
+        if (!now) {
+            std::cerr << "pacebook-log: cannot read today's date from the system clock\n";
+            return EXIT_USAGE;
+        }
+        line.stats.today = {now.Value().year, now.Value().month, now.Value().day};
+        return StatsCommand(directory, line.stats, streams);
+    }
+    return Usage("name one command: export, import, check, repair, backup or stats");
 }
