@@ -9,41 +9,48 @@ PROGRAMS := pacebook pacebook-log
 # the benchmarks, which `make test` builds.
 RUN_TARGETS := $(PROGRAMS) pacebook_help pacebook_icons
 
-.PHONY: all setup build build-run run install uninstall test clean screenshots
+.PHONY: all setup setup-run build build-run run install uninstall test clean screenshots
 
 all: build
 
+# The packages of everything (the tests, fuzzing and sanitizers included), or of the programs.
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
+
+setup-run:
+	@bash scripts/setup.sh run
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR)
 
-# Everything: the programs, the tests and the benchmarks.
-build: setup $(BUILD_DIR)/CMakeCache.txt
+# Everything: the programs, the tests and the benchmarks; configured again so that the tests,
+# left out while GoogleTest was missing, are required now.
+build: setup
+	cmake -S . -B $(BUILD_DIR) -DPACEBOOK_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-build-run: setup $(BUILD_DIR)/CMakeCache.txt
+build-run: setup-run $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 
 # The program lives in a directory of its own, so a rebuild or `make clean` never touches the
 # runner's tables beside it; the launcher and the icons go into the user's data directory
-# ($XDG_DATA_HOME, by default ~/.local/share).
+# ($XDG_DATA_HOME, by default ~/.local/share), and a link to pacebook-log into ~/.local/bin.
 install: build-run
 	bash scripts/install.sh install "$(BUILD_DIR)" "$(PREFIX)" $(PROGRAMS)
 
-# Removes the launcher, the icons and the programs; the tables in PREFIX stay.
+# Removes the launcher, the icons, the programs, the link and the lock; the tables in PREFIX stay.
 uninstall:
 	bash scripts/install.sh uninstall "$(PREFIX)" $(PROGRAMS)
 
 run: install
 	cd "$(PREFIX)" && ./pacebook
 
+# A short progress, then each failure in full and ctest's summary.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	bash scripts/run-tests.sh "$(BUILD_DIR)" $(JOBS)
 
 # The README's pictures of the screens, drawn on the headless backend.
-screenshots: setup $(BUILD_DIR)/CMakeCache.txt
+screenshots: setup-run $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target screenshots
 
 clean:

@@ -8,9 +8,5 @@ int32_t WeekOfYear(int32_t yearValue, int32_t month, int32_t day) {
     if (month < 0 || month > 11 || day < 1 || day > 31) {
         return 0;
     }
-    int32_t dayOfYear = day - 1;
-    for (int32_t earlier = 0; earlier < month; ++earlier) {
-        dayOfYear += MonthLength(yearValue, earlier);
-    }
-    return dayOfYear / 7 + 1;
+    return (DaysBeforeMonth(yearValue, month) + day - 1) / 7 + 1;
 }

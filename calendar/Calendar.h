@@ -37,6 +37,16 @@ constexpr int32_t MonthLength(int32_t yearValue, int32_t month) {
     return DaysInMonth[static_cast<size_t>(month)] + (month == 1 && IsLeapYear(yearValue) ? 1 : 0);
 }
 
+// The days of the year before the first of a month (0 .. 11; 12 gives the whole year): the
+// earlier months, with the leap day from March on.
+constexpr int32_t DaysBeforeMonth(int32_t yearValue, int32_t month) {
+    int32_t days = 0;
+    for (int32_t earlier = 0; earlier < month && earlier < 12; ++earlier) {
+        days += MonthLength(yearValue, earlier);
+    }
+    return days;
+}
+
 // The calendar year 1900 + yearValue in decimal digits: "1992" for 92, "2000" for 100.
 std::string YearText(int32_t yearValue);
 

@@ -1,6 +1,6 @@
 #include "events/ChosenEvent.h"
 
-#include "shell/ProgramState.h"
+#include "screenkit/ProgramState.h"
 
 ChosenEvent Chosen;
 

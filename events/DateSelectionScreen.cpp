@@ -4,9 +4,9 @@
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "resources/PBKDLG02.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 
 namespace {
 

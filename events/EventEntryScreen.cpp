@@ -2,14 +2,14 @@
 
 #include "events/DateSelectionScreen.h"
 #include "events/FieldChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ void Open(pb::WindowId dialog) {
     DrawTitle();
     SetAllFieldsValid();
     pb::CheckRadioButton(dialog, PBKDLG03_MILES, PBKDLG03_KILOMETRES,
-                         DistanceUnit == DistanceIn::Miles ? PBKDLG03_MILES : PBKDLG03_KILOMETRES);
+                         DistanceUnit == calendar::DistanceUnit::Miles ? PBKDLG03_MILES
+                                                                       : PBKDLG03_KILOMETRES);
     const pb::WindowId minutes = pb::GetDialogItem(dialog, PBKDLG03_MINUTES);
     pb::PostMessage(minutes, pb::WM_SETFOCUS, minutes, 0);
     // Said before anything is typed, so nothing typed is lost.
@@ -59,7 +60,16 @@ void Accept(pb::WindowId dialog) {
         ShowInvalidInputBanner(dialog);
         return;
     }
-    EventBuffer = EventFromTexts(ReadEventTexts(dialog, FIELDS), WorkYear, WorkMonth, WorkDay);
+    const EventEntryTexts texts = ReadEventTexts(dialog, FIELDS);
+    const EventRecord typed = EventFromTexts(texts, WorkYear, WorkMonth, WorkDay);
+    if (const std::string refusal = RunRefusal(typed.seconds, typed.miles); !refusal.empty()) {
+        ShowRunRefusal(dialog, refusal);
+        return;
+    }
+    if (!IsRunLikelyOrConfirmed(dialog, texts, typed.seconds, typed.miles)) {
+        return;
+    }
+    EventBuffer = typed;
     const EventSaveResult saved = SaveEvent(EventBuffer);
     if (saved.event != 0) {
         ShowNotSavedMessage(dialog, EVENT_NOT_SAVED, StoreFailureReason(saved.event),
@@ -119,7 +129,8 @@ EventEntryTexts ReadEventTexts(pb::WindowId screen, const EventFieldIds& fields)
             .distance = text(fields.distance),
             .name = text(fields.name),
             .description = text(fields.description),
-            .unit = isKilometres ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles};
+            .unit =
+                isKilometres ? calendar::DistanceUnit::Kilometres : calendar::DistanceUnit::Miles};
 }
 
 // The last run in memory changes only with row 657, so the summary shows what the log keeps.
@@ -128,19 +139,23 @@ EventSaveResult SaveEvent(EventRecord& event) {
         inserted != 0) {
         return {.event = inserted};
     }
+    return {.lastRun = KeepAsLastRun(event.seconds, event.miles)};
+}
+
+int32_t KeepAsLastRun(double seconds, double miles) {
     LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
     if (const int32_t found = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun);
         found != 0) {
-        return {.lastRun = found};
+        return found;
     }
-    lastRun.distances[LAST_RUN_SECONDS_STEP] = event.seconds;
-    lastRun.distances[LAST_RUN_MILES_STEP] = event.miles;
+    lastRun.distances[LAST_RUN_SECONDS_STEP] = seconds;
+    lastRun.distances[LAST_RUN_MILES_STEP] = miles;
     const int32_t written = StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
     if (written == 0) {
-        LastRunSeconds = event.seconds;
-        LastRunMiles = event.miles;
+        LastRunSeconds = seconds;
+        LastRunMiles = miles;
     }
-    return {.lastRun = written};
+    return written;
 }
 
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,

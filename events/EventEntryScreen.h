@@ -33,5 +33,9 @@ struct EventSaveResult {
 // left in the program's StoreStatus.
 EventSaveResult SaveEvent(EventRecord& event);
 
+// Writes the seconds and miles into limits row 657 and then into LastRunSeconds / LastRunMiles,
+// so the summary's Last Run shows what the log keeps. Answers the store's result (0 when kept).
+int32_t KeepAsLastRun(double seconds, double miles);
+
 pb::LResult PBKDLG03MSGPROC(pb::WindowId dialog, pb::MessageId message, pb::WParam wParam,
                             pb::LParam lParam);

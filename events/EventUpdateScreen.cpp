@@ -1,22 +1,25 @@
 #include "events/EventUpdateScreen.h"
 
-#include "base/Utf8Text.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
 #include "events/ChosenEvent.h"
 #include "events/DateSelectionScreen.h"
+#include "events/EventSelectionScreen.h"
 #include "events/FieldChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
+#include "platform/messagebox/MessageBox.h"
 #include "resources/PBKDLG10.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 
 #include <cmath>
+#include <iostream>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -24,7 +27,6 @@ namespace {
 constexpr int32_t TITLE_X = 355;
 constexpr int32_t TITLE_Y = 28;
 constexpr size_t FIELD_LENGTH = 10;
-constexpr size_t ROUTE_SHOWN = 10;
 constexpr int32_t MOST_DIGITS = 10;
 
 // Posted to the screen itself when the chosen event cannot be read at the opening, so that the
@@ -48,6 +50,8 @@ constexpr std::string_view EVENT_MISSING = "it is no longer in the table";
 constexpr std::string_view KEPT_ON_SCREEN =
     "The table is as it was, and what you typed is still on the screen.";
 constexpr std::string_view TABLE_AS_IT_WAS = "The table is as it was.";
+constexpr std::string_view DELETE_CAPTION = "Delete";
+constexpr std::string_view LAST_RUN_KEPT = "The Last Run line shows the run as it was.";
 
 EventRecord& OpenedEvent = Chosen.openedEvent;
 EventEntryTexts& OpenedTexts = Chosen.openedTexts;
@@ -97,10 +101,66 @@ void Open(pb::WindowId dialog) {
     OpenedEvent = EventBuffer;
     OpenedTexts = PrefilledTexts(OpenedEvent);
     FillFields(dialog, OpenedTexts);
-    const bool isMiles = DistanceUnit == DistanceIn::Miles;
+    const bool isMiles = DistanceUnit == calendar::DistanceUnit::Miles;
     pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETRES,
                          isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETRES);
-    OpenedTexts.unit = isMiles ? DistanceEntryUnit::Miles : DistanceEntryUnit::Kilometres;
+    OpenedTexts.unit = DistanceUnit;
+}
+
+// The summary's Last Run holds only seconds and miles: a run with both is taken for it.
+bool IsTheLastRun(const EventRecord& run) {
+    return run.seconds == LastRunSeconds && run.miles == LastRunMiles;
+}
+
+// Every event sorts before every total, so the latest event is the one before the first total;
+// a log without totals is walked from its first event.
+std::optional<EventRecord> LatestRun() {
+    EventRecord probe;
+    probe.type = RecordType::DayTotal;
+    probe.year = std::numeric_limits<int32_t>::min();
+    if (StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, probe) == 0) {
+        probe.type = RecordType::Event;
+        const bool found = StoreCommand(EVENT_TABLE, STORE_PREVIOUS, Store, probe) == 0 &&
+                           probe.type == RecordType::Event;
+        return found ? std::optional{probe} : std::nullopt;
+    }
+    EventRecord row;
+    row.type = RecordType::Event;
+    row.year = std::numeric_limits<int32_t>::min();
+    if (StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, row) != 0 || row.type != RecordType::Event) {
+        return std::nullopt;
+    }
+    EventRecord last = row;
+    while (StoreCommand(EVENT_TABLE, STORE_NEXT, Store, row) == 0 &&
+           row.type == RecordType::Event) {
+        last = row;
+    }
+    return last;
+}
+
+// The Last Run follows the run it names; a failure to write it is said, as the table is already
+// changed.
+void FollowLastRun(pb::WindowId dialog, std::string_view done, double seconds, double miles) {
+    if (const int32_t kept = KeepAsLastRun(seconds, miles); kept != 0) {
+        ShowNotSavedMessage(dialog,
+                            std::string(done) + ", but the summary's Last Run was not changed",
+                            StoreFailureReason(kept), LAST_RUN_KEPT);
+    }
+}
+
+std::string RunDate(const EventRecord& run) {
+    return DateListLine(run.year, run.month, run.day);
+}
+
+bool IsDeleteConfirmed(pb::WindowId dialog, const EventRecord& run) {
+    const pb::PlatformResult<int32_t> answer =
+        pb::AskYesNo(dialog, DeleteQuestion(run), DELETE_CAPTION, pb::DefaultAnswer::Yes);
+    if (!answer) {
+        std::cerr << "pacebook: the run was not deleted, as the question could not be shown: "
+                  << answer.Error().message << "\n";
+        return false;
+    }
+    return answer.Value() == pb::IDYES;
 }
 
 // The event is read again first: the store changes only the event just read, and after a
@@ -110,8 +170,18 @@ void Update(pb::WindowId dialog) {
         ShowUpdateInvalidInputBanner(dialog, FIELDS);
         return;
     }
-    const EventRecord changed =
-        UpdatedEvent(OpenedEvent, OpenedTexts, ReadEventTexts(dialog, FIELDS));
+    const EventEntryTexts texts = ReadEventTexts(dialog, FIELDS);
+    const EventRecord changed = UpdatedEvent(OpenedEvent, OpenedTexts, texts);
+    if (const std::string refusal = RunRefusal(changed.seconds, changed.miles); !refusal.empty()) {
+        ShowRunRefusal(dialog, refusal);
+        return;
+    }
+    // A run kept as it was stored is not asked about again.
+    const bool isFigureChanged =
+        changed.seconds != OpenedEvent.seconds || changed.miles != OpenedEvent.miles;
+    if (isFigureChanged && !IsRunLikelyOrConfirmed(dialog, texts, changed.seconds, changed.miles)) {
+        return;
+    }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
         ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, *unread, KEPT_ON_SCREEN);
         return;
@@ -125,11 +195,18 @@ void Update(pb::WindowId dialog) {
         ShowNotSavedMessage(dialog, UPDATE_NOT_DONE, StoreFailureReason(updated), KEPT_ON_SCREEN);
         return;
     }
-    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+    if (IsTheLastRun(OpenedEvent)) {
+        FollowLastRun(dialog, "The change was saved", changed.seconds, changed.miles);
+    }
+    SummaryNote = "The change to the run of " + RunDate(OpenedEvent) + " was saved.";
+    LeaveScreen(dialog, SCREEN_SUMMARY);
 }
 
 // Whatever the fields hold: deleting needs none of them.
 void Delete(pb::WindowId dialog) {
+    if (!IsDeleteConfirmed(dialog, OpenedEvent)) {
+        return;
+    }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
         ShowNotSavedMessage(dialog, DELETE_NOT_DONE, *unread, TABLE_AS_IT_WAS);
         return;
@@ -139,7 +216,13 @@ void Delete(pb::WindowId dialog) {
         ShowNotSavedMessage(dialog, DELETE_NOT_DONE, StoreFailureReason(deleted), TABLE_AS_IT_WAS);
         return;
     }
-    pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
+    if (IsTheLastRun(OpenedEvent)) {
+        const std::optional<EventRecord> latest = LatestRun();
+        FollowLastRun(dialog, "The run was deleted", latest ? latest->seconds : 0.0,
+                      latest ? latest->miles : 0.0);
+    }
+    SummaryNote = "The run of " + RunDate(OpenedEvent) + " was deleted.";
+    LeaveScreen(dialog, SCREEN_SUMMARY);
 }
 
 void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
@@ -166,7 +249,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         break;
     default:
         if (pb::HiWord(lParam) == pb::EN_CHANGE) {
-            CheckChangedField(dialog, FIELDS, command);
+            CheckChangedFieldKeepingStored(dialog, FIELDS, command, OpenedTexts);
         }
         break;
     }
@@ -199,6 +282,15 @@ std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day) {
     return "Update Event Statistics for " + DateListLine(yearValue, month, day);
 }
 
+std::string DeleteQuestion(const EventRecord& run) {
+    const std::string line = EventListLine(run);
+    const size_t distanceStart = line.find('\t') + 1;
+    const size_t timeStart = line.find('\t', distanceStart) + 1;
+    return "Delete the run of " + line.substr(0, distanceStart - 1) + ": " +
+           line.substr(distanceStart, timeStart - 1 - distanceStart) + " in " +
+           line.substr(timeStart) + "?";
+}
+
 std::string FieldNumberText(double value) {
     return PlainNumberText(value, MOST_DIGITS, FIELD_LENGTH);
 }
@@ -219,9 +311,9 @@ EventEntryTexts PrefilledTexts(const EventRecord& event) {
         texts.seconds = FieldNumberText(rest);
     }
     texts.distance = FieldNumberText(event.miles);
-    texts.name = std::string(pb::Utf8Prefix(event.route, ROUTE_SHOWN));
+    texts.name = event.route;
     texts.description = event.description;
-    texts.unit = DistanceEntryUnit::Miles;
+    texts.unit = calendar::DistanceUnit::Miles;
     return texts;
 }
 

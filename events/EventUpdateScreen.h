@@ -2,8 +2,9 @@
 
 // The event update and deletion: the chosen event's date in the title and its values in the
 // entry screen's five fields, checked as they are there. Update stores the changed values,
-// Delete removes the event, and the store brings its day, week, month, year and lifetime totals
-// along; both then return to the main menu. When the store cannot do it, a message says why and
+// Delete asks and removes the event, and the store brings its day, week, month, year and
+// lifetime totals along; both then open the summary with a line saying what was done, and the
+// summary's Last Run follows the run it named. When the store cannot do it, a message says why and
 // the screen stays as the runner left it.
 
 #include "events/EventEntryScreen.h"
@@ -17,6 +18,9 @@
 // "Update Event Statistics for March  5, 1992".
 std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day);
 
+// The question Delete asks first: "Delete the run of May  3, 2024: 3.1 miles in 45:00 minutes?"
+std::string DeleteQuestion(const EventRecord& run);
+
 // A number as a field shows it: plain decimal (never exponent form, which the field checks
 // refuse) in at most the ten characters the checks allow, with as many significant digits, up
 // to ten, as fit: 3.1 stays "3.1", 0.05 "0.05", 59.95 "59.95", 3.1068181818181824 "3.10681818".
@@ -24,7 +28,7 @@ std::string FieldNumberText(double value);
 
 // The texts the fields open with for a stored event: whole minutes (as days:hours:minutes above
 // an hour) and the seconds left over, so that the two give back the event's seconds; the miles;
-// the route's first ten characters; the description. The unit is miles.
+// the route and the description whole. The unit is miles.
 EventEntryTexts PrefilledTexts(const EventRecord& event);
 
 // The event with the seconds, miles, route and description of the texts now in the fields. A

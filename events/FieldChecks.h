@@ -11,15 +11,22 @@
 #include "events/FieldTexts.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
-#include "shell/ScreenProtocol.h"
+#include "screenkit/ScreenProtocol.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 inline constexpr size_t EVENT_FIELD_COUNT = 5;
+
+// The banner standing on the open screen, and where.
+struct FieldBanner {
+    pb::Point at;
+    std::string text;
+};
 
 // The flags and what stands on the open screen, one value reset by one assignment.
 struct FieldFlags {
@@ -31,8 +38,8 @@ struct FieldFlags {
     // Each field's message (empty when none), in the order Minutes, Seconds, Name, Distance,
     // Description, and the banner. Clearing one strip can cut into a neighbour's message or the
     // banner, so they are drawn again after it.
-    std::array<std::string_view, EVENT_FIELD_COUNT> standingMessages{};
-    std::optional<pb::Point> standingBanner;
+    std::array<std::string, EVENT_FIELD_COUNT> standingMessages{};
+    std::optional<FieldBanner> standingBanner;
 };
 
 extern FieldFlags Fields;
@@ -62,8 +69,26 @@ inline constexpr std::string_view INVALID_INPUT_BANNER =
     "Invalid input must be corrected to continue.";
 
 // Draws the banner white on red under the entry screen's fields and answers 1. It stays until
-// the screen goes; the focus does not move.
+// every field is valid again (or the screen goes); the focus does not move.
 int32_t ShowInvalidInputBanner(pb::WindowId screen);
+
+inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
+    "Type the time or the distance of the run.";
+
+// Why Accept and Update refuse a run of these seconds and miles, said in the banner's place:
+// NO_TIME_NOR_DISTANCE for a run of neither, "This run cannot be saved: the time is over 7
+// days." for one out of the bounds of a run; empty when the run can be stored.
+std::string RunRefusal(double seconds, double miles);
+
+// True for a likely run, or when the runner answers Yes to UnlikelyRunQuestion in a message box
+// whose default is No. A question that cannot be shown answers No and says why on standard
+// error, so nothing unlikely is stored unseen.
+bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, double seconds,
+                            double miles);
+
+// Why Accept or Update refused a run whose fields are all valid (RunRefusal), drawn in the
+// banner's place and cleared as the banner is.
+int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason);
 
 // The ids of a screen's five fields and its Kilometers button.
 struct EventFieldIds {
@@ -79,6 +104,13 @@ struct EventFieldIds {
 // first of Minutes, Seconds and Distance that is invalid. Answers 1.
 int32_t ShowUpdateInvalidInputBanner(pb::WindowId screen, const EventFieldIds& fields);
 
-// Runs the check of the field `fieldId` of the screen and keeps its answer in the field's flag;
-// false when the id is none of the five fields.
+// Runs the check of the field `fieldId` of the screen and keeps its answer in the field's flag,
+// then clears the banner when every field is valid; false when the id is none of the five
+// fields.
 bool CheckChangedField(pb::WindowId screen, const EventFieldIds& fields, int32_t fieldId);
+
+// As CheckChangedField, but a Name or Description that holds the text it opened with (`stored`)
+// is valid whatever its length: a stored text the runner did not touch is written back as it
+// was, and only one the runner edits is held to the field's limit.
+bool CheckChangedFieldKeepingStored(pb::WindowId screen, const EventFieldIds& fields,
+                                    int32_t fieldId, const EventEntryTexts& stored);

@@ -7,6 +7,7 @@
 #include "store/Records.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,21 +23,22 @@ inline constexpr std::string_view DESCRIPTION_TOO_LONG =
     "Description cannot exceed 250 characters.";
 
 // The message a field's text earns; empty when the text is acceptable. Lengths count characters,
-// not bytes, and every character counts, blanks, points and ':' included.
-std::string_view MinutesMessage(std::string_view text);
-std::string_view SecondsMessage(std::string_view text);
-std::string_view DistanceMessage(std::string_view text);
-std::string_view NameMessage(std::string_view text);
-std::string_view DescriptionMessage(std::string_view text);
+// not bytes, and every character counts, blanks, points and ':' included. A number written with
+// a decimal comma, which the field would take with a point, is told how: "Use a point: 4.5".
+std::string MinutesMessage(std::string_view text);
+std::string SecondsMessage(std::string_view text);
+std::string DistanceMessage(std::string_view text);
+std::string NameMessage(std::string_view text);
+std::string DescriptionMessage(std::string_view text);
 
-enum class DistanceEntryUnit { Miles, Kilometres };
+inline constexpr std::string_view USE_A_POINT = "Use a point: ";
 
 // The duration of a Minutes and a Seconds text: '45' minutes, '1:15' hours and minutes,
 // '2:03:10' days, hours and minutes, plus the seconds.
 double DurationSeconds(std::string_view minutesText, std::string_view secondsText);
 
 // The miles of a Distance text in the given unit.
-double MilesFromText(std::string_view distanceText, DistanceEntryUnit unit);
+double MilesFromText(std::string_view distanceText, calendar::DistanceUnit unit);
 
 // What the fields say, as Accept reads them.
 struct EventEntryTexts {
@@ -45,8 +47,22 @@ struct EventEntryTexts {
     std::string distance;
     std::string name;
     std::string description;
-    DistanceEntryUnit unit = DistanceEntryUnit::Miles;
+    calendar::DistanceUnit unit = calendar::DistanceUnit::Miles;
 };
+
+// A pace faster than this, or slower than the other, is no run a runner is likely to have run,
+// and neither is a time over a day: Accept and Update ask before storing such a run.
+inline constexpr double FASTEST_LIKELY_PACE = 3.5 * 60;  // seconds a mile
+inline constexpr double SLOWEST_LIKELY_PACE = 60.0 * 60; // seconds a mile
+inline constexpr double LONGEST_LIKELY_SECONDS = 24.0 * 3600;
+
+// The question asked before storing an unlikely run of these texts (a time and a distance, both
+// above 0), or none for a likely one or one without a time or a distance:
+//   "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 3.1 miles, 14:38:42.8 a mile.
+//    For 45 minutes 30 seconds, type 45 in Minutes and 30 in Seconds.
+//    Save it as it is?"
+std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, double seconds,
+                                               double miles);
 
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
 // the texts.

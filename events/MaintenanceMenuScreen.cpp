@@ -1,8 +1,8 @@
 #include "events/MaintenanceMenuScreen.h"
 
 #include "resources/PBKDLG08.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
 
 #include <array>
 

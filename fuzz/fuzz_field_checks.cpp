@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     date.month = input.ConsumeIntegralInRange<int32_t>(0, 11);
     date.day = input.ConsumeIntegralInRange<int32_t>(1, MonthLength(date.year, date.month));
     EventEntryTexts texts;
-    texts.unit = input.ConsumeBool() ? DistanceEntryUnit::Kilometres : DistanceEntryUnit::Miles;
+    texts.unit =
+        input.ConsumeBool() ? calendar::DistanceUnit::Kilometres : calendar::DistanceUnit::Miles;
     texts.minutes = input.ConsumeRandomLengthString(24);
     texts.seconds = input.ConsumeRandomLengthString(24);
     texts.distance = input.ConsumeRandomLengthString(24);

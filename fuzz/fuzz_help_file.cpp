@@ -3,7 +3,7 @@
 // written out in the format and read again.
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <string>
 #include <string_view>

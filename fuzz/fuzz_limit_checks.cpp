@@ -5,6 +5,7 @@
 // are accepted again with the same value, so the values the screen shows never block its own
 // Accept. Scales from accepted values climb from the minimum without passing the maximum.
 
+#include "base/Utf8Text.h"
 #include "fuzz/FuzzCheck.h"
 #include "limits/LimitChecks.h"
 
@@ -29,7 +30,8 @@ LimitCheck CheckTime(const std::string& text, LimitTimeKind kind) {
                   "every fault has a message", text);
     fuzz::Require(check.code != LIMIT_NOT_BELOW_MAXIMUM && check.code != LIMIT_NOT_ABOVE_MINIMUM,
                   "a text alone has no order fault", text);
-    fuzz::Require((text.size() > MOST_CHARACTERS) == (check.code == LIMIT_TOO_LONG),
+    fuzz::Require((pb::Utf8CharacterCount(text) > MOST_CHARACTERS) ==
+                      (check.code == LIMIT_TOO_LONG),
                   "more than 15 characters, and only that, is too long", text);
     if (check.code == LIMIT_NO_FAULT) {
         const auto colons = std::count(text.begin(), text.end(), ':');
@@ -45,7 +47,8 @@ LimitCheck CheckTime(const std::string& text, LimitTimeKind kind) {
 
 LimitCheck CheckDistance(const std::string& text) {
     const LimitCheck check = CheckLimitDistance(text);
-    const bool fits = text.size() <= MOST_CHARACTERS && IsMadeOf(text, "0123456789.");
+    const bool fits =
+        pb::Utf8CharacterCount(text) <= MOST_CHARACTERS && IsMadeOf(text, "0123456789.");
     fuzz::Require((check.code == LIMIT_NO_FAULT) == fits,
                   "a distance of 15 digits and points, and only that, is accepted", text);
     if (check.code == LIMIT_NO_FAULT) {

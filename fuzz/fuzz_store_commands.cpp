@@ -8,6 +8,7 @@
 #include "store/StoreCommand.h"
 #include "store/TotalsCheck.h"
 #include "store/engine/RecordBuffer.h"
+#include "store/engine/TableEngine.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace {
 constexpr size_t MOST_COMMANDS = 48;
 constexpr int32_t ROUTE_CHARACTERS = 14;
 constexpr int32_t DESCRIPTION_CHARACTERS = 255;
-constexpr double RELATIVE_TOLERANCE = 1e-9;
 
 struct Date {
     int32_t year, month, day;
@@ -55,7 +55,7 @@ std::filesystem::path ScratchParent() {
 
 void OpenLog(StoreStatus& status, const TemporaryDirectory& directory) {
     for (const auto& [table, name] :
-         {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
+         {std::pair{EVENT_TABLE, EVENT_TABLE_NAME}, std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
         fuzz::Require(SetTablePath(status, directory / name), "the table path fits");
         fuzz::Require(StoreCommand(table, STORE_OPEN, status) == 0, "a fresh log opens",
                       status.messageText);
@@ -113,17 +113,14 @@ class Session {
         return rows;
     }
 
-    static bool IsClose(double a, double b) {
-        return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-    }
-
     // Events exactly; totals by key and count, their sums within rounding.
     static bool IsSameRow(const EventRecord& read, const EventRecord& expected) {
         if (expected.type == RecordType::Event) {
             return read == expected;
         }
         return KeyOf(read) == KeyOf(expected) && read.flag == expected.flag &&
-               IsClose(read.seconds, expected.seconds) && IsClose(read.miles, expected.miles);
+               IsSameFigure(read.seconds, expected.seconds) &&
+               IsSameFigure(read.miles, expected.miles);
     }
 
     EventRecord NewEvent() {
@@ -382,7 +379,7 @@ class Session {
     }
 
     void CheckTable() {
-        const TotalsCheckReport report = CheckTotals(directory_ / "JOGTABLE");
+        const TotalsCheckReport report = CheckTotals(directory_ / EVENT_TABLE_NAME);
         fuzz::Require(report.outcome.IsOk(), "the table reads", report.outcome.Message());
         for (const TotalsDifference& difference : report.differences) {
             fuzz::Require(false, "the totals match the events", DescribeDifference(difference));

@@ -1,5 +1,6 @@
 #include "limits/LimitChecks.h"
 
+#include "base/Utf8Text.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
 #include "calendar/TimeUnits.h"
@@ -18,6 +19,8 @@ constexpr double MOST_HOURS = MOST_LIMIT_HOURS;
 constexpr double MOST_MINUTES = MOST_LIMIT_MINUTES;
 constexpr double MOST_SECONDS = 60.0;
 constexpr int32_t DISTANCE_DIGITS = 10;
+constexpr int64_t MOST_PACE_SECONDS =
+    MOST_LIMIT_HOURS * SECONDS_PER_HOUR + MOST_LIMIT_MINUTES * SECONDS_PER_MINUTE + 60;
 // The first whole second a 32-bit scale value cannot hold.
 constexpr double TOO_MANY_SECONDS = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
 constexpr int32_t SCALE_STEPS = static_cast<int32_t>(SCALE_STEP_COUNT) - 1;
@@ -104,9 +107,10 @@ std::string TwoDigits(int64_t value) {
 }
 
 // A pace field takes no days, but up to 24 hours and then up to 60 minutes and 60 seconds: a
-// pace of a day or more is written in those, so the field accepts what it shows.
+// pace of a day or more is written in those, so the field accepts what it shows, and a pace
+// beyond the most it takes (24:60:60) as that most.
 std::string PaceText(double seconds) {
-    const auto whole = static_cast<int64_t>(seconds);
+    const auto whole = std::min(static_cast<int64_t>(seconds), MOST_PACE_SECONDS);
     const int64_t hours = std::min<int64_t>(whole / SECONDS_PER_HOUR, MOST_LIMIT_HOURS);
     const int64_t rest = whole - hours * SECONDS_PER_HOUR;
     const int64_t minutes = std::min<int64_t>(rest / SECONDS_PER_MINUTE, MOST_LIMIT_MINUTES);
@@ -144,7 +148,7 @@ std::string_view LimitMessage(int16_t code) {
 }
 
 LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
-    if (text.size() > LIMIT_FIELD_CHARACTERS) {
+    if (pb::Utf8CharacterCount(text) > LIMIT_FIELD_CHARACTERS) {
         return {LIMIT_TOO_LONG};
     }
     const TimeScan scan = ScanTime(text, kind);
@@ -171,7 +175,7 @@ LimitCheck CheckLimitTime(std::string_view text, LimitTimeKind kind) {
 }
 
 LimitCheck CheckLimitDistance(std::string_view text) {
-    if (text.size() > LIMIT_FIELD_CHARACTERS) {
+    if (pb::Utf8CharacterCount(text) > LIMIT_FIELD_CHARACTERS) {
         return {LIMIT_TOO_LONG};
     }
     if (!std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; })) {

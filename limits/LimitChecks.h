@@ -4,14 +4,14 @@
 // scales made from a minimum and a maximum. The screen keeps the values and the codes; these
 // only judge one text or one pair.
 
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The most characters a field's text may have.
+// The most characters (not bytes) a field's text may have.
 inline constexpr size_t LIMIT_FIELD_CHARACTERS = 15;
 
 // The most hours and minutes a time's part may count; the seconds go to 60 as well.
@@ -54,7 +54,8 @@ LimitCheck CheckLimitDistance(std::string_view text);
 
 // The text a field shows for a value, which the field's check accepts again with that value: a
 // time as FormatDuration writes it, but a pace of a day or more in hours up to 24 and then
-// minutes and seconds up to 60 ("24:60:54"), as a pace field takes no days; a distance in plain
+// minutes and seconds up to 60 ("24:60:54"), as a pace field takes no days, and a pace over
+// 24:60:60 (90,060 seconds, which no field can hold) as 24:60:60; a distance in plain
 // decimal of up to 10 significant digits within the field's length, never in exponent form.
 std::string LimitTimeText(double seconds, LimitTimeKind kind);
 std::string LimitDistanceText(double miles);

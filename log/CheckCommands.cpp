@@ -113,10 +113,13 @@ int BackupCommand(const std::string& directory, const std::string& destination,
         return EXIT_USAGE;
     }
     const std::string folder = FolderPath(destination);
-    std::vector<engine::TableCopy> copies = {{tables->EventTablePath(), folder + "JOGTABLE.db"}};
-    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + ".db");
+    const std::string suffix(TABLE_FILE_SUFFIX);
+    std::vector<engine::TableCopy> copies = {
+        {tables->EventTablePath(), folder + std::string(EVENT_TABLE_NAME) + suffix}};
+    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
     if (hasLimits) {
-        copies.push_back({tables->LimitsTablePath(), folder + "JOGUSER.db"});
+        copies.push_back(
+            {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});
     }
     if (engine::Status copied = engine::BackUpTables(copies); !copied) {
         streams.err << "pacebook-log: no copy was made: " << copied.Error().Message() << '\n';

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double RELATIVE_TOLERANCE = 1e-9;
-
 TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
 }
@@ -19,10 +17,6 @@ bool IsSameDay(const EventRecord& a, const EventRecord& b) {
 }
 
 } // namespace
-
-bool IsSameFigure(double a, double b) {
-    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-}
 
 std::string FolderPath(std::string_view directory) {
     std::string folder(directory.empty() ? "." : directory);
@@ -66,7 +60,7 @@ std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::os
 }
 
 LogTables::~LogTables() {
-    if (store_.eventTable) {
+    if (IsTableOpen(store_, EVENT_TABLE)) {
         StoreCommand(EVENT_TABLE, STORE_CLOSE, store_);
     }
     if (isStarted_) {
@@ -75,7 +69,7 @@ LogTables::~LogTables() {
 }
 
 TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
-    engine::Result<std::vector<EventRecord>> events = ReadEventsInKeyOrder(store_);
+    StoreResult<std::vector<EventRecord>> events = ReadEventsInKeyOrder(store_);
     if (!events) {
         return TablesError{"cannot read the events: " + events.Error().Message()};
     }
@@ -92,7 +86,7 @@ TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {
         }
         result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, row);
     }
-    const bool isEnd = result == 0 || result == static_cast<int32_t>(engine::ErrorCode::EndOfTable);
+    const bool isEnd = result == 0 || IsEndOfTable(result);
     if (!isEnd) {
         return StoreFailure("cannot search the events", store_);
     }

@@ -31,8 +31,8 @@ class LogTables {
 
     StoreStatus& Store() { return store_; }
     const std::string& Folder() const { return folder_; }
-    std::string EventTablePath() const { return folder_ + "JOGTABLE"; }
-    std::string LimitsTablePath() const { return folder_ + "JOGUSER"; }
+    std::string EventTablePath() const { return folder_ + std::string(EVENT_TABLE_NAME); }
+    std::string LimitsTablePath() const { return folder_ + std::string(LIMITS_TABLE_NAME); }
 
     // Every event, oldest first (by date, then number within the day).
     TablesResult<std::vector<EventRecord>> ReadEvents();
@@ -57,6 +57,3 @@ class LogTables {
 
 // The tables of the folder; or, after saying why not on `err`, none.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);
-
-// Whether two figures of a run are the same, allowing for the last bits of a double.
-bool IsSameFigure(double a, double b);

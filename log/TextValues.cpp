@@ -2,7 +2,7 @@
 
 #include "calendar/Calendar.h"
 #include "log/Run.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // companion's writes take the same instance lock a running copy of the program holds.
 
 #include "log/LogTables.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 #include <string>
 

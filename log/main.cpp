@@ -4,7 +4,7 @@
 #include "log/CsvColumns.h"
 #include "log/StatsCommand.h"
 #include "log/Usage.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -167,6 +167,8 @@ inline constexpr LResult DLGC_BUTTON = 0x2000;
 // --- Dialog identifiers and messages -----------------------------------------------------------
 inline constexpr int32_t IDOK = 1;
 inline constexpr int32_t IDCANCEL = 2;
+inline constexpr int32_t IDYES = 6;
+inline constexpr int32_t IDNO = 7;
 // Answers the default push button's id in the low word and DC_HASDEFID in the high word.
 inline constexpr MessageId DM_GETDEFID = WM_USER + 0;
 // wParam = the id of the new default push button.

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The event update and deletion: the entry screen's five fields and units, with Update in
-// place of Accept and a Delete button. Tab goes Minutes, Seconds, Name, Distance, Description,
-// Update, Help, Cancel, Delete.
+// place of Accept and a Delete button. Tab goes Minutes, Seconds, Name, Distance, the checked
+// unit (Miles or Kilometers, which the arrow keys switch), Description, Update, Help, Cancel,
+// Delete.
 
 inline constexpr int32_t PBKDLG10_MINUTES = 1001;
 inline constexpr int32_t PBKDLG10_SECONDS = 1002;

@@ -5,15 +5,20 @@
 #   scripts/install.sh uninstall PREFIX PROGRAM...
 #
 # install copies the programs and the help file into PREFIX, a directory of the program's own
-# where it keeps its tables, and puts a launcher (pacebook.desktop) and the stopwatch icon at
-# every size the build drew into the user's data directory ($XDG_DATA_HOME, by default
-# ~/.local/share), so Pace Book shows in the desktop's application menu. uninstall removes the
-# launcher, the icons, the programs and the help file, and PREFIX itself only when nothing is
-# left in it: the runner's tables (JOGTABLE.db, JOGUSER.db) always stay.
+# where it keeps its tables, puts a launcher (pacebook.desktop) and the stopwatch icon at every
+# size the build drew into the user's data directory ($XDG_DATA_HOME, by default ~/.local/share),
+# so Pace Book shows in the desktop's application menu, and links pacebook-log into ~/.local/bin
+# (made when missing), which most desktops put on the PATH. uninstall removes the launcher, the
+# icons, the link, the programs, the help file and the lock a running copy leaves beside them,
+# and PREFIX itself only when nothing is left in it: the runner's tables (JOGTABLE.db,
+# JOGUSER.db) always stay.
 set -euo pipefail
 
 readonly APP_ID=pacebook
 readonly HELP_FILE=pacebook.hlp
+readonly LOCK_FILE=pacebook.lock
+# The program a runner types at the terminal, linked into the user's own bin directory.
+readonly COMMAND_PROGRAM=pacebook-log
 
 die() {
     echo "install: $*" >&2
@@ -28,6 +33,42 @@ data_home() {
     else
         [[ -n "${HOME:-}" ]] || die "neither XDG_DATA_HOME nor HOME is set"
         echo "$HOME/.local/share"
+    fi
+}
+
+bin_home() {
+    [[ -n "${HOME:-}" ]] || die "HOME is not set"
+    echo "$HOME/.local/bin"
+}
+
+is_on_path() {
+    case ":${PATH:-}:" in
+    *":$1:"*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
+# A file of that name that is not our link is someone else's: left alone, and said.
+link_command() {
+    local prefix=$1 bin link
+    bin=$(bin_home)
+    link=$bin/$COMMAND_PROGRAM
+    mkdir -p "$bin"
+    if [[ -e "$link" && ! -L "$link" ]]; then
+        echo "install: $link is another program; $COMMAND_PROGRAM is not linked there" >&2
+        return
+    fi
+    ln -sfn "$prefix/$COMMAND_PROGRAM" "$link"
+    if ! is_on_path "$bin"; then
+        echo "$bin is not on your PATH: add it (for example in ~/.profile) to type $COMMAND_PROGRAM."
+    fi
+}
+
+unlink_command() {
+    local prefix=$1 link
+    link=$(bin_home)/$COMMAND_PROGRAM
+    if [[ -L "$link" && "$(readlink "$link")" == "$prefix/$COMMAND_PROGRAM" ]]; then
+        rm -f "$link"
     fi
 }
 
@@ -98,12 +139,20 @@ install_all() {
     mkdir -p "$data/applications"
     write_desktop_entry "$prefix" "$data/applications/$APP_ID.desktop.new"
     mv -f "$data/applications/$APP_ID.desktop.new" "$data/applications/$APP_ID.desktop"
+    local linked=
+    for program in "$@"; do
+        [[ "$program" != "$COMMAND_PROGRAM" ]] || linked=yes
+    done
+    [[ -z "$linked" ]] || link_command "$prefix"
     echo "Pace Book is installed in $prefix and in the application menu."
 }
 
 uninstall_all() {
     local prefix=$1
     shift
+    if [[ -d "$prefix" ]]; then
+        prefix=$(cd "$prefix" && pwd)
+    fi
     local data
     data=$(data_home)
     rm -f "$data/applications/$APP_ID.desktop"
@@ -118,7 +167,8 @@ uninstall_all() {
     for program in "$@"; do
         rm -f "$prefix/$program"
     done
-    rm -f "$prefix/$HELP_FILE"
+    rm -f "$prefix/$HELP_FILE" "$prefix/$LOCK_FILE"
+    unlink_command "$prefix"
     if [[ -d "$prefix" ]]; then
         rmdir --ignore-fail-on-non-empty "$prefix"
     fi

@@ -1,9 +1,9 @@
 #include "shell/MainMenuScreen.h"
 
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
 
 #include <array>
 

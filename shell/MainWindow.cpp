@@ -7,7 +7,7 @@
 #include "events/MaintenanceMenuScreen.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG02.h"
 #include "resources/PBKDLG03.h"
@@ -20,9 +20,9 @@
 #include "resources/PBKDLG10.h"
 #include "resources/PBKDLG11.h"
 #include "resources/PBKDLG12.h"
+#include "screenkit/ScreenState.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
-#include "shell/ScreenState.h"
 #include "shell/StartUp.h"
 #include "stats/GraphScreen.h"
 #include "stats/ReportScreen.h"
@@ -159,10 +159,12 @@ pb::LResult HandleCommand(pb::WindowId window, pb::MessageId message, pb::WParam
     return pb::DefWindowProcedure(window, message, wParam, lParam);
 }
 
+// Moved and sized in place, without hiding it first: a window manager takes an unmapped window's
+// frame away and makes a new one at the next showing, while the move still asks about the old.
+// The whole window is painted again, frame and all.
 void SnapBackHome(pb::WindowId window) {
-    pb::ShowWindow(window, pb::ShowCommand::Hide);
-    pb::MoveWindow(window, pb::Rect::FromSize(HomeLeft, HomeTop, HomeWidth, HomeHeight));
-    pb::ShowWindow(window, pb::ShowCommand::Normal);
+    pb::MoveWindow(window, pb::Rect::FromSize(HomeLeft, HomeTop, HomeWidth, HomeHeight),
+                   pb::Redraw::Yes);
 }
 
 // The snap-back's own move and size pass the test, so this never runs twice in a row.

@@ -5,9 +5,9 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG12.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 #include "shell/StartUp.h"
 
 #include <array>

@@ -1,14 +1,15 @@
 #include "shell/StartUp.h"
 
 #include "platform/Dialog.h"
-#include "platform/MessageBox.h"
-#include "platform/System.h"
+#include "platform/messagebox/MessageBox.h"
+#include "platform/system/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
+#include "screenkit/ProgramState.h"
+#include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramState.h"
-#include "shell/ReadOnlyLog.h"
-#include "shell/ScreenState.h"
 #include "store/StoreCommand.h"
 
 #include <array>
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The engine keeps a table in its path with this added.
-constexpr std::string_view TABLE_FILE_SUFFIX = ".db";
 
 constexpr std::array<int32_t, 2> TABLES = {EVENT_TABLE, LIMITS_TABLE};
 // The background checks for damage inside the tables: started once a run, said once.
@@ -177,6 +175,18 @@ void RememberShownRectangle() {
     ShownHeight = static_cast<int16_t>(outer.bottom - outer.top);
 }
 
+// A later copy has nothing to show, and a window without a word looks hung: one line in the main
+// window's font (the system font) says why it is empty. Drawn once; the window keeps it.
+constexpr std::string_view ALREADY_OPEN_LINE =
+    "Pace Book is already open. This window can be closed.";
+constexpr pb::Point ALREADY_OPEN_AT{14, 32};
+
+void SayAlreadyOpen() {
+    if (std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow)) {
+        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, ALREADY_OPEN_LINE);
+    }
+}
+
 // A lock that cannot be taken for another reason than a running copy counts as no copy.
 bool FindPreviousInstance(const std::string& directory) {
     pb::InstanceCheck check = pb::CheckPreviousInstance(directory);
@@ -222,8 +232,7 @@ void StartTableChecks() {
     // A table that did not open was reported at start-up; one whose check cannot start is
     // still checked by every change, which then fails in its own words.
     for (const int32_t table : TABLES) {
-        if (StartTableCheck(Store, table) != 0 &&
-            Store.result != static_cast<int32_t>(engine::ErrorCode::TableNotOpen)) {
+        if (StartTableCheck(Store, table) != 0 && !IsTableNotOpen(Store.result)) {
             std::cerr << "pacebook: a table cannot be checked for damage: " << Store.messageText
                       << '\n';
         }
@@ -237,8 +246,7 @@ void ReportDamagedTables(pb::WindowId owner) {
     Checks = TableChecks::Said;
     std::string text;
     for (size_t i = 0; i < TABLES.size(); ++i) {
-        if (TableCheckVerdict(Store, TABLES[i]) ==
-            static_cast<int32_t>(engine::ErrorCode::TableDamaged)) {
+        if (IsDamage(TableCheckVerdict(Store, TABLES[i]))) {
             text += "The table " + TableFiles[i] + " is damaged.\n" + Store.messageText + "\n\n";
         }
     }
@@ -286,6 +294,8 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
     SetWorkDateToToday();
     if (!IsLater) {
         pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_NOTICE, 0);
+    } else {
+        SayAlreadyOpen();
     }
     RememberShownRectangle();
     return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
+#include "store/StoreStatus.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,6 @@ inline constexpr int32_t EXIT_NORMAL = 0;
 inline constexpr int32_t EXIT_CLASS_REGISTRATION_FAILED = -1;
 inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
 
-inline constexpr std::string_view EVENT_TABLE_NAME = "JOGTABLE";
-inline constexpr std::string_view LIMITS_TABLE_NAME = "JOGUSER";
 inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
 // What a path gets instead of a name that would not fit: it opens nothing.
 inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";
@@ -63,7 +62,7 @@ int32_t RunMessageLoop();
 // Closes both tables, stops the store, forgets the window class and lets another copy start.
 void ShutDown();
 // The state every screen and subsystem shares, back as a fresh process has it: every value
-// registered through shell/ProgramState.h. For running the program again in the same process
+// registered through screenkit/ProgramState.h. For running the program again in the same process
 // after ShutDown.
 void ResetProgramState();
 

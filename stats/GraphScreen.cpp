@@ -3,18 +3,20 @@
 #include "calendar/Calendar.h"
 #include "calendar/DurationText.h"
 #include "calendar/NumberText.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
+#include "limitsrecord/StatisticsPeriods.h"
 #include "platform/Dialog.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
 #include "resources/PBKDLG06.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
-#include "shell/StatisticsPeriods.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 #include "stats/FigureTexts.h"
 #include "stats/PagingButtons.h"
 #include "stats/StatisticsPage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -155,6 +157,11 @@ constexpr pb::Point MILES_AT{29, 402};
 constexpr pb::Point TIME_AT{29, 414};
 constexpr pb::Point KEY_AT{40, 384};
 constexpr int32_t SCALE_LABEL_DIGITS = 8;
+// The page's year or years, where the rows' labels do not say them: left of the title.
+constexpr pb::Point YEARS_AT{16, 36};
+constexpr int32_t ROW_PITCH = RowX(1) - RowX(0);
+// 2000, in years since 1900: from there a year may be written '26.
+constexpr int32_t YEAR_2000 = 100;
 
 const pb::FontRequest CAPTION_FONT = RomanFont(16, 8, 600);
 const pb::FontRequest LABEL_FONT = RomanFont(14, 5, 500);
@@ -179,6 +186,7 @@ const TextStyle PACE_SCALE_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Right
 // Row labels and the month names under them hang from their point.
 const TextStyle CENTRED_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Centre, Top);
 const TextStyle LEFT_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Top);
+const TextStyle YEARS_STYLE = Style(CAPTION_FONT, pb::BLACK, pb::WHITE, Left, Top);
 const TextStyle LEGEND_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Baseline);
 const TextStyle KEY_STYLE = Style(KEY_FONT, pb::WHITE, pb::DARK_NAVY, Centre, Baseline);
 
@@ -242,21 +250,75 @@ void DrawOnBothCharts(pb::DeviceContext& dc, const TextStyle& style, pb::Point a
     DrawScreenText(dc, style, {at.x + RIGHT_CHART_SHIFT, at.y}, text);
 }
 
+// The width of a text in the label font; 0 when the font cannot be had.
+int32_t LabelWidth(pb::DeviceContext& dc, std::string_view text) {
+    pb::DeviceContextSaver saver(dc);
+    auto font = pb::Font::Create(LABEL_FONT);
+    if (!font) {
+        return 0;
+    }
+    dc.SelectFont(font.Value());
+    return dc.GetTextExtent(text).width;
+}
+
+// A year from 2000 on whose four digits would meet its neighbour's is written '26; the years
+// before keep the four digits the old screens drew.
+std::string FittedRowLabel(pb::DeviceContext& dc, size_t row) {
+    std::string label = RowLabel(StatisticsType, PageYears[row], PageMonths[row], PageDays[row]);
+    if (StatisticsType == StatisticsPeriod::Yearly && PageYears[row] >= YEAR_2000 &&
+        label.size() > 2 && LabelWidth(dc, label) + LabelWidth(dc, " ") > ROW_PITCH) {
+        label = "'" + label.substr(label.size() - 2);
+    }
+    return label;
+}
+
+// A month label that would touch the one before it moves right until a blank stands between.
+void SpaceMonthLabels(pb::DeviceContext& dc, std::vector<MonthLabel>& labels) {
+    const int32_t blank = LabelWidth(dc, " ");
+    std::optional<int32_t> previousRight;
+    for (MonthLabel& label : labels) {
+        const int32_t width = LabelWidth(dc, label.text);
+        int32_t left = label.align == pb::HorizontalAlign::Left ? label.x : label.x - width / 2;
+        if (previousRight && left < *previousRight + blank) {
+            const int32_t shift = *previousRight + blank - left;
+            label.x += shift;
+            left += shift;
+        }
+        previousRight = left + width;
+    }
+}
+
 void DrawRowLabels(pb::DeviceContext& dc, int32_t rowCount) {
     for (int32_t i = 0; i < rowCount; ++i) {
-        const size_t row = static_cast<size_t>(i);
         DrawOnBothCharts(dc, CENTRED_LABEL_STYLE, {RowX(i), ROW_LABEL_TOP},
-                         RowLabel(StatisticsType, PageYears[row], PageMonths[row], PageDays[row]));
+                         FittedRowLabel(dc, static_cast<size_t>(i)));
     }
     if (!HasMonthLabels(StatisticsType)) {
         return;
     }
     const std::span<const int32_t> months(PageMonths.data(), static_cast<size_t>(rowCount));
-    for (const MonthLabel& label : MonthLabels(months)) {
+    std::vector<MonthLabel> labels = MonthLabels(months);
+    SpaceMonthLabels(dc, labels);
+    for (const MonthLabel& label : labels) {
         const TextStyle& style =
             label.align == pb::HorizontalAlign::Left ? LEFT_LABEL_STYLE : CENTRED_LABEL_STYLE;
         DrawOnBothCharts(dc, style, {label.x, MONTH_LABEL_TOP}, label.text);
     }
+}
+
+// Days, weeks and months are labelled without their year: the page says it, or the first and
+// the last when it spans more than one.
+void DrawPageYears(pb::DeviceContext& dc, int32_t rowCount) {
+    if (StatisticsType == StatisticsPeriod::Yearly || rowCount <= 0) {
+        return;
+    }
+    const auto first = PageYears.begin();
+    const auto [oldest, newest] = std::minmax_element(first, first + rowCount);
+    std::string years = YearText(*oldest);
+    if (*newest != *oldest) {
+        years += " - " + YearText(*newest);
+    }
+    DrawScreenText(dc, YEARS_STYLE, YEARS_AT, years);
 }
 
 void DrawChartBackgrounds(pb::DeviceContext& dc) {
@@ -347,6 +409,7 @@ int32_t DrawGraph(pb::WindowId screen) {
     const LimitPeriod period = LimitPeriodOf(StatisticsType);
     DrawScaleLabels(dc, period);
     DrawRowLabels(dc, rowCount);
+    DrawPageYears(dc, rowCount);
     DrawChartBackgrounds(dc);
     DrawBars(dc, rowCount, DistanceScale[period], TimeScale[period]);
     DrawPaceArea(dc, rowCount);

@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/graphics/DrawingTypes.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 
 #include <cstdint>
 #include <span>

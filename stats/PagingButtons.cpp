@@ -1,7 +1,8 @@
 #include "stats/PagingButtons.h"
 
 #include "platform/Dialog.h"
-#include "shell/ScreenProtocol.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenProtocol.h"
 #include "stats/StatisticsPage.h"
 
 namespace {

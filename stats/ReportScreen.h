@@ -7,7 +7,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "stats/FigureTexts.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ProgramState.h"
-#include "shell/ScreenState.h"
-#include "shell/StatisticsPeriods.h"
+#include "limitsrecord/StatisticsPeriods.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ProgramState.h"
+#include "screenkit/ScreenState.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 
@@ -26,16 +26,6 @@ constexpr int32_t AFTER_LAST_EVENT_OF_DAY = 999;
 int32_t IssueStoreCommand(int32_t command, EventRecord& record) {
     ++(command == STORE_SEARCH ? LastPageCommands.searches : LastPageCommands.reads);
     return StoreCommand(EVENT_TABLE, command, Store, record);
-}
-
-// The days that WeekOfYear counts before the first of the month: the earlier months, with the
-// leap day from March on.
-int32_t DaysBeforeMonth(int32_t year, int32_t month) {
-    int32_t days = 0;
-    for (int32_t earlier = 0; earlier < month; ++earlier) {
-        days += MonthLength(year, earlier);
-    }
-    return days;
 }
 
 // A week total is stored with day 0 under the month its seventh day falls in; the day of that
@@ -171,27 +161,10 @@ int32_t LoadStatisticsPage(int32_t direction) {
     return result;
 }
 
-bool IsStoreReadFailure(int32_t result) {
-    switch (result) {
-    case 0:
-    case static_cast<int32_t>(engine::ErrorCode::NoSuchKey):
-    case static_cast<int32_t>(engine::ErrorCode::EndOfTable):
-    case static_cast<int32_t>(engine::ErrorCode::StartOfTable):
-        return false;
-    default:
-        return true;
-    }
-}
-
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction) {
     const int32_t result = LoadStatisticsPage(direction);
     if (IsStoreReadFailure(result)) {
         pb::PostMessage(screen, pb::WM_COMMAND, COMMAND_PAGE_NOT_READ, result);
     }
     return result;
-}
-
-void SayPageNotRead(pb::WindowId screen, int32_t result) {
-    ShowStoreFailureMessage(screen, NOT_READ_CAPTION, "The runs could not all be read",
-                            StoreFailureReason(result), "The screen shows what was read before.");
 }

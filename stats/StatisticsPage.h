@@ -95,14 +95,8 @@ int32_t StatisticsPageSize();
 // the rows read so far form the page.
 int32_t LoadStatisticsPage(int32_t direction);
 
-// Whether a read's result is a failure of the table (a closed, locked or damaged log) rather than
-// a row not found or an end of the table.
-bool IsStoreReadFailure(int32_t result);
-
 // The screens' way to load: LoadStatisticsPage, and when a read failed for any reason but an end
 // of the table (a closed, locked or damaged log), COMMAND_PAGE_NOT_READ is posted to `screen` with
 // the store's result as its long parameter, so the runner hears of it once the page is drawn.
 inline constexpr int32_t COMMAND_PAGE_NOT_READ = 1251;
 int32_t LoadStatisticsPageFor(pb::WindowId screen, int32_t direction);
-// Says over the screen that the page could not be read in full, why, and what is shown.
-void SayPageNotRead(pb::WindowId screen, int32_t result);

@@ -1,8 +1,8 @@
 #include "stats/StatisticsTypeScreen.h"
 
 #include "resources/PBKDLG05.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
 
 #include <array>
 

@@ -1,14 +1,14 @@
 #include "stats/SummaryScreen.h"
 
 #include "calendar/Calendar.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG04.h"
-#include "shell/NotSavedMessage.h"
-#include "shell/ScreenProtocol.h"
-#include "shell/ScreenState.h"
-#include "shell/ScreenText.h"
+#include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenProtocol.h"
+#include "screenkit/ScreenState.h"
+#include "screenkit/ScreenText.h"
 #include "stats/FigureTexts.h"
 #include "stats/StatisticsPage.h"
 
@@ -27,6 +27,13 @@ constexpr std::array<RecordType, SUMMARY_LINE_COUNT> LINE_TYPES = {
 // Whole-window pixels of the main window.
 constexpr pb::Point TITLE_AT{182, 30};
 constexpr pb::Point NOTHING_FOUND_AT{182, 80};
+// Between the title and the heading band.
+constexpr pb::Point NOTE_AT{182, 52};
+const TextStyle NOTE_STYLE{.font = std::nullopt,
+                           .textColor = pb::BLACK,
+                           .backgroundColor = pb::WHITE,
+                           .backgroundMode = pb::BackgroundMode::Opaque,
+                           .align = {}};
 constexpr int32_t LABEL_RIGHT = 170;
 constexpr int32_t FIRST_LABEL_BOTTOM = 125;
 constexpr int32_t FIRST_FIGURE_BOTTOM = 128;
@@ -183,6 +190,9 @@ int32_t DrawSummary(const SummaryLines& summary) {
     pb::DeviceContext& dc = window->Dc();
     pb::DeviceContextSaver saver(dc);
     DrawTitle(dc);
+    if (!SummaryNote.empty()) {
+        DrawScreenText(dc, NOTE_STYLE, NOTE_AT, SummaryNote);
+    }
     if (summary.lifetimeResult != 0) {
         DrawNothingFound(dc);
         return summary.lifetimeResult;
@@ -224,7 +234,10 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
         pb::PostMessage(dialog, pb::WM_COMMAND, COMMAND_CLOSE, 0);
         break;
     default:
-        LeaveByCommand(dialog, command, EXITS);
+        // The note said what the screen that led here did: it goes with the summary.
+        if (LeaveByCommand(dialog, command, EXITS)) {
+            SummaryNote.clear();
+        }
         break;
     }
 }

@@ -2,6 +2,15 @@
 
 #include "calendar/Calendar.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double RELATIVE_TOLERANCE = 1e-9;
+
+} // namespace
+
 EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, double miles) {
     EventRecord event;
     event.type = RecordType::Event;
@@ -12,4 +21,17 @@ EventRecord EventOn(int32_t year, int32_t month, int32_t day, double seconds, do
     event.seconds = seconds;
     event.miles = miles;
     return event;
+}
+
+EventKey KeyOf(const EventRecord& record) {
+    return {static_cast<int32_t>(record.type),
+            record.year,
+            record.month,
+            record.week,
+            record.day,
+            record.number};
+}
+
+bool IsSameFigure(double a, double b) {
+    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
 }

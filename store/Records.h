@@ -1,6 +1,6 @@
 #pragma once
 
-// The two record buffers through which the screens exchange rows with StoreCommand.
+// The two records through which the screens exchange rows with StoreCommand.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,11 @@ enum class RecordType : int32_t {
     YearTotal = 605,
     LifetimeTotal = 606,
 };
+
+// The five totals that every event counts in, in key order.
+inline constexpr std::array<RecordType, 5> TOTAL_TYPES = {
+    RecordType::DayTotal, RecordType::WeekTotal, RecordType::MonthTotal, RecordType::YearTotal,
+    RecordType::LifetimeTotal};
 
 // One JOGTABLE row: a jogging event, or a total of the events of a day, week, month, year or
 // lifetime. The first six members are the key.
@@ -34,6 +39,14 @@ struct EventRecord {
 
     friend bool operator==(const EventRecord&, const EventRecord&) = default;
 };
+
+// Whether two seconds or miles figures are the same within a relative tolerance: totals are kept
+// by adding differences, so a stored sum may differ from its events' in the last digits.
+bool IsSameFigure(double a, double b);
+
+// The six key fields of an event row, in key order.
+using EventKey = std::array<int32_t, 6>;
+EventKey KeyOf(const EventRecord& record);
 
 // A run on a date (years since 1900, month 0 to 11) with the week of the date, as the screens
 // and the companion hand it to a store insert, which gives it its number within the day.

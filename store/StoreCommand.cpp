@@ -2,8 +2,9 @@
 
 #include "base/Result.h"
 #include "store/EventCommands.h"
+#include "store/LimitsCommands.h"
+#include "store/StoreTables.h"
 #include "store/TableDefinitions.h"
-#include "store/TotalsUpkeep.h"
 
 #include <cstring>
 #include <utility>
@@ -20,23 +21,23 @@ struct TableSlots {
 };
 
 TableSlots SlotsOf(StoreStatus& status, int32_t table) {
+    StoreTables& tables = TablesOf(status);
     if (table == EVENT_TABLE) {
-        return {status.eventTable, status.eventRecordBuffer, EventTableDefinition()};
+        return {tables.eventTable, tables.eventRecordBuffer, EventTableDefinition()};
     }
-    return {status.limitsTable, status.limitsRecordBuffer, LimitsTableDefinition()};
+    return {tables.limitsTable, tables.limitsRecordBuffer, LimitsTableDefinition()};
 }
 
-StoreOutcome NotOpen(int32_t table) {
-    return engine::Failure(engine::ErrorCode::TableNotOpen,
-                           table == EVENT_TABLE ? "JOGTABLE" : "JOGUSER");
-}
-
-// The open table of an identifier; nullptr when it is not open or no table.
-engine::Table* OpenTableOf(StoreStatus& status, int32_t table) {
-    std::optional<engine::Table>& slot =
-        table == EVENT_TABLE ? status.eventTable : status.limitsTable;
+// The open table of an identifier, const or not as the tables are; nullptr when it is not open
+// or no table.
+template <typename Tables> auto* OpenTableIn(Tables& tables, int32_t table) {
+    auto& slot = table == EVENT_TABLE ? tables.eventTable : tables.limitsTable;
     const bool isTable = table == EVENT_TABLE || table == LIMITS_TABLE;
     return isTable && slot ? &*slot : nullptr;
+}
+
+engine::Table* OpenTableOf(StoreStatus& status, int32_t table) {
+    return OpenTableIn(TablesOf(status), table);
 }
 
 StoreOutcome Unknown(int32_t table, int32_t command) {
@@ -73,7 +74,7 @@ StoreOutcome OpenStoreTable(StoreStatus& status, int32_t table) {
 }
 
 std::optional<StoreGroup>& GroupOf(StoreStatus& status, int32_t table) {
-    return table == EVENT_TABLE ? status.eventGroup : status.limitsGroup;
+    return table == EVENT_TABLE ? TablesOf(status).eventGroup : TablesOf(status).limitsGroup;
 }
 
 StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
@@ -91,8 +92,9 @@ StoreOutcome CloseStoreTable(StoreStatus& status, int32_t table) {
 StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& record) {
     // Only a search, next or previous that reads an event sets this again, so update and delete
     // see the event of the command just before them and nothing older.
-    const std::optional<EventKey> eventRead = std::exchange(status.eventRowRead, std::nullopt);
-    if (!status.eventTable) {
+    const std::optional<EventKey> eventRead =
+        std::exchange(TablesOf(status).eventRowRead, std::nullopt);
+    if (!TablesOf(status).eventTable) {
         return NotOpen(EVENT_TABLE);
     }
     switch (command) {
@@ -114,7 +116,7 @@ StoreOutcome EventCommand(int32_t command, StoreStatus& status, EventRecord& rec
 }
 
 StoreOutcome LimitsCommand(int32_t command, StoreStatus& status, LimitsRecord& record) {
-    if (!status.limitsTable) {
+    if (!TablesOf(status).limitsTable) {
         return NotOpen(LIMITS_TABLE);
     }
     switch (command) {
@@ -151,7 +153,7 @@ StoreOutcome RunWithoutRecord(int32_t table, int32_t command, StoreStatus& statu
     }
     if ((table == EVENT_TABLE || table == LIMITS_TABLE) && IsTableCommand(command)) {
         if (table == EVENT_TABLE) {
-            status.eventRowRead.reset();
+            TablesOf(status).eventRowRead.reset();
         }
         return command == STORE_OPEN ? OpenStoreTable(status, table)
                                      : CloseStoreTable(status, table);
@@ -264,7 +266,7 @@ StoreOutcome RollBackGroup(StoreStatus& status, int32_t table) {
     }
     if (table == EVENT_TABLE) {
         // The row a screen read may be one the rollback takes away.
-        status.eventRowRead.reset();
+        TablesOf(status).eventRowRead.reset();
     }
     const auto& [open, group] = ended.Value();
     return group.failure ? StoreOutcome{} : StoreOutcome(open->RollBackHeldTransaction());
@@ -277,15 +279,6 @@ int32_t Finish(StoreStatus& status, const StoreOutcome& outcome) {
 }
 
 } // namespace
-
-bool SetTablePath(StoreStatus& status, std::string_view path) {
-    if (path.size() >= status.TablePath.size()) {
-        return false;
-    }
-    status.TablePath.fill('\0');
-    std::copy(path.begin(), path.end(), status.TablePath.begin());
-    return true;
-}
 
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status) {
     return Finish(status, Run(table, command, status, std::monostate{}));
@@ -311,10 +304,13 @@ int32_t StoreRollBackGroup(int32_t table, StoreStatus& status) {
     return Finish(status, RollBackGroup(status, table));
 }
 
+bool IsTableOpen(const StoreStatus& status, int32_t table) {
+    return OpenTableIn(TablesOf(status), table) != nullptr;
+}
+
 bool IsTableReadOnly(const StoreStatus& status, int32_t table) {
-    const std::optional<engine::Table>& slot =
-        table == EVENT_TABLE ? status.eventTable : status.limitsTable;
-    return (table == EVENT_TABLE || table == LIMITS_TABLE) && slot && slot->IsReadOnly();
+    const engine::Table* open = OpenTableIn(TablesOf(status), table);
+    return open != nullptr && open->IsReadOnly();
 }
 
 int32_t StartTableCheck(StoreStatus& status, int32_t table) {

@@ -8,12 +8,12 @@
 //   StoreCommand(0, STORE_START, Status)                     the engine commands use table 0
 //
 // Every call returns 0 for success, 89 when no row has the key searched for, or another error
-// number (engine/EngineError.h, store/StoreError.h), and leaves that number in Status.result and
-// its message in Status.messageText. StoreFailureKindOf (store/StoreError.h) sorts a failed change
-// by what the user can do about it: a full disk, a read-only log, a log in use by another program
-// (a change waits about a second for it before failing), a damaged log. A record of the wrong kind
-// for the command is refused (RecordDoesNotFitTable), as is a command on a table that is not open
-// (TableNotOpen).
+// number, and leaves that number in Status.result and its message in Status.messageText. The
+// questions in store/StoreError.h (IsNoSuchKey, IsEndOfTable, IsDamage, ...) say what a number
+// means, and StoreFailureKindOf sorts a failed change by what the user can do about it: a full
+// disk, a read-only log, a log in use by another program (a change waits about a second for it
+// before failing), a damaged log. A record of the wrong kind for the command is refused
+// (RecordDoesNotFitTable), as is a command on a table that is not open (TableNotOpen).
 //
 // Event table commands and what they do with the record:
 //   STORE_INSERT    a new event (type 601, date, seconds, miles, route, description) joins its
@@ -52,17 +52,9 @@
 
 #include "store/Records.h"
 #include "store/StoreError.h"
-#include "store/engine/TableEngine.h"
+#include "store/StoreStatus.h"
 
-#include <array>
-#include <climits>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
-inline constexpr int32_t EVENT_TABLE = 630;
-inline constexpr int32_t LIMITS_TABLE = 631;
 
 inline constexpr int32_t STORE_INSERT = 2585;
 inline constexpr int32_t STORE_SEARCH = 2586;
@@ -76,40 +68,6 @@ inline constexpr int32_t STORE_STOP = 2593;
 inline constexpr int32_t STORE_DELETE = 2594;
 inline constexpr int32_t STORE_SAVE = 2595;
 
-// The six key fields of an event row, in key order.
-using EventKey = std::array<int32_t, 6>;
-EventKey KeyOf(const EventRecord& record);
-
-// A group of commands open on a table. Once a change in it failed and the group was rolled
-// back, `failure` holds that change's message until the group is ended.
-struct StoreGroup {
-    std::optional<std::string> failure;
-};
-
-// The store's control block: the open tables with their record buffers, the last result and
-// message, and the path the next STORE_OPEN acts on.
-struct StoreStatus {
-    std::optional<engine::Table> eventTable;
-    std::optional<engine::RecordBuffer> eventRecordBuffer;
-    std::optional<engine::Table> limitsTable;
-    std::optional<engine::RecordBuffer> limitsRecordBuffer;
-    int32_t result = 0;
-    std::string messageText;
-    // The executable's directory followed by JOGTABLE or JOGUSER, zero-terminated; the engine
-    // adds ".db".
-    std::array<char, PATH_MAX> TablePath{};
-    // The key of the event row that the last event table command read, if it read one; it is
-    // what STORE_UPDATE and STORE_DELETE may act on.
-    std::optional<EventKey> eventRowRead;
-    // The group open on each table, if any (StoreBeginGroup); plain data, as the open
-    // transaction itself is held by the engine's table.
-    std::optional<StoreGroup> eventGroup;
-    std::optional<StoreGroup> limitsGroup;
-};
-
-// Fills TablePath; fails, changing nothing, when the path does not fit.
-bool SetTablePath(StoreStatus& status, std::string_view path);
-
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, EventRecord& record);
 int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, LimitsRecord& record);
@@ -118,6 +76,9 @@ int32_t StoreCommand(int32_t table, int32_t command, StoreStatus& status, Limits
 int32_t StoreBeginGroup(int32_t table, StoreStatus& status);
 int32_t StoreCommitGroup(int32_t table, StoreStatus& status);
 int32_t StoreRollBackGroup(int32_t table, StoreStatus& status);
+
+// Whether the table (EVENT_TABLE or LIMITS_TABLE) is open.
+bool IsTableOpen(const StoreStatus& status, int32_t table);
 
 // Start-up's questions about an open table (EVENT_TABLE or LIMITS_TABLE).
 //
@@ -139,10 +100,3 @@ bool IsTableReadOnly(const StoreStatus& status, int32_t table);
 //   ... later, before saying the log is fine: TableCheckVerdict(Status, EVENT_TABLE) == 0
 int32_t StartTableCheck(StoreStatus& status, int32_t table);
 int32_t TableCheckVerdict(StoreStatus& status, int32_t table);
-
-// The building blocks of the event commands; they run inside the caller's transaction.
-// Writes the record as a new JOGTABLE row.
-StoreOutcome WriteNewEventRow(StoreStatus& status, const EventRecord& record);
-// Reads the current JOGTABLE row into the engine's record buffer and into `record`, which
-// changes only when the whole row was read.
-StoreOutcome ReadCurrentEventRow(StoreStatus& status, EventRecord& record);

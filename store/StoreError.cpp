@@ -1,5 +1,15 @@
 #include "store/StoreError.h"
 
+#include "store/engine/EngineError.h"
+
+namespace {
+
+bool IsEngineError(int32_t result, engine::ErrorCode code) {
+    return result == static_cast<int32_t>(code);
+}
+
+} // namespace
+
 std::string_view StoreErrorText(int32_t number) {
     switch (static_cast<StoreErrorCode>(number)) {
     case StoreErrorCode::UnknownCommand:
@@ -26,18 +36,48 @@ StoreFailureKind StoreFailureKindOf(int32_t result) {
     if (result == 0) {
         return StoreFailureKind::None;
     }
-    switch (static_cast<engine::ErrorCode>(result)) {
-    case engine::ErrorCode::DiskFull:
+    if (IsDiskFull(result)) {
         return StoreFailureKind::DiskFull;
-    case engine::ErrorCode::ReadOnlyTable:
-        return StoreFailureKind::ReadOnly;
-    case engine::ErrorCode::TableLocked:
-        return StoreFailureKind::InUse;
-    case engine::ErrorCode::TableDamaged:
-        return StoreFailureKind::Damaged;
-    default:
-        return StoreFailureKind::Other;
     }
+    if (IsReadOnly(result)) {
+        return StoreFailureKind::ReadOnly;
+    }
+    if (IsLocked(result)) {
+        return StoreFailureKind::InUse;
+    }
+    return IsDamage(result) ? StoreFailureKind::Damaged : StoreFailureKind::Other;
+}
+
+bool IsDamage(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::TableDamaged);
+}
+
+bool IsReadOnly(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::ReadOnlyTable);
+}
+
+bool IsLocked(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::TableLocked);
+}
+
+bool IsDiskFull(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::DiskFull);
+}
+
+bool IsEndOfTable(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::EndOfTable);
+}
+
+bool IsStartOfTable(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::StartOfTable);
+}
+
+bool IsNoSuchKey(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::NoSuchKey);
+}
+
+bool IsTableNotOpen(int32_t result) {
+    return IsEngineError(result, engine::ErrorCode::TableNotOpen);
 }
 
 std::string_view StoreFailureInPlainWords(StoreFailureKind kind) {
@@ -57,11 +97,8 @@ std::string_view StoreFailureInPlainWords(StoreFailureKind kind) {
     return {};
 }
 
-StoreOutcome::StoreOutcome(const engine::Status& status)
-    : StoreOutcome(status.IsOk() ? engine::EngineError{} : status.Error()) {}
-
-StoreOutcome::StoreOutcome(const engine::EngineError& error)
-    : number_(error.Number()), detail_(error.detail) {}
+StoreOutcome::StoreOutcome(int32_t number, std::string detail)
+    : number_(number), detail_(std::move(detail)) {}
 
 StoreOutcome::StoreOutcome(StoreErrorCode code, std::string detail)
     : number_(static_cast<int32_t>(code)), detail_(std::move(detail)) {}

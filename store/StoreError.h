@@ -1,9 +1,10 @@
 #pragma once
 
 // What a store command returns: 0, an engine error number, or one of the store's own numbers
-// below for a request the store refuses before the engine is asked.
+// below for a request the store refuses before the engine is asked. Callers above the store ask
+// what a number means with the questions below and never compare the engine's numbers.
 
-#include "store/engine/EngineError.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,16 @@ enum class StoreFailureKind {
     Other,    // any other number: the message text says what failed
 };
 StoreFailureKind StoreFailureKindOf(int32_t result);
+
+// What a result says about the table.
+bool IsDamage(int32_t result);       // the table is damaged: nothing more is written to it
+bool IsReadOnly(int32_t result);     // the table can be read but not written
+bool IsLocked(int32_t result);       // another program holds the table
+bool IsDiskFull(int32_t result);     // the disk has no room for the change
+bool IsEndOfTable(int32_t result);   // a next found no further row of its type
+bool IsStartOfTable(int32_t result); // a previous found no earlier row of its type
+bool IsNoSuchKey(int32_t result);    // no row has the key (a search then reads the row after it)
+bool IsTableNotOpen(int32_t result); // the command needs the table open
 // The plain sentence of the kinds above; empty for None and Other.
 std::string_view StoreFailureInPlainWords(StoreFailureKind kind);
 
@@ -39,9 +50,23 @@ std::string_view StoreErrorText(int32_t number);
 class [[nodiscard]] StoreOutcome {
   public:
     StoreOutcome() = default;
-    // Engine results pass through unchanged.
-    StoreOutcome(const engine::Status& status);
-    StoreOutcome(const engine::EngineError& error);
+    // The engine's statuses and errors pass through unchanged, number and detail; taken by their
+    // shape, so that this header, which the screens read, needs none of the engine's.
+    template <typename EngineStatus>
+    requires requires(const EngineStatus& status) {
+        status.IsOk();
+        status.Error().Number();
+        status.Error().detail;
+    }
+    StoreOutcome(const EngineStatus& status)
+        : StoreOutcome(status.IsOk() ? 0 : status.Error().Number(),
+                       status.IsOk() ? std::string{} : status.Error().detail) {}
+    template <typename EngineError>
+    requires requires(const EngineError& error) {
+        error.Number();
+        error.detail;
+    }
+    StoreOutcome(const EngineError& error) : StoreOutcome(error.Number(), error.detail) {}
     StoreOutcome(StoreErrorCode code, std::string detail);
 
     bool IsOk() const { return number_ == 0; }
@@ -51,6 +76,11 @@ class [[nodiscard]] StoreOutcome {
     std::string Message() const;
 
   private:
+    StoreOutcome(int32_t number, std::string detail);
+
     int32_t number_ = 0;
     std::string detail_;
 };
+
+// A value read from the store, or the outcome that says why there is none.
+template <typename T> using StoreResult = pb::Result<T, StoreOutcome>;

@@ -1,8 +1,8 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
+#include "store/RowCodec.h"
 #include "store/TableDefinitions.h"
-#include "store/TableWalk.h"
 #include "store/TotalsUpkeep.h"
 
 #include <algorithm>
@@ -12,18 +12,8 @@
 
 namespace {
 
-constexpr double RELATIVE_TOLERANCE = 1e-9;
-
-constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
-                                              RecordType::MonthTotal, RecordType::YearTotal,
-                                              RecordType::LifetimeTotal};
-
-bool IsClose(double a, double b) {
-    return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
-}
-
 bool IsTotal(RecordType type) {
-    return std::find(TOTALS.begin(), TOTALS.end(), type) != TOTALS.end();
+    return std::find(TOTAL_TYPES.begin(), TOTAL_TYPES.end(), type) != TOTAL_TYPES.end();
 }
 
 std::string_view KindName(RecordType type) {
@@ -61,7 +51,7 @@ std::string ValuesText(const EventRecord& row) {
 using TotalsByKey = std::map<EventKey, EventRecord>;
 
 void AddToTotals(TotalsByKey& totals, const EventRecord& event) {
-    for (const RecordType type : TOTALS) {
+    for (const RecordType type : TOTAL_TYPES) {
         EventRecord key = event;
         key.type = type;
         MakeTotalKey(key);
@@ -100,8 +90,8 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
         if (stored == found.end()) {
             out.push_back({TotalsDifferenceKind::MissingTotal, total, {}});
         } else if (stored->second.flag != total.flag ||
-                   !IsClose(stored->second.seconds, total.seconds) ||
-                   !IsClose(stored->second.miles, total.miles)) {
+                   !IsSameFigure(stored->second.seconds, total.seconds) ||
+                   !IsSameFigure(stored->second.miles, total.miles)) {
             out.push_back({TotalsDifferenceKind::WrongTotal, total, stored->second});
         }
     }

@@ -1,6 +1,7 @@
 #include "store/TotalsRebuild.h"
 
-#include "store/EventCommands.h"
+#include "store/RowCodec.h"
+#include "store/StoreTables.h"
 #include "store/TableDefinitions.h"
 #include "store/TotalsUpkeep.h"
 
@@ -8,14 +9,10 @@
 
 namespace {
 
-constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
-                                              RecordType::MonthTotal, RecordType::YearTotal,
-                                              RecordType::LifetimeTotal};
-
 // Every row in key order; the table's current row ends up anywhere.
 engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
-    engine::Table& table = *status.eventTable;
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    engine::Table& table = *TablesOf(status).eventTable;
+    engine::RecordBuffer& buffer = *TablesOf(status).eventRecordBuffer;
     buffer.Clear();
     EventRecord beforeEveryRow;
     beforeEveryRow.type = static_cast<RecordType>(0);
@@ -43,33 +40,28 @@ engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
 }
 
 engine::Status RemoveRow(StoreStatus& status, const EventRecord& row) {
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    engine::RecordBuffer& buffer = *TablesOf(status).eventRecordBuffer;
     buffer.Clear();
     if (engine::Status put = PutEventIntegers(buffer, row); !put) {
         return put;
     }
-    if (engine::Status found =
-            status.eventTable->Search(buffer, EVENT_KEY_FIELDS, engine::SearchMode::Exact);
+    if (engine::Status found = TablesOf(status).eventTable->Search(buffer, EVENT_KEY_FIELDS,
+                                                                   engine::SearchMode::Exact);
         !found) {
         return found;
     }
-    return status.eventTable->DeleteCurrent();
+    return TablesOf(status).eventTable->DeleteCurrent();
 }
 
 StoreOutcome AddToTotals(StoreStatus& status, const EventRecord& event) {
-    for (const RecordType total : TOTALS) {
-        EventRecord workingCopy = event;
-        workingCopy.type = total;
-        workingCopy.description.clear();
-        if (StoreOutcome applied = ApplyToTotal(status, STORE_INSERT, workingCopy); !applied) {
-            return applied;
-        }
-    }
-    return {};
+    EventRecord change = event;
+    change.description.clear();
+    return ApplyToAllTotals(status, CountChange::OneMore, change);
 }
 
 StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
-    engine::Result<engine::Transaction> transaction = status.eventTable->BeginTransaction();
+    engine::Result<engine::Transaction> transaction =
+        TablesOf(status).eventTable->BeginTransaction();
     if (!transaction) {
         return transaction.Error();
     }
@@ -101,9 +93,9 @@ StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
 TotalsRebuild RebuildTotals(StoreStatus& status) {
     TotalsRebuild rebuild;
     // The rows this touches are not the event a screen read for update or deletion.
-    status.eventRowRead.reset();
-    if (!status.eventTable || !status.eventRecordBuffer) {
-        rebuild.outcome = engine::Failure(engine::ErrorCode::TableNotOpen, "JOGTABLE");
+    TablesOf(status).eventRowRead.reset();
+    if (!TablesOf(status).eventTable || !TablesOf(status).eventRecordBuffer) {
+        rebuild.outcome = NotOpen(EVENT_TABLE);
         return rebuild;
     }
     rebuild.outcome = Rebuild(status, rebuild);

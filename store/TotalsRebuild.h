@@ -3,7 +3,8 @@
 // Rebuilding the total rows of JOGTABLE from its events, for a table whose totals were changed
 // by hand or by a program other than this one.
 
-#include "store/StoreCommand.h"
+#include "store/StoreError.h"
+#include "store/StoreStatus.h"
 
 #include <cstdint>
 

@@ -1,27 +1,11 @@
 #include "store/TotalsUpkeep.h"
 
 #include "calendar/Calendar.h"
-#include "store/EventCommands.h"
+#include "store/RowCodec.h"
+#include "store/StoreTables.h"
 #include "store/TableDefinitions.h"
 
-#include <limits>
-
 namespace {
-
-constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
-                                              RecordType::MonthTotal, RecordType::YearTotal,
-                                              RecordType::LifetimeTotal};
-
-int32_t CountChange(int32_t command) {
-    switch (command) {
-    case STORE_INSERT:
-        return 1;
-    case STORE_DELETE:
-        return -1;
-    default:
-        return 0;
-    }
-}
 
 StoreOutcome CreateTotal(StoreStatus& status, EventRecord& workingCopy) {
     workingCopy.flag = 1;
@@ -30,11 +14,11 @@ StoreOutcome CreateTotal(StoreStatus& status, EventRecord& workingCopy) {
 
 // Adds the change to the total in one step; the total is then current, with its new count read
 // back into the record buffer.
-StoreOutcome ChangeTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
-    engine::Table& table = *status.eventTable;
+StoreOutcome ChangeTotal(StoreStatus& status, CountChange count, EventRecord& workingCopy) {
+    engine::RecordBuffer& buffer = *TablesOf(status).eventRecordBuffer;
+    engine::Table& table = *TablesOf(status).eventTable;
     const std::array<engine::FieldAmount, 3> amounts = {
-        engine::FieldAmount{JOGEFLAG, int64_t{CountChange(command)}},
+        engine::FieldAmount{JOGEFLAG, int64_t{static_cast<int32_t>(count)}},
         engine::FieldAmount{JOGESEC, workingCopy.seconds},
         engine::FieldAmount{JOGEMILE, workingCopy.miles}};
     if (engine::Status added = table.AddToRow(buffer, amounts); !added) {
@@ -43,122 +27,34 @@ StoreOutcome ChangeTotal(StoreStatus& status, int32_t command, EventRecord& work
     if (engine::Status read = table.ReadCurrent(buffer); !read) {
         return read;
     }
-    engine::Result<int32_t> count = buffer.GetInteger(JOGEFLAG);
-    if (!count) {
-        return count.Error();
+    engine::Result<int32_t> newCount = buffer.GetInteger(JOGEFLAG);
+    if (!newCount) {
+        return newCount.Error();
     }
-    if (count.Value() <= 0) {
+    if (newCount.Value() <= 0) {
         return table.DeleteCurrent();
     }
-    workingCopy.flag = count.Value();
+    workingCopy.flag = newCount.Value();
     return {};
 }
 
 // The change an event brings to one of its totals.
-EventRecord TotalChange(const EventRecord& event, RecordType total, double seconds, double miles) {
-    EventRecord change = event;
-    change.type = total;
-    change.seconds = seconds;
-    change.miles = miles;
-    return change;
-}
-
-StoreOutcome ApplyToAllTotals(StoreStatus& status, int32_t command, const EventRecord& change) {
-    for (const RecordType total : TOTALS) {
-        EventRecord workingCopy = TotalChange(change, total, change.seconds, change.miles);
-        if (StoreOutcome applied = ApplyToTotal(status, command, workingCopy); !applied) {
-            return applied;
-        }
-    }
-    return {};
-}
-
-// Numbers stay unique after deletions: one more than the highest number the day still holds,
-// found with one search backwards from the last number the day could hold.
-engine::Result<int32_t> NewEventNumber(StoreStatus& status, const EventRecord& event) {
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
-    EventRecord lastOfTheDay = event;
-    lastOfTheDay.number = std::numeric_limits<int32_t>::max();
-    buffer.Clear();
-    if (engine::Status put = PutEventIntegers(buffer, lastOfTheDay); !put) {
-        return put.Error();
-    }
-    const engine::Status searched = status.eventTable->Search(
-        buffer, EVENT_KEY_FIELDS, engine::SearchMode::ExactOrNearestBefore);
-    if (searched) {
-        return engine::Failure(engine::ErrorCode::ValueOutOfRange,
-                               "the day has no event number left");
-    }
-    if (engine::CodeOf(searched) == engine::ErrorCode::StartOfTable) {
-        return int32_t{1};
-    }
-    if (engine::CodeOf(searched) != engine::ErrorCode::NoSuchKey) {
-        return searched.Error();
-    }
-    EventRecord before;
-    if (engine::Status read = status.eventTable->ReadCurrent(buffer); !read) {
-        return read.Error();
-    }
-    if (engine::Status got = GetEventRow(buffer, before); !got) {
-        return got.Error();
-    }
-    const bool isSameDay = before.type == RecordType::Event && before.year == event.year &&
-                           before.month == event.month && before.week == event.week &&
-                           before.day == event.day;
-    return isSameDay ? before.number + 1 : int32_t{1};
-}
-
-bool IsTheEventRead(const EventRecord& record, const std::optional<EventKey>& eventRead) {
-    return record.type == RecordType::Event && eventRead && *eventRead == KeyOf(record);
-}
-
-StoreOutcome RefuseUnread(const EventRecord& record) {
-    return {StoreErrorCode::NotTheEventRead,
-            "event " + std::to_string(record.number) + " of " + std::to_string(record.day) + "/" +
-                std::to_string(record.month + 1) + "/" + YearText(record.year)};
-}
-
-struct OldValues {
-    double seconds = 0.0;
-    double miles = 0.0;
-};
-
-// The event just read is still in the record buffer.
-engine::Result<OldValues> ReadOldValues(const engine::RecordBuffer& buffer) {
-    engine::Result<double> seconds = buffer.GetDouble(JOGESEC);
-    engine::Result<double> miles = buffer.GetDouble(JOGEMILE);
-    if (!seconds || !miles) {
-        return !seconds ? seconds.Error() : miles.Error();
-    }
-    return OldValues{seconds.Value(), miles.Value()};
-}
-
-StoreOutcome RewriteEvent(StoreStatus& status, const EventRecord& record) {
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
-    for (const engine::Status& put :
-         {buffer.PutText(JOGEROUT, record.route), buffer.PutText(JOGEDESC, record.description),
-          buffer.PutDouble(JOGESEC, record.seconds), buffer.PutDouble(JOGEMILE, record.miles)}) {
-        if (!put) {
-            return put;
-        }
-    }
-    return status.eventTable->RewriteCurrent(buffer);
+EventRecord TotalChange(const EventRecord& change, RecordType total) {
+    EventRecord totalChange = change;
+    totalChange.type = total;
+    return totalChange;
 }
 
 } // namespace
 
 int32_t WeekTotalMonth(int32_t yearValue, int32_t week) {
     // 64 bits: a damaged row may hold any week, and seven of them must not overflow.
-    int64_t daysLeft = int64_t{7} * week;
+    const int64_t seventhDay = int64_t{7} * week;
     int32_t month = 0;
-    while (daysLeft > 0 && month < 12) {
-        daysLeft -= MonthLength(yearValue, month);
+    while (month < 11 && DaysBeforeMonth(yearValue, month + 1) < seventhDay) {
         ++month;
     }
-    if (daysLeft > 0) {
-        return 11;
-    }
-    return month > 0 ? month - 1 : 0;
+    return month;
 }
 
 void ShapeSearchKey(EventRecord& record) {
@@ -191,96 +87,28 @@ void MakeTotalKey(EventRecord& record) {
     }
 }
 
-StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy) {
+StoreOutcome ApplyToTotal(StoreStatus& status, CountChange count, EventRecord& workingCopy) {
     MakeTotalKey(workingCopy);
-    engine::RecordBuffer& buffer = *status.eventRecordBuffer;
+    engine::RecordBuffer& buffer = *TablesOf(status).eventRecordBuffer;
     buffer.Clear();
     if (engine::Status put = PutEventIntegers(buffer, workingCopy); !put) {
         return put;
     }
-    const StoreOutcome changed = ChangeTotal(status, command, workingCopy);
-    if (changed.Number() == static_cast<int32_t>(engine::ErrorCode::NoSuchKey)) {
+    const StoreOutcome changed = ChangeTotal(status, count, workingCopy);
+    if (IsNoSuchKey(changed.Number())) {
         // Only an insertion brings a new total; an event already stored that finds its total
         // gone has lost count, and writing a total of its change alone would be wrong.
-        return command == STORE_INSERT ? CreateTotal(status, workingCopy) : changed;
+        return count == CountChange::OneMore ? CreateTotal(status, workingCopy) : changed;
     }
     return changed;
 }
 
-StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record) {
-    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
-    if (!transaction) {
-        return transaction.Error();
+StoreOutcome ApplyToAllTotals(StoreStatus& status, CountChange count, const EventRecord& change) {
+    for (const RecordType total : TOTAL_TYPES) {
+        EventRecord workingCopy = TotalChange(change, total);
+        if (StoreOutcome applied = ApplyToTotal(status, count, workingCopy); !applied) {
+            return applied;
+        }
     }
-    engine::Result<int32_t> number = NewEventNumber(status, record);
-    if (!number) {
-        return number.Error();
-    }
-    EventRecord change = record;
-    change.description.clear();
-    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_INSERT, change); !totals) {
-        return totals;
-    }
-    EventRecord event = record;
-    event.number = number.Value();
-    if (StoreOutcome written = WriteNewEventRow(status, event); !written) {
-        return written;
-    }
-    if (engine::Status committed = transaction.Value().Commit(); !committed) {
-        return committed;
-    }
-    record.number = event.number;
     return {};
-}
-
-StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
-                         const std::optional<EventKey>& eventRead) {
-    if (!IsTheEventRead(record, eventRead)) {
-        return RefuseUnread(record);
-    }
-    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
-    if (!transaction) {
-        return transaction.Error();
-    }
-    engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
-    if (!old) {
-        return old.Error();
-    }
-    if (StoreOutcome rewritten = RewriteEvent(status, record); !rewritten) {
-        return rewritten;
-    }
-    EventRecord change = record;
-    change.seconds = record.seconds - old.Value().seconds;
-    change.miles = record.miles - old.Value().miles;
-    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_UPDATE, change); !totals) {
-        return totals;
-    }
-    return transaction.Value().Commit();
-}
-
-StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
-                         const std::optional<EventKey>& eventRead) {
-    if (!IsTheEventRead(record, eventRead)) {
-        return RefuseUnread(record);
-    }
-    engine::Result<ChangeTransaction> transaction = ChangeTransaction::Begin(status);
-    if (!transaction) {
-        return transaction.Error();
-    }
-    engine::Result<OldValues> old = ReadOldValues(*status.eventRecordBuffer);
-    if (!old) {
-        return old.Error();
-    }
-    if (engine::Status deleted = status.eventTable->DeleteCurrent(); !deleted) {
-        return deleted;
-    }
-    EventRecord change = record;
-    change.seconds = 0.0 - old.Value().seconds;
-    change.miles = 0.0 - old.Value().miles;
-    change.number = 0;
-    change.flag = -1;
-    if (StoreOutcome totals = ApplyToAllTotals(status, STORE_DELETE, change); !totals) {
-        return totals;
-    }
-    return transaction.Value().Commit();
 }

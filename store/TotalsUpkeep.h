@@ -2,7 +2,9 @@
 
 // Keeping the total rows of JOGTABLE in step with its events.
 
-#include "store/StoreCommand.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
+#include "store/StoreStatus.h"
 
 #include <cstdint>
 
@@ -21,16 +23,16 @@ void ShapeSearchKey(EventRecord& record);
 // the lifetime total year 0 too. Event and day keys stay as they are.
 void MakeTotalKey(EventRecord& record);
 
+// What an event's change does to the count of each of its totals: an insertion counts one more
+// event, an update the same, a deletion one less.
+enum class CountChange : int32_t { OneLess = -1, Same = 0, OneMore = 1 };
+
 // Adds one event's change to one total row. `workingCopy` has the total's type, the event's date,
 // and as seconds and miles the change (the event's values on insertion, new minus old on update,
-// minus the old values on deletion). `command` is STORE_INSERT, STORE_UPDATE or STORE_DELETE and
-// decides the count: one more, the same, one less. A total that reaches 0 events is deleted; a
-// missing total is created with count 1 on insertion; on update and deletion it fails with
-// NoSuchKey, and the caller's transaction rolls the whole command back.
-StoreOutcome ApplyToTotal(StoreStatus& status, int32_t command, EventRecord& workingCopy);
-
-StoreOutcome InsertEvent(StoreStatus& status, EventRecord& record);
-StoreOutcome UpdateEvent(StoreStatus& status, const EventRecord& record,
-                         const std::optional<EventKey>& eventRead);
-StoreOutcome DeleteEvent(StoreStatus& status, const EventRecord& record,
-                         const std::optional<EventKey>& eventRead);
+// minus the old values on deletion). A total that reaches 0 events is deleted; a missing total is
+// created with count 1 for OneMore; otherwise it fails with NoSuchKey, and the caller's
+// transaction rolls the whole command back.
+StoreOutcome ApplyToTotal(StoreStatus& status, CountChange count, EventRecord& workingCopy);
+// ApplyToTotal for each of the five totals (TOTAL_TYPES) of the event whose date and change
+// `change` holds, in the caller's transaction.
+StoreOutcome ApplyToAllTotals(StoreStatus& status, CountChange count, const EventRecord& change);

@@ -28,8 +28,10 @@
 #include "resources/PBKDLG03.h"
 #include "resources/PBKDLG09.h"
 #include "resources/PBKDLG10.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
+#include "store/RowCodec.h"
+#include "store/StoreTables.h"
 #include "store/TotalsCheck.h"
 #include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -141,7 +143,8 @@ void AddMonthRuns(std::vector<EventRecord>& events) {
 void FillTable(int32_t count) {
     std::vector<EventRecord> events = MakeEvents(count);
     AddMonthRuns(events);
-    engine::Result<engine::Transaction> transaction = Store.eventTable->BeginTransaction();
+    engine::Result<engine::Transaction> transaction =
+        TablesOf(Store).eventTable->BeginTransaction();
     Require(transaction.IsOk(), "cannot begin the fill");
     for (const std::vector<EventRecord>& rows : {events, RecomputeTotals(events)}) {
         for (const EventRecord& row : rows) {

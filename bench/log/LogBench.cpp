@@ -38,7 +38,7 @@ TemporaryDirectory MakeEmptyTables() {
     StoreStatus status;
     Require(StoreCommand(0, STORE_START, status) == 0, status.messageText);
     for (const auto& [id, name] :
-         {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
+         {std::pair{EVENT_TABLE, EVENT_TABLE_NAME}, std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
         Require(SetTablePath(status, folder / name), "path too long");
         Require(StoreCommand(id, STORE_OPEN, status) == 0, status.messageText);
     }

@@ -5,8 +5,9 @@
 //
 //   pb_headless_first_frame <directory>
 
+#include "platform/Color.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 
 #include <cstdio>
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr pb::Rgb NAVY{0, 0, 128};
 
 long long NowNanoseconds() {
     timespec now{};
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
     }
     driver.RunUntilIdle();
     const long long shown = NowNanoseconds();
-    if (driver.WholeWindowPixelAt(MainWindow, {100, 60}) != NAVY) {
+    if (driver.WholeWindowPixelAt(MainWindow, {100, 60}) != pb::NAVY) {
         std::fprintf(stderr, "the first frame shows no notice\n");
         return EXIT_FAILURE;
     }

@@ -5,8 +5,15 @@
 // the ratio of the two medians is printed with the load average around the runs. Also one whole
 // session under Xvfb (notice, main menu, help, Alt+F4) for its peak memory.
 //
+// Then the same seen from outside: the time from starting the process until a pixel of the
+// notice's navy panel is on the X server, polled from another connection, by turns with a bare
+// SDL window that draws the same panel (and links SDL alone), with a log of 100,000 runs beside
+// the program and without one.
+//
 //   pb_startup_figures [pairs]     (at least 10)
 
+#include "bench/startup/PixelWatch.h"
+#include "bench/store/StoreBenchTable.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/XSession.h"
 
@@ -203,6 +210,78 @@ long WholeSession(const std::string& display, const fs::path& program, const fs:
     return run->Wait(10s) == 0 ? MaxResidentKb(report) : -1;
 }
 
+// The panel's pixel at whole-window (100, 60) of the main window at home on a bare server.
+constexpr int32_t PANEL_SCREEN_X = 104;
+constexpr int32_t PANEL_SCREEN_Y = 76;
+constexpr uint32_t NAVY_PIXEL = 0x000080;
+
+// The bench table's two files, closed, copied beside a copy of the program.
+void PlaceLogOfRuns(const fs::path& place) {
+    BenchTable& table = TheBenchTable();
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, table.status);
+    StoreCommand(LIMITS_TABLE, STORE_CLOSE, table.status);
+    StoreCommand(0, STORE_STOP, table.status);
+    for (const char* file : {"JOGTABLE.db", "JOGUSER.db"}) {
+        fs::copy_file(table.directory.Path() / file, place / file);
+    }
+    RemoveBenchTable();
+}
+
+struct OutsideContender {
+    const char* name;
+    pb::testing::ChildProcess::Options options;
+    std::vector<double> ms;
+};
+
+void PrintOutside(const OutsideContender& one, double floorMedian) {
+    if (one.ms.empty()) {
+        std::printf("%-34s no figures\n", one.name);
+        return;
+    }
+    const auto [fastest, slowest] = std::minmax_element(one.ms.begin(), one.ms.end());
+    const double median = Median(one.ms);
+    std::printf("%-34s median %6.1f ms (%5.1f .. %5.1f) over %zu runs; ratio %.2f\n", one.name,
+                median, *fastest, *slowest, one.ms.size(), median / floorMedian);
+}
+
+// Each round runs every contender once, starting one further along than the round before, and
+// one round before the figures lets each make its tables and warm the caches.
+void MeasureFromOutside(int rounds, const std::string& display, const fs::path& program,
+                        const fs::path& withLog) {
+    std::unique_ptr<bench::PixelWatch> watch = bench::PixelWatch::Open(display);
+    if (!watch) {
+        std::printf("outside: cannot open the display\n");
+        return;
+    }
+    const std::vector<std::string> environment = {"DISPLAY=" + display};
+    std::vector<OutsideContender> contenders = {
+        {"bare SDL panel (floor), outside", {{PB_BARE_PANEL}, environment, ""}, {}},
+        {"Pace Book, outside", {{(program / "pacebook").string()}, environment, program}, {}},
+        {"Pace Book, 100,000 runs, outside",
+         {{(withLog / "pacebook").string()}, environment, withLog},
+         {}},
+    };
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            OutsideContender& one =
+                contenders[(i + static_cast<size_t>(std::max(round, 0))) % contenders.size()];
+            const std::optional<bench::OutsideRun> run = bench::TimeUntilPixel(
+                *watch, PANEL_SCREEN_X, PANEL_SCREEN_Y, NAVY_PIXEL, one.options, 10s);
+            if (!run) {
+                std::fprintf(stderr, "%s: the panel never showed\n", one.name);
+            } else if (round >= 0) {
+                one.ms.push_back(run->toPixelMs);
+            }
+        }
+    }
+    std::printf("load average after:  %s\n", LoadAverage().c_str());
+    const double floorMedian = contenders[0].ms.empty() ? 1.0 : Median(contenders[0].ms);
+    for (const OutsideContender& one : contenders) {
+        PrintOutside(one, floorMedian);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +321,13 @@ int main(int argc, char** argv) {
     program.runs = Repeat(runs + 1, program.command, program.environment, scratch);
     Print("Pace Book under Xvfb", program.runs);
 #endif
+    const fs::path withLog = scratch / "log";
+    fs::create_directories(withLog);
+    fs::copy_file(PACEBOOK_EXECUTABLE, withLog / "pacebook");
+    fs::copy_file(PACEBOOK_HELP_FILE, withLog / "pacebook.hlp");
+    PlaceLogOfRuns(withLog);
+    MeasureFromOutside(runs, server->Display(), onXvfb, withLog);
+
     const long session = WholeSession(server->Display(), onXvfb / "pacebook", scratch);
     std::printf("%-28s peak memory %5.1f MB\n", "whole session under Xvfb",
                 static_cast<double>(session) / 1024.0);

@@ -9,7 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG06.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 #include "stats/GraphScreen.h"
 #include "stats/StatisticsPage.h"

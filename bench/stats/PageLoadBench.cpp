@@ -10,7 +10,7 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG07.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsPage.h"
 
@@ -27,7 +27,7 @@ constexpr std::array<StatisticsPeriod, 5> KINDS = {
 // The loader works on the program's own store block.
 void UseBenchTable() {
     BenchTable& table = TheBenchTable();
-    if (table.status.eventTable) {
+    if (IsTableOpen(table.status, EVENT_TABLE)) {
         Store = std::move(table.status);
         table.status = StoreStatus{};
     }

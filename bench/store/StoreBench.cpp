@@ -13,6 +13,7 @@
 
 #include "bench/store/StoreBenchTable.h"
 #include "store/TotalsUpkeep.h"
+#include "store/engine/EngineError.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -243,9 +244,7 @@ class BareShape {
             sqlite3_bind_text(row, 9, event.route.c_str(), -1, SQLITE_STATIC);
         }
         isOk = Step(row) && isOk;
-        for (const RecordType total :
-             {RecordType::DayTotal, RecordType::WeekTotal, RecordType::MonthTotal,
-              RecordType::YearTotal, RecordType::LifetimeTotal}) {
+        for (const RecordType total : TOTAL_TYPES) {
             EventRecord key = event;
             key.type = total;
             MakeTotalKey(key);

@@ -1,6 +1,8 @@
 #include "bench/store/StoreBenchTable.h"
 
 #include "calendar/Calendar.h"
+#include "store/RowCodec.h"
+#include "store/StoreTables.h"
 #include "store/TotalsCheck.h"
 
 #include <memory>
@@ -43,7 +45,7 @@ void Require(bool isOk, const std::string& what) {
 void OpenTables(BenchTable& table) {
     Require(StoreCommand(0, STORE_START, table.status) == 0, table.status.messageText);
     for (const auto& [id, name] :
-         {std::pair{EVENT_TABLE, "JOGTABLE"}, std::pair{LIMITS_TABLE, "JOGUSER"}}) {
+         {std::pair{EVENT_TABLE, EVENT_TABLE_NAME}, std::pair{LIMITS_TABLE, LIMITS_TABLE_NAME}}) {
         Require(SetTablePath(table.status, table.directory / name), "path too long");
         Require(StoreCommand(id, STORE_OPEN, table.status) == 0, table.status.messageText);
     }
@@ -51,7 +53,8 @@ void OpenTables(BenchTable& table) {
 
 // One transaction for every row: building through STORE_INSERT would cost 100,000 commits.
 void FillTable(BenchTable& table) {
-    engine::Result<engine::Transaction> transaction = table.status.eventTable->BeginTransaction();
+    engine::Result<engine::Transaction> transaction =
+        TablesOf(table.status).eventTable->BeginTransaction();
     Require(transaction.IsOk(), "cannot begin the fill");
     for (const std::vector<EventRecord>& rows : {table.events, RecomputeTotals(table.events)}) {
         for (const EventRecord& row : rows) {

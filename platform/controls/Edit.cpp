@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/controls/Control.h"
+#include "platform/controls/EditText.h"
 #include "platform/controls/TextLayout.h"
 #include "platform/graphics/StylePainter.h"
 #include "platform/graphics/Utf8.h"
@@ -17,43 +18,24 @@ namespace pb {
 
 namespace {
 
-// The old desktop's limit for an edit whose program set none.
-constexpr size_t DEFAULT_TEXT_LIMIT = 30000;
 // Pixels between the sunken edge and the text, left and right.
 constexpr int32_t TEXT_MARGIN = 2;
 constexpr int32_t CARET_WIDTH = 1;
 
-// Whether moving the caret keeps the anchor (Shift held, or a drag) or collapses the selection.
-enum class SelectionChoice { Collapse, Extend };
 enum class DeleteDirection { Backward, Forward };
 
 constexpr SelectionChoice SelectionFromShift(bool isShiftHeld) {
     return isShiftHeld ? SelectionChoice::Extend : SelectionChoice::Collapse;
 }
 
-class EditState final : public WindowData {
+// The field's text model and what its view adds: the style, the scrolling and what is shown.
+class EditState final : public WindowData, public EditText {
   public:
-    EditState(uint32_t editStyle, std::string_view initialText)
-        : style(editStyle), text(initialText) {}
-
-    size_t SelectionStart() const { return std::min(anchor, caret); }
-    size_t SelectionEnd() const { return std::max(anchor, caret); }
-    bool HasSelection() const { return anchor != caret; }
-    std::string_view Selected() const {
-        return std::string_view(text).substr(SelectionStart(), SelectionEnd() - SelectionStart());
-    }
-    void MoveCaret(size_t position, SelectionChoice selection) {
-        caret = position;
-        if (selection == SelectionChoice::Collapse) {
-            anchor = position;
-        }
+    EditState(uint32_t editStyle, std::string_view initialText) : style(editStyle) {
+        text = initialText;
     }
 
     uint32_t style;
-    std::string text;
-    size_t anchor = 0; // where the selection was started; the caret is its other end
-    size_t caret = 0;
-    size_t limit = DEFAULT_TEXT_LIMIT;
     int32_t scrollX = 0; // one-line look: pixels the text is scrolled to the left
     size_t topLine = 0;  // multi-line look: the first line shown
     int32_t wheelAccumulated = 0;
@@ -68,15 +50,6 @@ class EditState final : public WindowData {
         size_t topLine = 0;
     };
     Look shown;
-    // The one level of undo: the text and selection before the last change the user made. A run
-    // of typing is one change, so undo takes back all of it.
-    struct Snapshot {
-        std::string text;
-        size_t anchor = 0;
-        size_t caret = 0;
-    };
-    std::optional<Snapshot> undo;
-    std::optional<size_t> typingEndsAt; // where the run of typing left the caret
 };
 
 EditState* FindEdit(WindowId window) {
@@ -223,41 +196,6 @@ void ScrollToCaret(const EditView& view, EditState& state) {
     }
 }
 
-// --- Changing the text -------------------------------------------------------------------------
-
-enum class Limit { Apply, Ignore };
-
-struct Change {
-    bool isTextChanged = false;
-    bool isLimitReached = false;
-};
-
-// Replaces the selection and puts the caret after the new text. A one-line field takes a text
-// only up to its first line break; with Limit::Apply as much as the limit leaves room for.
-Change ReplaceSelection(EditState& state, std::string_view insert, bool isMultiLine, Limit limit) {
-    Change change;
-    if (!isMultiLine) {
-        insert = insert.substr(0, insert.find_first_of("\r\n"));
-    }
-    const size_t start = state.SelectionStart();
-    const size_t removed = state.SelectionEnd() - start;
-    if (limit == Limit::Apply) {
-        const size_t kept = state.text.size() - removed;
-        const size_t room = state.limit > kept ? state.limit - kept : 0;
-        if (insert.size() > room) {
-            insert = insert.substr(0, SnapToCharBoundary(insert, room));
-            change.isLimitReached = true;
-        }
-    }
-    if (insert.empty() && removed == 0) {
-        return change;
-    }
-    state.text.replace(start, removed, insert);
-    state.MoveCaret(start + insert.size(), SelectionChoice::Collapse);
-    change.isTextChanged = true;
-    return change;
-}
-
 // --- Repainting what changed ------------------------------------------------------------------
 
 EditState::Look LookNow(WindowId window, const EditView& view, const EditState& state) {
@@ -329,7 +267,7 @@ void Refresh(WindowId window, EditState& state, bool isTextChanged) {
 
 // After any change of text, caret or selection: scroll, repaint, and tell the parent. The parent
 // may destroy the edit while it is told; nothing touches the window after that.
-void Commit(WindowId window, EditState& state, Change change) {
+void Commit(WindowId window, EditState& state, EditChange change) {
     ScrollToCaret(MakeView(window, state), state);
     Refresh(window, state, change.isTextChanged);
     if (change.isLimitReached) {
@@ -343,37 +281,16 @@ void Commit(WindowId window, EditState& state, Change change) {
     }
 }
 
-enum class ChangeKind { Typing, Other };
-
 void ReplaceAndCommit(WindowId window, EditState& state, std::string_view insert, Limit limit,
                       ChangeKind kind = ChangeKind::Other) {
     const bool isMultiLine = MakeView(window, state).isMultiLine;
-    const bool isTypingOn = kind == ChangeKind::Typing && !state.HasSelection() &&
-                            state.typingEndsAt == state.caret && state.undo.has_value();
-    EditState::Snapshot before{state.text, state.anchor, state.caret};
-    const Change change = ReplaceSelection(state, insert, isMultiLine, limit);
-    if (change.isTextChanged) {
-        if (!isTypingOn) {
-            state.undo = std::move(before);
-        }
-        state.typingEndsAt =
-            kind == ChangeKind::Typing ? std::optional<size_t>(state.caret) : std::nullopt;
-    }
-    Commit(window, state, change);
+    Commit(window, state, ReplaceAsTheUser(state, insert, isMultiLine, limit, kind));
 }
 
-// Puts back the text and selection before the last change; a second undo takes back the first.
 void Undo(WindowId window, EditState& state) {
-    if (!state.undo) {
-        return;
+    if (UndoLastChange(state)) {
+        Commit(window, state, {.isTextChanged = true});
     }
-    EditState::Snapshot now{state.text, state.anchor, state.caret};
-    state.text = std::move(state.undo->text);
-    state.anchor = state.undo->anchor;
-    state.caret = state.undo->caret;
-    state.undo = std::move(now);
-    state.typingEndsAt.reset();
-    Commit(window, state, {.isTextChanged = true});
 }
 
 // Backspace and Delete: the selection, or else the character before or after the caret.
@@ -401,75 +318,11 @@ void CutSelection(WindowId window, EditState& state) {
     }
 }
 
-// The C0 controls, DEL and the C1 controls: none is ever put into a field's text.
-constexpr bool IsControlCharacter(char32_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
-}
-
-// What another program put on the clipboard, made fit for a field as typed text is: invalid
-// UTF-8 bytes become U+FFFD and control characters are dropped, all but the line breaks, which
-// a one-line field cuts the text at (ReplaceSelection) and a multi-line one keeps.
-std::string PastableText(std::string_view clip) {
-    std::string text;
-    text.reserve(clip.size());
-    for (Utf8Reader reader(clip); !reader.AtEnd();) {
-        const char32_t code = reader.Next();
-        if (code == U'\r' || code == U'\n' || !IsControlCharacter(code)) {
-            text += EncodeUtf8(code);
-        }
-    }
-    return text;
-}
-
 void Paste(WindowId window, EditState& state) {
     PlatformResult<std::string> clip = GetClipboardText();
     if (clip.IsOk()) {
         ReplaceAndCommit(window, state, PastableText(clip.Value()), Limit::Apply);
     }
-}
-
-// --- Words -------------------------------------------------------------------------------------
-
-size_t NextWordStart(std::string_view text, size_t position) {
-    while (position < text.size() && !IsWordSeparator(text[position])) {
-        ++position;
-    }
-    while (position < text.size() && IsWordSeparator(text[position])) {
-        ++position;
-    }
-    return position;
-}
-
-size_t PreviousWordStart(std::string_view text, size_t position) {
-    while (position > 0 && IsWordSeparator(text[position - 1])) {
-        --position;
-    }
-    while (position > 0 && !IsWordSeparator(text[position - 1])) {
-        --position;
-    }
-    return position;
-}
-
-// The word at position, or the run of blanks there. Separators are ASCII, so the bytes of a
-// multi-byte character are never split.
-void SelectWordAt(EditState& state, size_t position) {
-    const std::string_view text = state.text;
-    if (text.empty()) {
-        state.MoveCaret(0, SelectionChoice::Collapse);
-        return;
-    }
-    const size_t probe = position < text.size() ? position : text.size() - 1;
-    const bool isSeparator = IsWordSeparator(text[probe]);
-    size_t start = probe;
-    while (start > 0 && IsWordSeparator(text[start - 1]) == isSeparator) {
-        --start;
-    }
-    size_t end = probe + 1;
-    while (end < text.size() && IsWordSeparator(text[end]) == isSeparator) {
-        ++end;
-    }
-    state.anchor = start;
-    state.caret = end;
 }
 
 // --- Keyboard ----------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The edit control ("EDIT", registered by RegisterEditClass in platform/controls/Control.h).
+// The edit control ("EDIT", registered by RegisterEditClass in platform/controls/Control.h): the
+// view and the input of a field whose text model is platform/controls/EditText.h.
 //
 // Styles: ES_LEFT / ES_CENTER / ES_RIGHT alignment, ES_MULTILINE (the program's one-line fields
 // carry it too: a field lower than two lines keeps the one-line look), WS_BORDER (white with the

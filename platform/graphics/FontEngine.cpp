@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sys/mman.h>
@@ -248,6 +249,55 @@ std::optional<FaceChoice> MatchFace(FcConfig* config, const FaceCandidate& candi
     return choice;
 }
 
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+struct CharSetDeleter {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+
+bool HoldsCharacter(FcPattern* font, char32_t code) {
+    FcCharSet* characters = nullptr;
+    FcBool isOutline = FcFalse;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch &&
+           FcCharSetHasChar(characters, code) == FcTrue &&
+           FcPatternGetBool(font, FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
+           isOutline == FcTrue;
+}
+
+// The face fontconfig likes best among those that hold the character, for a character the
+// chosen face lacks (an emoji in a route). Outline faces only: a face of bitmap strikes, as the
+// colour emoji faces are, is drawn at its strikes' sizes alone.
+std::optional<FaceChoice> MatchFallbackFace(FcConfig* config, char32_t code) {
+    PatternHandle pattern(FcPatternCreate());
+    std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
+    if (!pattern || !wanted || FcCharSetAddChar(wanted.get(), code) != FcTrue) {
+        return std::nullopt;
+    }
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+        FcFontSort(config, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted) {
+        return std::nullopt;
+    }
+    for (int32_t i = 0; i < sorted->nfont; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcChar8* file = nullptr;
+        if (!HoldsCharacter(font, code) ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+            continue;
+        }
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        return FaceChoice{reinterpret_cast<const char*>(file), index, false};
+    }
+    return std::nullopt;
+}
+
 std::string ChoiceKey(const FaceCandidate& candidate, bool bold, bool italic) {
     return candidate.family + (candidate.mustMatchFamily ? "|named" : "|any") +
            (bold ? "|bold" : "") + (italic ? "|italic" : "");
@@ -467,6 +517,11 @@ uint32_t Blend(uint32_t under, uint32_t over, uint32_t alpha) {
     return redBlue | green;
 }
 
+class FreeTypeFace;
+// Another face, at the given em height in pixels, that holds a character; null when none does.
+using FallbackFinder =
+    std::function<std::shared_ptr<const FreeTypeFace>(char32_t code, int32_t emPixels)>;
+
 class FreeTypeFace final : public FontFace {
   public:
     FreeTypeFace(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const FontFile> file,
@@ -478,6 +533,7 @@ class FreeTypeFace final : public FontFace {
     }
 
     bool ApplySize(FaceSize size, std::string path);
+    void SetFallback(FallbackFinder finder) { fallback_ = std::move(finder); }
 
     const TextMetrics& Metrics() const override { return metrics_; }
     int32_t TextWidth(std::string_view text) const override;
@@ -505,6 +561,8 @@ class FreeTypeFace final : public FontFace {
     std::string style_;
     std::string path_;
     TextMetrics metrics_;
+    int32_t emPixels_ = 0;
+    FallbackFinder fallback_;
     mutable std::array<std::optional<Glyph>, 128> asciiGlyphs_;
     mutable std::unordered_map<char32_t, Glyph> otherGlyphs_;
 };
@@ -557,6 +615,7 @@ bool FreeTypeFace::ApplySize(FaceSize size, std::string path) {
                          72) != 0) {
         return false;
     }
+    emPixels_ = static_cast<int32_t>(std::lround(emHeight));
     metrics_.height = cellHeight;
     metrics_.ascent = static_cast<int32_t>(std::lround(ascentUnits * cellHeight / cellUnits));
     metrics_.descent = cellHeight - metrics_.ascent;
@@ -571,6 +630,13 @@ bool FreeTypeFace::ApplySize(FaceSize size, std::string path) {
 Glyph FreeTypeFace::RenderGlyph(char32_t code) const {
     Glyph glyph;
     FT_UInt index = FT_Get_Char_Index(face_.get(), code);
+    // A face that has the character draws it at this face's em size on its baseline; only when
+    // none has it does the question mark stand in.
+    if (index == 0 && code >= U' ' && fallback_) {
+        if (std::shared_ptr<const FreeTypeFace> other = fallback_(code, emPixels_)) {
+            return other->RenderGlyph(code);
+        }
+    }
     if (index == 0 && code != U'?') {
         index = FT_Get_Char_Index(face_.get(), U'?');
     }
@@ -681,7 +747,8 @@ class Engine {
     std::optional<FaceChoice> Choose(FcConfig* config, const FaceCandidate& candidate, bool bold,
                                      bool italic);
     std::shared_ptr<const FontFile> LoadFile(const std::string& path);
-    std::shared_ptr<const FontFace> LoadFace(const FaceChoice& choice, FaceSize size);
+    std::shared_ptr<const FreeTypeFace> LoadFace(const FaceChoice& choice, FaceSize size);
+    std::shared_ptr<const FreeTypeFace> FallbackFace(char32_t code, int32_t emPixels);
     GraphicsResult<std::shared_ptr<const FontFace>> ResolveUncached(const FontRequest& request);
 
     // Declared first so that it is destroyed last: faces may hold the library.
@@ -689,7 +756,8 @@ class Engine {
     std::mutex mutex_;
     std::shared_ptr<FreeTypeLibrary> freeType_;
     std::unordered_map<FontRequest, std::shared_ptr<const FontFace>, FontRequestHash> byRequest_;
-    std::unordered_map<std::string, std::shared_ptr<const FontFace>> bySize_;
+    std::unordered_map<std::string, std::shared_ptr<const FreeTypeFace>> bySize_;
+    std::unordered_map<char32_t, std::optional<FaceChoice>> fallbacks_;
     std::unordered_map<std::string, std::optional<FaceChoice>> choices_;
     std::unordered_map<std::string, std::shared_ptr<const FontFile>> files_;
     std::once_flag warmUpStarted_;
@@ -719,7 +787,7 @@ std::shared_ptr<const FontFile> Engine::LoadFile(const std::string& path) {
     return file;
 }
 
-std::shared_ptr<const FontFace> Engine::LoadFace(const FaceChoice& choice, FaceSize size) {
+std::shared_ptr<const FreeTypeFace> Engine::LoadFace(const FaceChoice& choice, FaceSize size) {
     const std::string key = choice.path + "#" + std::to_string(choice.index) + "#" +
                             std::to_string(size.cellHeight) + "x" + std::to_string(size.width) +
                             (choice.embolden ? "#embolden" : "");
@@ -740,8 +808,28 @@ std::shared_ptr<const FontFace> Engine::LoadFace(const FaceChoice& choice, FaceS
     if (!face->ApplySize(size, choice.path)) {
         return nullptr;
     }
+    face->SetFallback(
+        [this](char32_t code, int32_t emPixels) { return FallbackFace(code, emPixels); });
     bySize_.emplace(key, face);
     return face;
+}
+
+// Asked while a face draws, never while the engine is locked.
+std::shared_ptr<const FreeTypeFace> Engine::FallbackFace(char32_t code, int32_t emPixels) {
+    std::lock_guard lock(mutex_);
+    auto found = fallbacks_.find(code);
+    if (found == fallbacks_.end()) {
+        FcConfig* config = fontConfig_.Config();
+        found =
+            fallbacks_
+                .emplace(code, config == nullptr ? std::nullopt : MatchFallbackFace(config, code))
+                .first;
+    }
+    if (!found->second) {
+        return nullptr;
+    }
+    // A negative cell height asks for that em height.
+    return LoadFace(*found->second, FaceSize{-std::max(1, emPixels), 0});
 }
 
 GraphicsResult<std::shared_ptr<const FontFace>>

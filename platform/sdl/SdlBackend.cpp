@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/Messages.h"
+#include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/XErrors.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -97,6 +99,36 @@ void CopyScaled(const Surface& frame, const Rect& area, int32_t scale, uint32_t*
     }
 }
 
+// The window manager's frame around a host window, in pixels; all zero where none frames it.
+struct FrameExtents {
+    int32_t left = 0;
+    int32_t top = 0;
+    bool IsFramed() const { return left != 0 || top != 0; }
+};
+
+FrameExtents FrameOf(SDL_Window* window) {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return {};
+    }
+    return {left, top};
+}
+
+// Where the core's picture of a framed window puts its client area: the core draws a frame of
+// its own (CLIENT_OFFSET) only where no manager frames the window, so under a manager the
+// manager's frame stands where the core's would be. A window then lies at the same place with
+// a frame or without: its outer top-left corner is where the program put it.
+Point ClientShift(SDL_Window* window, int32_t scale) {
+    const FrameExtents frame = FrameOf(window);
+    if (!frame.IsFramed()) {
+        return {};
+    }
+    return {frame.left - CLIENT_OFFSET.x * scale, frame.top - CLIENT_OFFSET.y * scale};
+}
+
 // --- The backend -------------------------------------------------------------------------------
 
 // The buttons the program knows; others are ignored.
@@ -115,9 +147,11 @@ std::optional<MouseButton> ButtonOf(Uint8 button) {
 
 struct HostWindow {
     WindowPointer window;
+    Rect content;      // where the core last put the window, at scale 1
     Surface lastFrame; // what the window shows, at scale 1
     bool needsFullPresent = true;
     bool hasReportedPresentError = false;
+    bool isFramed = false; // a manager's frame is known and the window was placed in it
 };
 
 class SdlBackend final : public Backend {
@@ -164,6 +198,9 @@ class SdlBackend final : public Backend {
         return {FloorDivide(x, scale_), FloorDivide(y, scale_)};
     }
     Rect ContentRect(SDL_Window* window) const;
+    void PlaceHostWindow(HostWindow& host);
+    void FollowFrame(HostWindow& host);
+    void PresentWhole(HostWindowId id, HostWindow& host);
     ShowState StateOf(SDL_Window* window) const;
     bool Blit(HostWindow& host, const Surface& frame, const Rect& area);
 
@@ -199,7 +236,7 @@ PlatformResult<HostWindowId> SdlBackend::CreateHostWindow(const HostWindowSpec& 
         }
     }
     const HostWindowId id = SDL_GetWindowID(window.get());
-    hosts_[id] = HostWindow{std::move(window), Surface{}, true, false};
+    hosts_[id] = HostWindow{std::move(window), wanted.content, Surface{}, true, false, false};
     return id;
 }
 
@@ -211,9 +248,24 @@ void SdlBackend::SetHostWindowTitle(HostWindowId host, std::string_view title) {
 
 void SdlBackend::SetHostWindowRect(HostWindowId host, const Rect& content) {
     if (HostWindow* h = Find(host)) {
+        h->content = content;
         const SDL_Rect place = ToSdl(content, scale_);
-        SDL_SetWindowPosition(h->window.get(), place.x, place.y);
         SDL_SetWindowSize(h->window.get(), std::max(1, place.w), std::max(1, place.h));
+        PlaceHostWindow(*h);
+    }
+}
+
+// Moves the client area to where the core wants it, counting the manager's frame as the
+// core's: asked only when it is elsewhere, since under a manager each move is a round trip.
+void SdlBackend::PlaceHostWindow(HostWindow& host) {
+    SDL_Window* window = host.window.get();
+    const Point shift = ClientShift(window, scale_);
+    const SDL_Rect place = ToSdl(host.content, scale_);
+    int32_t x = 0;
+    int32_t y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (x != place.x + shift.x || y != place.y + shift.y) {
+        SDL_SetWindowPosition(window, place.x + shift.x, place.y + shift.y);
     }
 }
 
@@ -227,12 +279,17 @@ void SdlBackend::ShowHostWindow(HostWindowId host, ShowState state) {
     case ShowState::Hidden:
         SDL_HideWindow(window);
         break;
-    case ShowState::Normal:
+    case ShowState::Normal: {
+        const bool wasHidden = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0;
         SDL_ShowWindow(window);
         if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
             SDL_RestoreWindow(window);
         }
+        if (wasHidden) {
+            FollowFrame(*h);
+        }
         break;
+    }
     case ShowState::Minimised:
         SDL_ShowWindow(window);
         SDL_MinimizeWindow(window);
@@ -251,6 +308,17 @@ void SdlBackend::ActivateHostWindow(HostWindowId host) {
         // the display for it directly as well (refused harmlessly while the window is unmapped).
         SDL_SetWindowInputFocus(h->window.get());
     }
+}
+
+// A manager puts a new frame where the client was asked for, and a manager started later frames
+// the window where it stands; once the frame is known, the frame goes where the window belongs.
+// Without a frame (no manager, or it has gone) the client area is the window again.
+void SdlBackend::FollowFrame(HostWindow& host) {
+    const bool isFramed = FrameOf(host.window.get()).IsFramed();
+    if (isFramed && !host.isFramed) {
+        PlaceHostWindow(host);
+    }
+    host.isFramed = isFramed;
 }
 
 // --- Presenting frames -------------------------------------------------------------------------
@@ -318,6 +386,13 @@ void SdlBackend::PresentFrame(HostWindowId host, const Surface& frame, const Rec
     }
     h->lastFrame.CopyFrom(frame, area);
     h->needsFullPresent = false;
+}
+
+void SdlBackend::PresentWhole(HostWindowId id, HostWindow& host) {
+    if (host.lastFrame.Width() > 0) {
+        host.needsFullPresent = true;
+        PresentFrame(id, host.lastFrame, host.lastFrame.Bounds());
+    }
 }
 
 // --- Events ------------------------------------------------------------------------------------
@@ -394,7 +469,8 @@ Rect SdlBackend::ContentRect(SDL_Window* window) const {
     int32_t height = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &width, &height);
-    const Point topLeft = ToContent(x, y);
+    const Point shift = ClientShift(window, scale_);
+    const Point topLeft = ToContent(x - shift.x, y - shift.y);
     return Rect::FromSize(topLeft.x, topLeft.y, width / scale_, height / scale_);
 }
 
@@ -415,6 +491,7 @@ void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& event) {
         return;
     }
     SDL_Window* window = host->window.get();
+    FollowFrame(*host);
     auto report = [&](HostEventKind kind) {
         HostEvent e = MakeEvent(kind, event.windowID, event.timestamp);
         e.rect = ContentRect(window);
@@ -423,6 +500,8 @@ void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& event) {
     };
     switch (event.event) {
     case SDL_WINDOWEVENT_MOVED:
+        // A manager may have framed the window anew on the way; the whole picture goes back.
+        PresentWhole(event.windowID, *host);
         report(HostEventKind::Moved);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -434,11 +513,9 @@ void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& event) {
         report(HostEventKind::Resized);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
         // Put the last picture back at once; the program repaints what it wants on top.
-        if (host->lastFrame.Width() > 0) {
-            host->needsFullPresent = true;
-            PresentFrame(event.windowID, host->lastFrame, host->lastFrame.Bounds());
-        }
+        PresentWhole(event.windowID, *host);
         report(HostEventKind::Exposed);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -692,6 +769,9 @@ PlatformResult<std::unique_ptr<Backend>> CreateSdlBackend() {
         SDL_Quit();
         return DisplayError(*display,
                             "SDL found only its " + driver + " video driver, which shows nothing");
+    }
+    if (driver == "x11") {
+        sdl::InstallXErrorHandler();
     }
     SDL_StartTextInput();
     SdlBackend::isRunning = true;

@@ -69,3 +69,15 @@ TEST(WeekOfYear, GivesNoWeekOutsideTheMonthsAndDays) {
 }
 
 } // namespace
+
+TEST(DaysBeforeMonth, CountsTheEarlierMonthsWithTheLeapDayFromMarch) {
+    const struct {
+        int32_t yearValue;
+        int32_t month;
+        int32_t days;
+    } cases[] = {{93, 0, 0},  {93, 1, 31},   {93, 2, 59},   {92, 2, 60},
+                 {92, 1, 31}, {93, 12, 365}, {92, 12, 366}, {0, 12, 365}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DaysBeforeMonth(c.yearValue, c.month), c.days) << c.yearValue << "/" << c.month;
+    }
+}

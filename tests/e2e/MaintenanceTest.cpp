@@ -1,6 +1,8 @@
 #include "tests/e2e/EventEntryOnXvfb.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace e2e {
@@ -15,6 +17,9 @@ constexpr int32_t NEXT_MONTH_X = 360;
 constexpr int32_t NEXT_MONTH_Y = 363;
 constexpr int32_t DELETE_X = 189;
 constexpr int32_t DELETE_Y = 384;
+// Inside the summary's heading band.
+constexpr int32_t SUMMARY_BAND_X = 185;
+constexpr int32_t SUMMARY_BAND_Y = 73;
 
 class MaintenanceTest : public EventEntryOnXvfb {
   protected:
@@ -54,9 +59,19 @@ class MaintenanceTest : public EventEntryOnXvfb {
             << "no update screen";
     }
 
-    void WaitForMainMenu(uint64_t window) {
-        ASSERT_TRUE(WaitForScreen(window, DELETE_X, DELETE_Y, MAINTENANCE_X, MAINTENANCE_Y))
+    // Update and Delete end on the summary, which Escape leaves for the main menu.
+    void WaitForSummaryThenMainMenu(uint64_t window) {
+        ASSERT_TRUE(WaitForPixel(window, SUMMARY_BAND_X, SUMMARY_BAND_Y, NAVY)) << "no summary";
+        SendKeys(window, "Escape");
+        ASSERT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY))
             << "no main menu";
+    }
+
+    // Delete asks first; Return answers Yes.
+    void AnswerDeleteQuestion() {
+        const std::optional<uint64_t> box = x->WaitForWindow("Delete", std::chrono::seconds(10));
+        ASSERT_TRUE(box.has_value()) << "no question";
+        SendKeys(*box, "Return");
     }
 };
 
@@ -71,7 +86,7 @@ TEST_F(MaintenanceTest, ARunChangedAndAnotherDeletedLeaveTotalsOfWhatRemains) {
     PressKeys(window, {"Tab", "Tab", "Tab"});
     TypeText(window, "7");
     SendKeys(window, "Return");
-    WaitForMainMenu(window);
+    WaitForSummaryThenMainMenu(window);
     EXPECT_EQ(QueryTable("JOGTABLE", "select JOGENUM, JOGESEC, JOGEMILE, JOGEROUT from JOGTABLE "
                                      "where JOGETYPE = 601 order by JOGENUM"),
               "1|2700.0|7.0|River\n2|1800.0|3.0|Park\n");
@@ -83,7 +98,8 @@ TEST_F(MaintenanceTest, ARunChangedAndAnotherDeletedLeaveTotalsOfWhatRemains) {
         SendKeys(window, "Tab");
     }
     SendKeys(window, "Return");
-    WaitForMainMenu(window);
+    AnswerDeleteQuestion();
+    WaitForSummaryThenMainMenu(window);
     EXPECT_EQ(QueryTable("JOGTABLE", "select JOGENUM, JOGESEC, JOGEMILE, JOGEROUT from JOGTABLE "
                                      "where JOGETYPE = 601"),
               "1|2700.0|7.0|River\n");

@@ -129,7 +129,9 @@ TEST_F(PaceBookTest, SecondCopyShowsAnEmptyWindowAndLeavesTheFirstWorking) {
     const uint64_t other = windows[0] == first ? windows[1] : windows[0];
     ASSERT_TRUE(WaitUntil([&] { return WholePixel(other, PANEL_X, PANEL_Y).has_value(); }));
     EXPECT_EQ(WholePixel(other, PANEL_X, PANEL_Y), pb::WHITE);
-    EXPECT_EQ(CountPixels(other, 4, 23, 624, 426, [](pb::Rgb p) { return p != pb::WHITE; }), 0);
+    // One line at the top says that Pace Book is open already; the rest stays white.
+    EXPECT_GT(CountPixels(other, 4, 23, 624, 52, IsDark), 100);
+    EXPECT_EQ(CountPixels(other, 4, 52, 624, 426, [](pb::Rgb p) { return p != pb::WHITE; }), 0);
 
     SendKeys(other, "alt+F4");
     EXPECT_EQ(second.Wait(10s), 0);

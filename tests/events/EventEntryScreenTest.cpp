@@ -1,6 +1,6 @@
 #include "events/EventEntryScreen.h"
 
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
 #include "tests/events/EventFixture.h"
@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,15 +65,123 @@ TEST_P(EventSaveTest, AcceptStoresTheConvertedEventAndItsLastRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, EventSaveTest,
-    ::testing::Values(SaveCase{"AllEmpty", "", "", "", false, 0.0, 0.0},
-                      SaveCase{"HoursMinutesAndSeconds", "1:30", "15", "3", false, 5415.0, 3.0},
+    ::testing::Values(SaveCase{"HoursMinutesAndSeconds", "1:30", "15", "3", false, 5415.0, 3.0},
                       SaveCase{"DaysHoursMinutes", "1:00:05", "7", "", false, 86707.0, 0.0},
-                      SaveCase{"FractionOfMinutes", "90.5", "", "26.2", false, 5430.0, 26.2},
+                      SaveCase{"FractionOfMinutes", "90.5", "", "13.1", false, 5430.0, 13.1},
+                      SaveCase{"DistanceAlone", "", "", "3", false, 0.0, 3.0},
                       SaveCase{"StopsAtTheBlank", "1 5", "", "", false, 60.0, 0.0},
-                      SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365},
-                      SaveCase{"TenDigitsOfMinutes", "9999999999", "59", "", false, 599999999999.0,
-                               0.0}),
+                      SaveCase{"Kilometres", "45", "", "10", true, 2700.0, 6.213636363636365}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(UnlikelyRunQuestionTest, AsksOnlyAboutRunsOfAnUnlikelyPaceOrOverADay) {
+    const auto ask = [](std::string minutes, std::string seconds, double miles) {
+        EventEntryTexts texts;
+        texts.minutes = minutes;
+        texts.seconds = seconds;
+        return UnlikelyRunQuestion(texts, DurationSeconds(minutes, seconds), miles);
+    };
+    EXPECT_EQ(ask("45:30", "", 5 * MilesPerKilometre),
+              "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 3.1068181818 miles, "
+              "14:38:42.8 a mile.\nFor 45 minutes 30 seconds, type 45 in Minutes and 30 in "
+              "Seconds.\nSave it as it is?");
+    EXPECT_EQ(ask("3", "", 1.0), "This run is 3:00 for 1 mile, 3:00 a mile.\nSave it as it is?");
+    EXPECT_EQ(ask("1:01", "", 1.0),
+              "1:01 in Minutes is 1 hour 1 minute: 1:01:00 for 1 mile, 1:01:00 a mile.\nFor 1 "
+              "minute 1 second, type 1 in Minutes and 1 in Seconds.\nSave it as it is?");
+    EXPECT_EQ(ask("1:00:30", "", 100.0),
+              "1:00:30 in Minutes is 1 day 0 hours 30 minutes: 1:00:30:00 for 100 miles, "
+              "14:42 a mile.\nSave it as it is?");
+    // Inside the likely paces and a day, or without a time or a distance: nothing to ask.
+    for (const auto& [minutes, seconds, miles] :
+         {std::tuple{"3", "30", 1.0}, std::tuple{"60", "", 1.0}, std::tuple{"45:30", "", 0.0},
+          std::tuple{"", "", 3.0}, std::tuple{"24:00", "", 24.0}, std::tuple{"1:30", "", 13.1}}) {
+        EXPECT_EQ(ask(minutes, seconds, miles), std::nullopt) << minutes << " " << miles;
+    }
+}
+
+// The watch's 45:30 is asked about; No (Enter) keeps the fields as typed, Yes stores the run.
+TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45:30");
+    SetField(PBKDLG03_DISTANCE, "5");
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_TRUE(messageBoxes[0].starts_with("Check the run: 45:30 in Minutes is 45 hours 30 "
+                                            "minutes"))
+        << messageBoxes[0];
+    ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), "45:30");
+
+    driver.SetIdleHook([this] { driver.ClickControl(pb::GetParent(pb::GetFocus()), pb::IDYES); });
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> event = StoredEvent();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->seconds, 163800.0);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string minutes;
+    std::string distance;
+    std::string reason;
+};
+
+class RunRefusalTest : public EventScreenTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Fields that pass their checks can still make no run, or none a runner can have run: said in
+// the banner's place, nothing stored, the texts kept.
+TEST_P(RunRefusalTest, AcceptRefusesARunOutOfBoundsInPlainWords) {
+    OpenEventEntry();
+    const RefusalCase& c = GetParam();
+    SetField(PBKDLG03_MINUTES, c.minutes);
+    SetField(PBKDLG03_DISTANCE, c.distance);
+    driver.ClearRecording();
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+    EXPECT_FALSE(HasAnyEvent());
+    const auto said = driver.RecordingOf(ActiveScreen).FindText(c.reason);
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(
+        driver.RecordingOf(ActiveScreen).Texts());
+    EXPECT_EQ(said[0]->points.at(0), (pb::Point{8, 300}));
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), c.minutes);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_DISTANCE), c.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RunRefusalTest,
+    ::testing::Values(
+        RefusalCase{"EveryFieldEmpty", "", "", "Type the time or the distance of the run."},
+        RefusalCase{"ZerosTyped", "0", "0.0", "Type the time or the distance of the run."},
+        RefusalCase{"OverAWeek", "7:00:01", "",
+                    "This run cannot be saved: the time is over 7 days."},
+        RefusalCase{"OverAThousandMiles", "", "1000.1",
+                    "This run cannot be saved: the distance is over 1,000 miles."},
+        RefusalCase{"UnderAThousandthOfAMile", "30", "0.0009",
+                    "This run cannot be saved: the distance is under 0.001 mile."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Once every field is right again the banner goes, and what lay under it is drawn again.
+TEST_F(EventEntryTest, TheBannerIsClearedOnceEveryFieldIsValidAgain) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "4x");
+    SetField(PBKDLG03_DISTANCE, "4y");
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(driver.RecordingOf(ActiveScreen).FindText(INVALID_INPUT_BANNER).size(), 1u);
+    const auto redPixels = [this] {
+        const pb::Surface* frame = driver.Frame(MainWindow);
+        const uint32_t red = pb::Surface::Pack(pb::Rgb{255, 0, 0});
+        return frame == nullptr ? 0 : std::ranges::count(frame->Pixels(), red);
+    };
+    SetField(PBKDLG03_MINUTES, "45");
+    SetField(PBKDLG03_DISTANCE, "4");
+    EXPECT_EQ(redPixels(), 0) << "a message or the banner still stands";
+    SetField(PBKDLG03_DISTANCE, "4z");
+    Press(pb::VK_RETURN);
+    SetField(PBKDLG03_DISTANCE, "4");
+    EXPECT_EQ(redPixels(), 0);
+}
 
 TEST_F(EventEntryTest, OpensWithTheTitleMilesAndTheCaretInMinutes) {
     OpenEventEntry();

@@ -9,8 +9,10 @@
 #include "resources/PBKDLG03.h"
 #include "tests/shell/ProgramFixture.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace eventtest {
 
@@ -49,6 +51,35 @@ class EventScreenTest : public shelltest::ProgramTest {
             return std::nullopt;
         }
         return key;
+    }
+
+    // Each field given its refused text shows its message clear of every control but the group
+    // box that holds them all; a control may meet it in one row of pixels at most.
+    void ExpectMessagesClearOfControls(
+        std::initializer_list<std::tuple<int32_t, std::string_view, std::string_view>> fields) {
+        const pb::Rect outer = pb::GetWindowRect(ActiveScreen).value_or(pb::Rect{});
+        for (const auto& [id, text, message] : fields) {
+            driver.ClearRecording();
+            SetField(id, text);
+            const auto drawn = driver.RecordingOf(ActiveScreen).FindText(message);
+            ASSERT_FALSE(drawn.empty()) << message;
+            const pb::Rect shown = drawn.back()->rect.Offset(outer.left, outer.top);
+            for (pb::WindowId child = pb::GetFirstChild(ActiveScreen); child != pb::NO_WINDOW;
+                 child = pb::GetNextSibling(child)) {
+                const std::string name = pb::GetWindowText(child).value_or("");
+                if (name == "Event Information") {
+                    continue;
+                }
+                const pb::Rect place = pb::GetWindowRect(child).value_or(pb::Rect{});
+                EXPECT_LE(place.Intersect(shown).Height(), 1)
+                    << "\"" << message << "\" lies under the control \"" << name << "\" "
+                    << shown.left - outer.left << "," << shown.top - outer.top << ".."
+                    << shown.right - outer.left << "," << shown.bottom - outer.top << " control "
+                    << place.left - outer.left << "," << place.top - outer.top << ".."
+                    << place.right - outer.left << "," << place.bottom - outer.top;
+            }
+            SetField(id, "");
+        }
     }
 
     bool HasAnyEvent() {

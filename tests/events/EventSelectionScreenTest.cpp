@@ -1,9 +1,11 @@
 #include "events/EventSelectionScreen.h"
 
 #include "events/EventUpdateScreen.h"
+#include "platform/controls/ScrollBar.h"
 #include "resources/PBKDLG01.h"
 #include "tests/events/MaintenanceFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -48,6 +50,79 @@ TEST_F(EventSelectionTest, ListsTheMonthsRunsInDateAndEntryOrderAndNothingElse) 
     EXPECT_EQ(pb::ListBoxGetCurrentSelection(Item(PBKDLG09_EVENT_LIST)), std::nullopt);
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG09_EVENT_LIST));
     EXPECT_EQ(RepaintState, Repaint::AtNext);
+}
+
+// A long month name, a distance of many digits and a time of days: each column starts at the
+// same x on every line, and every line ends inside the list.
+TEST_F(EventSelectionTest, TheThreeColumnsLineUpAndStayInsideTheList) {
+    StoreRun(126, 8, 3, 1500.0, 3.0);
+    StoreRun(126, 8, 30, 3930.0, 10.25);
+    StoreRun(126, 8, 30, 604789.95, 0.0123456789012);
+    StoreRun(126, 8, 30, 2700.0, 0.333333333333);
+    driver.ClearRecording();
+    OpenEventSelection(126, 8);
+    const pb::WindowId list = Item(PBKDLG09_EVENT_LIST);
+    driver.RunUntilIdle();
+    const pb::DrawRecording& drawn = driver.RecordingOf(list);
+    const pb::Rect client = pb::GetClientRect(list).value();
+    std::vector<std::vector<int32_t>> columnStarts(3);
+    for (const std::string& line : ListLines()) {
+        size_t start = 0;
+        for (size_t column = 0; column < 3; ++column) {
+            const size_t end = std::min(line.find('\t', start), line.size());
+            const auto texts = drawn.FindText(line.substr(start, end - start));
+            ASSERT_FALSE(texts.empty()) << line.substr(start, end - start);
+            columnStarts[column].push_back(texts.back()->rect.left);
+            EXPECT_LE(texts.back()->rect.right, client.right - pb::SCROLL_BAR_SIZE) << line;
+            start = end + 1;
+        }
+    }
+    for (const std::vector<int32_t>& starts : columnStarts) {
+        ASSERT_EQ(starts.size(), 4u);
+        EXPECT_EQ(std::ranges::count(starts, starts.front()), 4)
+            << ::testing::PrintToString(starts);
+    }
+    EXPECT_LT(columnStarts[0].front(), columnStarts[1].front());
+    EXPECT_LT(columnStarts[1].front(), columnStarts[2].front());
+
+    // Lines that fit in the screen's own font keep it.
+    StoreRun(126, 4, 4, 1800.0, 3.1);
+    Press(pb::VK_ESCAPE);
+    driver.ClearRecording();
+    OpenEventSelection(126, 4);
+    driver.RunUntilIdle();
+    const auto shortLine = driver.RecordingOf(Item(PBKDLG09_EVENT_LIST)).FindText("3.1 miles");
+    const auto ok = driver.RecordingOf(Item(PBKDLG09_OK)).FindText("OK");
+    ASSERT_FALSE(shortLine.empty());
+    ASSERT_FALSE(ok.empty());
+    EXPECT_EQ(shortLine.back()->font.height, ok.back()->font.height);
+}
+
+using DamagedSelectionTest = EventScreenTest;
+
+// A log damaged under some month's runs: the months are read as far as they can be, and each
+// that could not be read to its end is said, as the graph and the report say it.
+TEST_F(DamagedSelectionTest, AMonthThatCannotBeReadToItsEndIsSaid) {
+    ASSERT_NO_FATAL_FAILURE(MakeDamagedLog());
+    AnswerMessageBoxes();
+    StartIntoMainMenu();
+    Press(pb::VK_ESCAPE);
+    messageBoxes.clear();
+    WorkYear = 92;
+    WorkMonth = 0;
+    PostToMain(pb::WM_COMMAND, SCREEN_EVENT_SELECTION);
+    ASSERT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
+    for (int32_t month = 1; month < 12; ++month) {
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG09_NEXT_MONTH));
+        driver.RunUntilIdle();
+    }
+    ASSERT_FALSE(messageBoxes.empty()) << "no month was said to be cut short";
+    for (const std::string& message : messageBoxes) {
+        EXPECT_NE(message.find("The runs could not all be read because the log is damaged."),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(IsShown(PBKDLG09_NEXT_MONTH, "Next Month"));
 }
 
 TEST_F(EventSelectionTest, MonthStepsCrossYearEndsBothWays) {

@@ -1,14 +1,19 @@
 #include "events/EventUpdateScreen.h"
 
 #include "calendar/NumberText.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
-#include "shell/NotSavedMessage.h"
+#include "resources/PBKDLG04.h"
+#include "screenkit/NotSavedMessage.h"
+#include "store/engine/EngineError.h"
 #include "tests/events/MaintenanceFixture.h"
 #include "tests/support/FileFaults.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eventtest {
@@ -66,7 +71,7 @@ TEST_P(PrefillTest, OpensWithAcceptedTextsAndUpdateUnchangedGivesBackTheStoredVa
     EXPECT_NEAR(LeadingNumber(c.distanceText), c.miles, 1e-8 * c.miles);
 
     Press(pb::VK_RETURN);
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
     const std::optional<EventRecord> stored = Stored(run);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->seconds, c.seconds);
@@ -165,20 +170,158 @@ TEST_F(EventUpdateTest, UpdateWithInvalidFieldsShowsTheWholeBannerAndFocusesTheF
     EXPECT_EQ(Stored(run)->seconds, 1800.0);
 }
 
+TEST_F(EventUpdateTest, NoMessageOfTheUpdateScreenLiesUnderAControl) {
+    OpenUpdateScreen(StoreRun(124, 4, 18, 1800.0, 3.0));
+    ExpectMessagesClearOfControls(
+        {{PBKDLG10_MINUTES, "1:2:3:4", MINUTES_BAD_FORMAT},
+         {PBKDLG10_SECONDS, "x", SECONDS_NOT_NUMERIC},
+         {PBKDLG10_NAME, "Park loop!!", NAME_TOO_LONG},
+         {PBKDLG10_DISTANCE, "x", DISTANCE_NOT_NUMERIC},
+         {PBKDLG10_DESCRIPTION, std::string(251, 'd'), DESCRIPTION_TOO_LONG}});
+}
+
+// Earlier imports could store a route of up to 14 characters and a description of up to 255:
+// shown whole, and written back as they were when the runner leaves them alone; once edited,
+// they are held to the screen's limits.
+TEST_F(EventUpdateTest, LongerStoredTextsAreShownWholeAndKeptUntilEdited) {
+    const std::string route = "Riverside 14c";
+    const std::string description = std::string(254, 'd') + "\u00e9";
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0, route, description);
+    OpenUpdateScreen(run);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), route);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DESCRIPTION), description);
+    EXPECT_EQ(NameValid, FIELD_VALID);
+    EXPECT_EQ(DescriptionValid, FIELD_VALID);
+    EXPECT_TRUE(driver.RecordingOf(ActiveScreen).FindText(NAME_TOO_LONG).empty());
+    SetField(PBKDLG10_MINUTES, "31");
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->seconds, 1860.0);
+    EXPECT_EQ(stored->route, route);
+    EXPECT_EQ(stored->description, description);
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_NAME, route + "d");
+    EXPECT_EQ(NameValid, FIELD_INVALID);
+    SetField(PBKDLG10_NAME, route);
+    EXPECT_EQ(NameValid, FIELD_VALID) << "the stored text, typed back, is as it was";
+    SetField(PBKDLG10_DESCRIPTION, description + "x");
+    EXPECT_EQ(DescriptionValid, FIELD_INVALID);
+    Press(pb::VK_RETURN);
+    EXPECT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+}
+
 TEST_F(EventUpdateTest, DeleteRemovesTheRunWhateverTheFieldsHoldAndTheListShowsIt) {
     const EventRecord kept = StoreRun(124, 4, 3, 1200.0, 2.0);
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     OpenUpdateScreen(run);
     SetField(PBKDLG10_MINUTES, "not a time");
+    AnswerMessageBoxes();
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
     driver.RunUntilIdle();
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0],
+              "Delete: Delete the run of May 18, 2024: 3 miles in 30:00 minutes? Yes No ");
+    // The summary follows, saying what was done.
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_GE(TimesDrawn("The run of May 18, 2024 was deleted."), 1u);
     EXPECT_FALSE(Stored(run).has_value());
     EXPECT_TRUE(Stored(kept).has_value());
     EXPECT_TRUE(TotalsAreRight());
     Press(pb::VK_ESCAPE);
     OpenEventSelection(124, 4);
     EXPECT_EQ(ListLines(), std::vector<std::string>{"May  3, 2024\t2 miles\t20:00 minutes"});
+}
+
+// Update holds a changed run to what Accept does: none of neither time nor distance, and an
+// unlikely one only once the runner says Yes.
+TEST_F(EventUpdateTest, UpdateRefusesAnEmptyRunAndAsksAboutAnUnlikelyOne) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_MINUTES, "");
+    SetField(PBKDLG10_DISTANCE, "");
+    driver.ClearRecording();
+    Press(pb::VK_RETURN);
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(driver.RecordingOf(ActiveScreen).FindText(NO_TIME_NOR_DISTANCE).size(), 1u);
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+
+    SetField(PBKDLG10_MINUTES, "45:30");
+    SetField(PBKDLG10_DISTANCE, "3");
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_TRUE(messageBoxes[0].starts_with("Check the run: ")) << messageBoxes[0];
+    ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+    EXPECT_EQ(Stored(run)->seconds, 1800.0);
+}
+
+// No (the default of Enter is Yes) and Escape both keep the run and the screen as they were.
+TEST_F(EventUpdateTest, DeleteAnsweredNoKeepsTheRun) {
+    const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
+    OpenUpdateScreen(run);
+    SetField(PBKDLG10_NAME, "Hills");
+    for (const auto& answer : {std::function<void(pb::WindowId)>{[this](pb::WindowId box) {
+                                   driver.ClickControl(box, pb::IDNO);
+                               }},
+                               std::function<void(pb::WindowId)>{
+                                   [this](pb::WindowId) { driver.PressKey(pb::VK_ESCAPE); }}}) {
+        int32_t asked = 0;
+        driver.SetIdleHook([&] {
+            ++asked;
+            answer(pb::GetParent(pb::GetFocus()));
+        });
+        ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+        driver.RunUntilIdle();
+        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
+        EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "Hills");
+        EXPECT_TRUE(Stored(run).has_value());
+    }
+}
+
+// The summary's Last Run names a run by its seconds and miles: deleting that run makes it the
+// latest run left, or none, and changing it changes it.
+TEST_F(EventUpdateTest, TheLastRunFollowsTheRunItNames) {
+    const auto lastRunRow = [this] {
+        LimitsRecord row{.type = LIMITS_PACE_ROW};
+        EXPECT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, row), 0);
+        return std::pair{row.distances[LAST_RUN_SECONDS_STEP], row.distances[LAST_RUN_MILES_STEP]};
+    };
+    const EventRecord older = StoreRun(123, 10, 2, 1500.0, 2.5);
+    const EventRecord latest = StoreRun(124, 4, 18, 1800.0, 3.0);
+    const EventRecord named = StoreRun(124, 1, 7, 2400.0, 4.0);
+    ASSERT_EQ(KeepAsLastRun(named.seconds, named.miles), 0);
+    AnswerMessageBoxes();
+
+    OpenUpdateScreen(named);
+    SetField(PBKDLG10_MINUTES, "41");
+    Press(pb::VK_RETURN);
+    EXPECT_EQ(lastRunRow(), (std::pair{2460.0, 4.0}));
+    EXPECT_EQ(LastRunSeconds, 2460.0);
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(named);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{latest.seconds, latest.miles}));
+
+    // A run that is not the last run leaves it alone.
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(older);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{latest.seconds, latest.miles}));
+
+    Press(pb::VK_ESCAPE);
+    OpenUpdateScreen(latest);
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    EXPECT_EQ(lastRunRow(), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(LastRunMiles, 0.0);
 }
 
 TEST_F(EventUpdateTest, CancelChangesNothingAndHelpAsksForItsHelp) {
@@ -208,15 +351,16 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     driver.RunUntilIdle();
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
     driver.RunUntilIdle();
-    ASSERT_EQ(messageBoxes.size(), 2u);
+    ASSERT_EQ(messageBoxes.size(), 3u);
+    EXPECT_NE(messageBoxes[1].find("Delete the run of"), std::string::npos) << messageBoxes[1];
     EXPECT_NE(
         messageBoxes[0].find("The change to this run was not saved because the table is not open."),
         std::string::npos)
         << messageBoxes[0];
     EXPECT_NE(messageBoxes[0].find("what you typed is still on the screen"), std::string::npos);
-    EXPECT_NE(messageBoxes[1].find("This run was not deleted because the table is not open."),
+    EXPECT_NE(messageBoxes[2].find("This run was not deleted because the table is not open."),
               std::string::npos)
-        << messageBoxes[1];
+        << messageBoxes[2];
     ASSERT_TRUE(IsShown(PBKDLG10_DELETE, "Delete"));
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_MINUTES), "45");
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_NAME), "Hills");
@@ -226,10 +370,11 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     EXPECT_EQ(Stored(run)->seconds, 1800.0);
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
     driver.RunUntilIdle();
-    EXPECT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
+    EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_GE(TimesDrawn("The change to the run of May 18, 2024 was saved."), 1u);
     EXPECT_EQ(Stored(run)->seconds, 2700.0);
     EXPECT_EQ(Stored(run)->route, "Hills");
-    EXPECT_EQ(messageBoxes.size(), 2u);
+    EXPECT_EQ(messageBoxes.size(), 3u);
     EXPECT_TRUE(TotalsAreRight());
 }
 
@@ -238,7 +383,7 @@ TEST_F(EventUpdateTest, AnUpdateThatFindsATotalMissingChangesNothingAndSaysWhy) 
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     DeleteTotalsByHand(RecordType::YearTotal);
     OpenUpdateScreen(run);
-    SetField(PBKDLG10_MINUTES, "33:20");
+    SetField(PBKDLG10_MINUTES, "1:20");
     SetField(PBKDLG10_DISTANCE, "3.5");
     AnswerMessageBoxes();
     Press(pb::VK_RETURN);

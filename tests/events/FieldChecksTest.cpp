@@ -39,11 +39,11 @@ pb::Point MessagePlaceOf(int32_t field) {
     case PBKDLG03_SECONDS:
         return {354, 25};
     case PBKDLG03_DISTANCE:
-        return {135, 151};
+        return {105, 151};
     case PBKDLG03_NAME:
         return {135, 88};
     default:
-        return {135, 214};
+        return {135, 215};
     }
 }
 
@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DistanceWithColon", PBKDLG03_DISTANCE, "3:15", "Distance is not numeric."},
         CheckCase{"DistanceBlank", PBKDLG03_DISTANCE, "1 2", ""},
         CheckCase{"ElevenDistance", PBKDLG03_DISTANCE, ELEVEN, "Distance > 10 digits."},
+        CheckCase{"DecimalCommaDistance", PBKDLG03_DISTANCE, "4,5", "Use a point: 4.5"},
+        CheckCase{"DecimalCommaSeconds", PBKDLG03_SECONDS, "30,25", "Use a point: 30.25"},
+        CheckCase{"DecimalCommaMinutes", PBKDLG03_MINUTES, "1:05,5", "Use a point: 1:05.5"},
+        CheckCase{"TwoCommas", PBKDLG03_DISTANCE, "4,5,6", "Distance is not numeric."},
+        CheckCase{"CommaAndLetter", PBKDLG03_DISTANCE, "4,5x", "Distance is not numeric."},
         CheckCase{"TenCharacterName", PBKDLG03_NAME, "Park loop!", ""},
         CheckCase{"TenAccentedName", PBKDLG03_NAME, "éééééééééé", ""},
         CheckCase{"ElevenCharacterName", PBKDLG03_NAME, "Park loop!!", "Name > 10 characters."},
@@ -136,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 using FieldMessageTest = EventScreenTest;
+
+TEST_F(FieldMessageTest, NoMessageOfTheEntryScreenLiesUnderAControl) {
+    OpenEventEntry();
+    ExpectMessagesClearOfControls(
+        {{PBKDLG03_MINUTES, "1:2:3:4", MINUTES_BAD_FORMAT},
+         {PBKDLG03_SECONDS, "x", SECONDS_NOT_NUMERIC},
+         {PBKDLG03_NAME, "Park loop!!", NAME_TOO_LONG},
+         {PBKDLG03_DISTANCE, "x", DISTANCE_NOT_NUMERIC},
+         {PBKDLG03_DISTANCE, "1234567,89", "Use a point: 1234567.89"},
+         {PBKDLG03_DESCRIPTION, std::string(251, 'd'), DESCRIPTION_TOO_LONG}});
+}
 
 int32_t RedPixelsInRow(const pb::headless::HeadlessDriver& driver, pb::Point from, int32_t to) {
     int32_t red = 0;

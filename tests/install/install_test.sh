@@ -30,6 +30,12 @@ for program in "${programs[@]}"; do
 done
 cmp -s "$build_dir/pacebook.hlp" "$prefix/pacebook.hlp" || fail "the help file is not beside it"
 
+# pacebook-log is linked into ~/.local/bin, made when missing, and runs from there by name.
+link=$HOME/.local/bin/pacebook-log
+[[ -L "$link" && "$(readlink "$link")" == "$prefix/pacebook-log" ]] ||
+    fail "~/.local/bin/pacebook-log does not link to the installed pacebook-log"
+PATH="$HOME/.local/bin:$PATH" pacebook-log --help >/dev/null || fail "pacebook-log does not run by name"
+
 entry=$XDG_DATA_HOME/applications/pacebook.desktop
 expect_file "$entry"
 if command -v desktop-file-validate >/dev/null; then
@@ -57,7 +63,10 @@ done
 # The runner's log, as the program leaves it beside itself.
 echo "runs" >"$prefix/JOGTABLE.db"
 echo "limits" >"$prefix/JOGUSER.db"
+: >"$prefix/pacebook.lock"
 bash "$script" uninstall "$prefix" "${programs[@]}"
+expect_gone "$link"
+expect_gone "$prefix/pacebook.lock"
 for program in "${programs[@]}"; do
     expect_gone "$prefix/$program"
 done
@@ -80,6 +89,14 @@ for data_home in unset relative; do
     expect_gone "$HOME/.local/share/applications/pacebook.desktop"
     expect_gone "$other"
 done
+
+# A pacebook-log in ~/.local/bin that is not our link is someone else's: kept through both.
+echo "#!/bin/sh" >"$HOME/.local/bin/pacebook-log"
+other=$scratch/foreign-command
+bash "$script" install "$build_dir" "$other" "${programs[@]}" >/dev/null 2>&1
+bash "$script" uninstall "$other" "${programs[@]}" >/dev/null
+[[ ! -L "$HOME/.local/bin/pacebook-log" && "$(cat "$HOME/.local/bin/pacebook-log")" == "#!/bin/sh" ]] ||
+    fail "another program's pacebook-log in ~/.local/bin was replaced"
 
 if [[ $failures -gt 0 ]]; then
     echo "$failures check(s) failed" >&2

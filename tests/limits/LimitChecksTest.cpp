@@ -49,6 +49,8 @@ TEST(LimitTimeCheck, GivesEachTextItsCodeAndValidTextsTheirSeconds) {
         {":", PACE, LIMIT_NO_FAULT, 0},
         {"000000000000030", PERIOD, LIMIT_NO_FAULT, 30},
         {"0000000000000030", PERIOD, LIMIT_TOO_LONG, 0},
+        // Characters are counted, not bytes: nine accented letters are not numeric.
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", PERIOD, LIMIT_NOT_NUMERIC, 0},
         // The whole seconds of a scale are 32-bit: 2147483647 fits, one more does not.
         {"24855:3:14:7", PERIOD, LIMIT_NO_FAULT, 2147483647},
         {"24855:3:14:8", PERIOD, LIMIT_TOO_LARGE, 0},
@@ -82,6 +84,7 @@ TEST(LimitDistanceCheck, TakesDigitsAndPointsUpToFifteenCharacters) {
         {"1,5", LIMIT_NOT_NUMERIC, 0},
         {"123456789012345", LIMIT_NO_FAULT, 123456789012345.0},
         {"1234567890123456", LIMIT_TOO_LONG, 0},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", LIMIT_NOT_NUMERIC, 0},
     };
     for (const DistanceCase& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
@@ -163,6 +166,9 @@ TEST(LimitTextsTest, AreAcceptedByTheirFieldsWithTheirValues) {
         {90060.0, LimitTimeKind::Pace, "24:60:60"},
         {86400.0, LimitTimeKind::Period, "1:00:00:00"},
     };
+    // A stored pace beyond what the field takes is shown as the most it takes.
+    EXPECT_EQ(LimitTimeText(100000.0, LimitTimeKind::Pace), "24:60:60");
+    EXPECT_EQ(LimitTimeText(90061.0, LimitTimeKind::Pace), "24:60:60");
     for (const auto& [seconds, kind, text] : times) {
         EXPECT_EQ(LimitTimeText(seconds, kind), text);
         const LimitCheck again = CheckLimitTime(text, kind);

@@ -1,9 +1,9 @@
 #include "limits/LimitsScreen.h"
 
 #include "limits/LimitChecks.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Backend.h"
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG11.h"
 #include "store/StoreError.h"

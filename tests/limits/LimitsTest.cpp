@@ -1,7 +1,7 @@
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 
-#include "platform/System.h"
-#include "shell/ScreenState.h"
+#include "platform/system/System.h"
+#include "screenkit/ScreenState.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -137,13 +137,13 @@ TEST_F(LimitsTest, TableThatIsNotOpenLeavesTheDefaultsInMemoryAndSaysWhy) {
 
 TEST_F(LimitsTest, EveryLoadSetsMilesAndToday) {
     OpenTable();
-    DistanceUnit = DistanceIn::Kilometers;
+    DistanceUnit = calendar::DistanceUnit::Kilometres;
     WorkYear = 50;
     WorkDay = 0;
     (void)LoadLimits();
     const pb::SystemResult<pb::LocalDateTime> today = pb::GetLocalDateTime();
     ASSERT_TRUE(today.IsOk());
-    EXPECT_EQ(DistanceUnit, DistanceIn::Miles);
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Miles);
     EXPECT_EQ(WorkYear, today.Value().year - 1900);
     EXPECT_EQ(WorkMonth, today.Value().month - 1);
     EXPECT_EQ(WorkDay, today.Value().day);

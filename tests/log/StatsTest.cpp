@@ -1,6 +1,6 @@
 #include "log/RunStats.h"
 #include "log/StatsCommand.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 #include "tests/log/LogTestSupport.h"
 
 #include <fstream>

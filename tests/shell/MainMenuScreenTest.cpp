@@ -1,4 +1,4 @@
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG02.h"
 #include "tests/shell/ProgramFixture.h"
@@ -185,12 +185,12 @@ TEST_F(MainMenuTest, EveryOpeningResetsTheWorkingDateAndTheDistanceUnit) {
     const int16_t today = WorkDay;
     WorkDay = static_cast<int16_t>(today == 1 ? 2 : 1);
     WorkYear = 92;
-    DistanceUnit = DistanceIn::Kilometers;
+    DistanceUnit = calendar::DistanceUnit::Kilometres;
     PostToMain(pb::WM_COMMAND, SCREEN_MAIN_MENU);
     ASSERT_TRUE(IsShown(PBKDLG01_ADD_EVENT, "Add Event"));
     EXPECT_EQ(WorkDay, today);
     EXPECT_NE(WorkYear, 92);
-    EXPECT_EQ(DistanceUnit, DistanceIn::Miles);
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Miles);
 }
 
 } // namespace

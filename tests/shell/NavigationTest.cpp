@@ -1,4 +1,4 @@
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/ProgramFixture.h"

@@ -1,8 +1,8 @@
-#include "platform/HelpViewer.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
-#include "shell/ScreenText.h"
+#include "screenkit/ScreenText.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // program's own message handling, and counts the repaint requests the screens receive.
 
 #include "calendar/Calendar.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "shell/ScreenState.h"
+#include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/MessageBoxAnswer.h"

@@ -1,4 +1,4 @@
-#include "shell/ScreenText.h"
+#include "screenkit/ScreenText.h"
 
 #include "platform/Surface.h"
 #include "platform/graphics/DeviceContext.h"

@@ -3,11 +3,12 @@
 #include "limits/LimitChecks.h"
 #include "limits/LimitsScreen.h"
 #include "platform/Dialog.h"
-#include "platform/System.h"
+#include "platform/graphics/StockObjects.h"
+#include "platform/system/System.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG12.h"
+#include "screenkit/ReadOnlyLog.h"
 #include "shell/MainWindow.h"
-#include "shell/ReadOnlyLog.h"
 #include "stats/StatisticsPage.h"
 #include "tests/shell/ProgramFixture.h"
 
@@ -60,8 +61,8 @@ TEST_F(StartUpTest, ShutDownClosesTheTablesAndLetsAnotherCopyStart) {
     driver.RunUntilIdle();
     ShutDown();
     isStarted = false;
-    EXPECT_FALSE(Store.eventTable.has_value());
-    EXPECT_FALSE(Store.limitsTable.has_value());
+    EXPECT_FALSE(IsTableOpen(Store, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(Store, LIMITS_TABLE));
     EXPECT_FALSE(pb::IsWindowClassRegistered(MAIN_WINDOW_CLASS));
     pb::InstanceCheck again = pb::CheckPreviousInstance(directory.Directory());
     EXPECT_FALSE(again.isPreviousInstance);
@@ -86,7 +87,8 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     ChosenNumber = 2;
     Chosen.lineKeys.push_back({.day = 1, .week = 1, .number = 1});
     MinutesValid = FIELD_INVALID;
-    Fields.standingBanner = pb::Point{8, 300};
+    Fields.standingBanner = FieldBanner{{8, 300}, "Invalid input must be corrected to continue."};
+    SummaryNote = "The run of May 18, 2024 was deleted.";
     LimitFieldStatus[3] = LIMIT_NOT_NUMERIC;
     ResetProgramState();
     EXPECT_EQ(WorkDay, 1);
@@ -97,6 +99,7 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     EXPECT_TRUE(Chosen.lineKeys.empty());
     EXPECT_EQ(MinutesValid, FIELD_VALID);
     EXPECT_FALSE(Fields.standingBanner.has_value());
+    EXPECT_TRUE(SummaryNote.empty());
     EXPECT_EQ(LimitFieldStatus[3], LIMIT_NO_FAULT);
 }
 
@@ -111,6 +114,11 @@ TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
     EXPECT_FALSE(TableFileExists("JOGUSER"));
     EXPECT_EQ(driver.Host(MainWindow)->title, "Pace Book for Windows");
     EXPECT_EQ(WholePixel(100, 60), pb::WHITE);
+    // One line says why the window is empty, in the system font, and nothing else is drawn.
+    const pb::DrawRecording& drawn = driver.RecordingOf(MainWindow);
+    ASSERT_EQ(drawn.Texts(),
+              std::vector<std::string>{"Pace Book is already open. This window can be closed."});
+    EXPECT_EQ(drawn.FindText(drawn.Texts().front()).front()->font, pb::SystemFontRequest());
     // With no screen the window goes where it is put.
     driver.MoveHost(MainWindow, {40, 50});
     driver.RunUntilIdle();

@@ -1,7 +1,7 @@
 #include "stats/GraphScreen.h"
 
 #include "calendar/Calendar.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG06.h"
 #include "stats/StatisticsPage.h"
 #include "tests/stats/StatisticsScreenFixture.h"
@@ -179,6 +179,69 @@ TEST_F(GraphTest, MonthNamesStandUnderTheirRowsOnBothCharts) {
     EXPECT_EQ(april[0]->points.at(0), (pb::Point{172, 362}));
     EXPECT_EQ(april[1]->points.at(0), (pb::Point{456, 362}));
     EXPECT_EQ(april[0]->textAlign.horizontal, pb::HorizontalAlign::Left);
+}
+
+// The texts drawn at one height on the left chart, in drawing order, with the boxes they cover.
+std::vector<const pb::DrawOperation*> TextsAtTop(const pb::DrawRecording& drawn, int32_t top,
+                                                 int32_t rightOf) {
+    std::vector<const pb::DrawOperation*> texts;
+    for (const pb::DrawOperation* op : drawn.Find(pb::DrawOp::TextOut)) {
+        if (op->points.at(0).y == top && op->points.at(0).x < rightOf) {
+            texts.push_back(op);
+        }
+    }
+    return texts;
+}
+
+// Neighbours on one line keep at least a pixel of white between them.
+void ExpectApart(const std::vector<const pb::DrawOperation*>& texts) {
+    for (size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_LT(texts[i - 1]->rect.right, texts[i]->rect.left)
+            << "'" << texts[i - 1]->text << "' meets '" << texts[i]->text << "'";
+    }
+}
+
+TEST_F(GraphTest, YearsFromTwoThousandOnFitTheirRowsAndEarlierYearsStayWhole) {
+    for (int32_t year = 117; year <= 126; ++year) {
+        Insert(year, 5, 15, 1800.0, 3.0);
+    }
+    OpenGraph(StatisticsPeriod::Yearly, 126, 5, 15);
+    const auto labels = TextsAtTop(Drawn(), 350, 300);
+    ASSERT_EQ(labels.size(), 10u);
+    ExpectApart(labels);
+    EXPECT_EQ(Drawn().FindText("2026").size() + Drawn().FindText("'26").size(), 2u);
+
+    Press(pb::VK_ESCAPE);
+    for (int32_t year = 88; year <= 97; ++year) {
+        Insert(year, 5, 15, 1800.0, 3.0);
+    }
+    OpenGraph(StatisticsPeriod::Yearly, 97, 5, 15);
+    const auto older = TextsAtTop(Drawn(), 350, 300);
+    ASSERT_EQ(older.size(), 10u);
+    EXPECT_EQ(older.front()->text, "1988");
+    EXPECT_EQ(older.back()->text, "1997");
+}
+
+// One day of November before nine of December: the two names keep a blank between them, and
+// the page says its year, as its day labels do not.
+TEST_F(GraphTest, NeighbouringMonthNamesKeepABlankAndThePageSaysItsYears) {
+    Insert(125, 10, 30, 1800.0, 3.0);
+    for (int32_t day = 1; day <= 9; ++day) {
+        Insert(125, 11, day, 1800.0, 3.0);
+    }
+    OpenGraph(StatisticsPeriod::Daily, 125, 11, 9);
+    const auto months = TextsAtTop(Drawn(), 362, 300);
+    ASSERT_EQ(months.size(), 2u);
+    EXPECT_EQ(months[0]->text, "Nov");
+    EXPECT_EQ(months[1]->text, "Dec");
+    const int32_t blank = months[1]->rect.left - months[0]->rect.right;
+    EXPECT_GE(blank, 3) << "a blank of the label font stands between them";
+    EXPECT_EQ(Drawn().FindText("2025").size(), 1u);
+
+    Press(pb::VK_ESCAPE);
+    Insert(126, 0, 2, 1800.0, 3.0);
+    OpenGraph(StatisticsPeriod::Daily, 126, 0, 2);
+    EXPECT_EQ(Drawn().FindText("2025 - 2026").size(), 1u);
 }
 
 TEST_F(GraphTest, MonthlyRowsAreNamedWithThreeLettersAndNoMonthLabels) {

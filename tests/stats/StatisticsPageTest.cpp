@@ -1,8 +1,8 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
-#include "shell/ScreenState.h"
-#include "shell/StatisticsPeriods.h"
+#include "limitsrecord/StatisticsPeriods.h"
+#include "screenkit/ScreenState.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"
 

@@ -2,7 +2,7 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/DurationText.h"
-#include "limits/Limits.h"
+#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG04.h"
 #include "resources/PBKDLG05.h"
 #include "tests/stats/StatisticsScreenFixture.h"

@@ -7,8 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -53,10 +53,6 @@ std::array<EventKey, 5> TotalKeysOf(const EventRecord& event) {
              {TypeNumber(RecordType::LifetimeTotal), 0, 0, 0, 0, 0}}};
 }
 
-bool IsNear(double a, double b) {
-    return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
-}
-
 ::testing::AssertionResult TotalsAre(const ModelTotals& expected,
                                      const std::vector<EventRecord>& rows) {
     ModelTotals found;
@@ -80,8 +76,8 @@ bool IsNear(double a, double b) {
             isSame = false;
             failure << "missing total " << describe(key) << "\n";
         } else if (stored->second.count != total.count ||
-                   !IsNear(stored->second.seconds, total.seconds) ||
-                   !IsNear(stored->second.miles, total.miles)) {
+                   !IsSameFigure(stored->second.seconds, total.seconds) ||
+                   !IsSameFigure(stored->second.miles, total.miles)) {
             isSame = false;
             failure << "total " << describe(key) << " holds " << stored->second.count << ", "
                     << stored->second.seconds << " s, " << stored->second.miles << " mi; expected "

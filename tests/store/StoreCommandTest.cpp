@@ -424,3 +424,57 @@ TEST_F(StoreTest, TheTableFileHoldsTheDocumentedSchema) {
 }
 
 } // namespace
+
+// The questions callers above the store ask instead of comparing engine numbers, each answered
+// by the failure it names and by no other.
+TEST_F(StoreTest, TheStoreSaysWhatAFailureMeans) {
+    EventRecord event = MakeEvent(93, 6, 3, 600, 1);
+    ASSERT_EQ(Insert(event), 0);
+    EventRecord row = event;
+    ASSERT_TRUE(SearchExactly(status, row));
+    const int32_t atEnd = Command(STORE_NEXT, row);
+    const int32_t atStart = Command(STORE_PREVIOUS, row);
+    LimitsRecord missing{.type = 699};
+    const int32_t noKey = StoreCommand(LIMITS_TABLE, STORE_SEARCH, status, missing);
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_CLOSE, status), 0);
+    const int32_t notOpen = StoreCommand(LIMITS_TABLE, STORE_SEARCH, status, missing);
+    const struct {
+        int32_t result;
+        bool (*question)(int32_t);
+    } cases[] = {{atEnd, IsEndOfTable},
+                 {atStart, IsStartOfTable},
+                 {noKey, IsNoSuchKey},
+                 {notOpen, IsTableNotOpen}};
+    for (const auto& c : cases) {
+        EXPECT_NE(c.result, 0);
+        for (const auto& other : cases) {
+            EXPECT_EQ(other.question(c.result), &other == &c) << c.result;
+        }
+        EXPECT_FALSE(IsDamage(c.result) || IsReadOnly(c.result) || IsLocked(c.result) ||
+                     IsDiskFull(c.result));
+    }
+}
+
+TEST_F(StoreTest, AMovedStatusTakesItsOpenTablesAlong) {
+    EventRecord event = MakeEvent(93, 6, 3, 600, 1);
+    ASSERT_EQ(Insert(event), 0);
+    StoreStatus moved = std::move(status);
+    EXPECT_TRUE(IsTableOpen(moved, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(status, EVENT_TABLE));
+    EventRecord row = event;
+    EXPECT_TRUE(SearchExactly(moved, row));
+    EXPECT_TRUE(IsTableNotOpen(Command(STORE_SEARCH, row)));
+    status = std::move(moved);
+    EXPECT_TRUE(IsTableOpen(status, LIMITS_TABLE));
+
+    // A status assigned over one with tables open closes those and hands none back.
+    TemporaryDirectory elsewhere;
+    StoreStatus second;
+    ASSERT_EQ(OpenStore(second, elsewhere), 0) << second.messageText;
+    second = std::move(status);
+    EXPECT_FALSE(IsTableOpen(status, EVENT_TABLE));
+    EXPECT_FALSE(IsTableOpen(status, LIMITS_TABLE));
+    row = event;
+    EXPECT_TRUE(SearchExactly(second, row)) << "the tables of this test's directory";
+    status = std::move(second);
+}

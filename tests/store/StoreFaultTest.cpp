@@ -83,7 +83,7 @@ TEST(StoreOpen, RefusesFilesThatAreNotPaceBookTablesAndLeavesThemAlone) {
         EXPECT_NE(status.messageText.find("not a Pace Book table"), std::string::npos) << c.what;
         EXPECT_NE(status.messageText.find(c.saying), std::string::npos)
             << c.what << ": " << status.messageText;
-        EXPECT_FALSE(status.eventTable.has_value()) << c.what;
+        EXPECT_FALSE(IsTableOpen(status, EVENT_TABLE)) << c.what;
         EXPECT_EQ(ReadFileBytes(fileName), before) << c.what;
         EXPECT_EQ(DirectoryListing(directory.Path()), std::vector<std::string>{"JOGTABLE.db"});
     }
@@ -99,7 +99,7 @@ TEST(StoreOpen, ReportsADirectoryThatCannotHoldTablesAndLeavesNothingBehind) {
         EXPECT_NE(status.messageText.find("cannot be created"), std::string::npos)
             << status.messageText;
         EXPECT_NE(status.messageText.find(path + ".db"), std::string::npos) << status.messageText;
-        EXPECT_FALSE(status.eventTable.has_value());
+        EXPECT_FALSE(IsTableOpen(status, EVENT_TABLE));
     }
     EXPECT_EQ(DirectoryListing(directory.Path()), std::vector<std::string>{"file"});
 }

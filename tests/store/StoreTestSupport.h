@@ -4,6 +4,7 @@
 
 #include "store/StoreCommand.h"
 #include "store/TotalsCheck.h"
+#include "store/engine/TableEngine.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TemporaryDirectory.h"
 

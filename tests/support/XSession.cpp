@@ -1,5 +1,7 @@
 #include "tests/support/XSession.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -316,6 +318,26 @@ bool XDriver::Click(uint64_t window, int32_t x, int32_t y) {
                .exitCode == 0;
 }
 
+bool XDriver::AskMove(uint64_t window, int32_t x, int32_t y) {
+    return Run({"xdotool", "windowmove", std::to_string(window), std::to_string(x),
+                std::to_string(y)})
+               .exitCode == 0;
+}
+
+bool XDriver::AskSize(uint64_t window, int32_t width, int32_t height) {
+    return Run({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+                std::to_string(height)})
+               .exitCode == 0;
+}
+
+bool XDriver::Minimise(uint64_t window) {
+    return Run({"xdotool", "windowminimize", "--sync", std::to_string(window)}).exitCode == 0;
+}
+
+bool XDriver::Activate(uint64_t window) {
+    return Run({"xdotool", "windowactivate", "--sync", std::to_string(window)}).exitCode == 0;
+}
+
 bool XDriver::Move(uint64_t window, int32_t x, int32_t y) {
     return Run({"xdotool", "windowmove", "--sync", std::to_string(window), std::to_string(x),
                 std::to_string(y)})
@@ -366,6 +388,159 @@ std::optional<Screenshot> XDriver::Capture(uint64_t window) {
 
 bool XDriver::SavePng(uint64_t window, const std::string& path) {
     return Run({"import", "-window", std::to_string(window), path}).exitCode == 0;
+}
+
+// --- Xlib ---------------------------------------------------------------------------------------
+
+namespace {
+
+::Display* AsDisplay(void* display) {
+    return static_cast<::Display*>(display);
+}
+
+// The test's own requests may meet windows that went meanwhile; Xlib's handler would end the
+// test instead of letting it report what it saw.
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A property of 32-bit values (which Xlib hands out as longs); empty when the window lacks it.
+std::vector<long> PropertyValues(::Display* display, uint64_t window, const char* name, Atom type,
+                                 long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long got = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False,
+                           type, &actualType, &format, &got, &left, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* first = reinterpret_cast<const long*>(data);
+        values.assign(first, first + got);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
+} // namespace
+
+std::optional<XQuery> XQuery::Open(const std::string& display) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    XSetErrorHandler(IgnoreXError);
+    return XQuery(connection);
+}
+
+XQuery::XQuery(XQuery&& other) noexcept : display_(std::exchange(other.display_, nullptr)) {}
+
+XQuery& XQuery::operator=(XQuery&& other) noexcept {
+    std::swap(display_, other.display_);
+    return *this;
+}
+
+XQuery::~XQuery() {
+    if (display_ != nullptr) {
+        XCloseDisplay(AsDisplay(display_));
+    }
+}
+
+std::optional<WindowGeometry> XQuery::ClientArea(uint64_t window) {
+    ::Display* display = AsDisplay(display_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
+        0) {
+        return std::nullopt;
+    }
+    return WindowGeometry{x, y, attributes.width, attributes.height};
+}
+
+FrameExtents XQuery::Frame(uint64_t window) {
+    const std::vector<long> values =
+        PropertyValues(AsDisplay(display_), window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (values.size() != 4) {
+        return {};
+    }
+    return {static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+            static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3])};
+}
+
+bool XQuery::SetMaximised(uint64_t window, bool isMaximised) {
+    ::Display* display = AsDisplay(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = isMaximised ? 1 : 0; // add or remove
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // asked by an application
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XSync(display, False);
+    return sent;
+}
+
+std::optional<uint64_t> XQuery::WindowManagerCheck() {
+    ::Display* display = AsDisplay(display_);
+    const std::vector<long> values = PropertyValues(display, DefaultRootWindow(display),
+                                                    "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (values.size() != 1) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(values[0]);
+}
+
+// --- The window manager ------------------------------------------------------------------------
+
+std::optional<WindowManager> WindowManager::Start(const std::string& display, std::string& whyNot) {
+    if (!IsOnPath("openbox")) {
+        whyNot = "openbox is not installed (run scripts/setup.sh)";
+        return std::nullopt;
+    }
+    std::optional<XQuery> query = XQuery::Open(display);
+    if (!query) {
+        whyNot = "cannot open the display " + display;
+        return std::nullopt;
+    }
+    // A manager that replaces another announces itself with a window of its own.
+    const std::optional<uint64_t> before = query->WindowManagerCheck();
+    std::optional<ChildProcess> process =
+        ChildProcess::Start({.argv = {"openbox", "--replace", "--sm-disable"},
+                             .extraEnvironment = {"DISPLAY=" + display},
+                             .workingDirectory = ""},
+                            whyNot);
+    if (!process) {
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (std::optional<uint64_t> now = before; !now || now == before;
+         now = query->WindowManagerCheck()) {
+        if (!process->IsRunning() || Clock::now() >= deadline) {
+            whyNot = "openbox did not take over the display within 10 s";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WindowManager(std::move(*process));
+}
+
+bool WindowManager::Quit() {
+    kill(process_.Pid(), SIGTERM);
+    return process_.Wait(std::chrono::seconds(10)).has_value();
 }
 
 } // namespace pb::testing

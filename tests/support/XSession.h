@@ -104,6 +104,13 @@ class XDriver {
     bool Type(const std::string& text);
     bool Click(uint64_t window, int32_t x, int32_t y); // content coordinates of the host window
     bool Move(uint64_t window, int32_t x, int32_t y);
+    // A move or a size asked of the window manager, not waiting to see it done (the program may
+    // undo it at once).
+    bool AskMove(uint64_t window, int32_t x, int32_t y);
+    bool AskSize(uint64_t window, int32_t width, int32_t height);
+    bool Minimise(uint64_t window);
+    // Maps the window again and asks the manager to make it the active one.
+    bool Activate(uint64_t window);
     std::optional<WindowGeometry> Geometry(uint64_t window);
     std::optional<Screenshot> Capture(uint64_t window);
     bool SavePng(uint64_t window, const std::string& path);
@@ -111,6 +118,53 @@ class XDriver {
   private:
     CommandResult Run(std::vector<std::string> argv);
     std::string display_;
+};
+
+// The frame a window manager puts around a window: _NET_FRAME_EXTENTS.
+struct FrameExtents {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+// Asks of the X server itself, where xdotool's answers mix a manager's frame into the client's
+// place.
+class XQuery {
+  public:
+    static std::optional<XQuery> Open(const std::string& display);
+    XQuery(XQuery&& other) noexcept;
+    XQuery& operator=(XQuery&& other) noexcept;
+    XQuery(const XQuery&) = delete;
+    XQuery& operator=(const XQuery&) = delete;
+    ~XQuery();
+
+    // The window's own area (its client area) in root coordinates.
+    std::optional<WindowGeometry> ClientArea(uint64_t window);
+    // Zero when no manager frames the window.
+    FrameExtents Frame(uint64_t window);
+    // Asks the manager to maximise the window both ways, or to take that back.
+    bool SetMaximised(uint64_t window, bool isMaximised);
+    // The window a running manager has announced itself with on the root window; each manager
+    // that starts names one of its own.
+    std::optional<uint64_t> WindowManagerCheck();
+
+  private:
+    explicit XQuery(void* display) : display_(display) {}
+    void* display_ = nullptr;
+};
+
+// A window manager (openbox) on one display, ended with the object. Start waits until it has
+// taken over the display, replacing one that runs there already.
+class WindowManager {
+  public:
+    static std::optional<WindowManager> Start(const std::string& display, std::string& whyNot);
+    // Asks it to quit, as a user leaving the session does, and waits for it to end.
+    bool Quit();
+
+  private:
+    explicit WindowManager(ChildProcess process) : process_(std::move(process)) {}
+    ChildProcess process_;
 };
 
 } // namespace pb::testing

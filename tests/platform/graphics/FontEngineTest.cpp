@@ -241,6 +241,44 @@ TEST_F(FontFallback, WithNoFontAtAllCreatingAFontIsAnError) {
                 "error 0: no usable font is installed");
 }
 
+// A runner in a route: U+1F3C3, which no Liberation face holds.
+constexpr const char* RUNNER = "\xF0\x9F\x8F\x83";
+
+// Draws the runner and a question mark in the roman face and says whether they look alike.
+[[noreturn]] void DrawRunnerAndExit(const std::string& config) {
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    GraphicsResult<Font> font = Font::Create({24, 0, 400, false, FontFamily::Roman, ""});
+    if (!font.IsOk()) {
+        std::exit(2);
+    }
+    const FontFace& face = *font.Value().Face();
+    Surface runner(60, 40);
+    Surface question(60, 40);
+    face.DrawText(runner, runner.Bounds(), {0, 0}, RUNNER, BLACK);
+    face.DrawText(question, question.Bounds(), {0, 0}, "?", BLACK);
+    const Rect ink = test::InkBounds(runner, runner.Bounds());
+    const bool isQuestion = ink == test::InkBounds(question, question.Bounds()) &&
+                            face.TextWidth(RUNNER) == face.TextWidth("?");
+    std::fprintf(stderr, "%s, %d px high, in %s\n", isQuestion ? "question mark" : "drawn",
+                 ink.Height(), face.FamilyName().c_str());
+    // Inside the roman face's cell, standing on its baseline.
+    std::exit(ink.top >= 0 && ink.bottom <= face.Metrics().height ? 0 : 1);
+}
+
+TEST_F(FontFallback, ACharacterTheFaceLacksComesFromAFaceThatHasIt) {
+    const std::filesystem::path serif = FindFontFile("LiberationSerif-Regular.ttf");
+    const std::filesystem::path symbols = FindFontFile("Symbola_hint.ttf");
+    ASSERT_FALSE(serif.empty()) << "fonts-liberation2 is part of the set-up";
+    ASSERT_FALSE(symbols.empty()) << "fonts-symbola is part of the set-up";
+    std::filesystem::copy_file(serif, directory_.Path() / "fonts" / "serif.ttf");
+    const std::string onlySerif = WriteConfig();
+    EXPECT_EXIT(DrawRunnerAndExit(onlySerif), ::testing::ExitedWithCode(0),
+                "question mark, .* in Liberation Serif");
+    std::filesystem::copy_file(symbols, directory_.Path() / "fonts" / "symbols.ttf");
+    EXPECT_EXIT(DrawRunnerAndExit(WriteConfig()), ::testing::ExitedWithCode(0),
+                "drawn, (1[0-9]|2[0-4]) px high, in Liberation Serif");
+}
+
 // In a fresh copy of the test program, so that the faces come from the matching done ahead.
 [[noreturn]] void PrepareResolveAndExit() {
     FontEngine::PrepareInBackground();

@@ -1,4 +1,4 @@
-#include "platform/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 // The help engine and its viewer on the headless backend.
 
-#include "platform/HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 #include "tests/platform/help/HelpFixture.h"
 
 #include <algorithm>

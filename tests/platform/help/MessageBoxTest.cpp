@@ -1,13 +1,15 @@
 // The message box on the headless backend: the idle hook plays the user inside its loop.
 
-#include "platform/MessageBox.h"
+#include "platform/messagebox/MessageBox.h"
 
 #include "platform/Dialog.h"
 #include "tests/platform/help/HelpFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pb {
 namespace {
@@ -56,6 +58,41 @@ TEST_F(MessageBoxTest, ShowsTextIconAndDefaultCaptionWithoutAnOwner) {
     EXPECT_NE(shown_.find("OK|"), std::string::npos) << shown_;
     EXPECT_EQ(iconPixel_, (Rgb{255, 255, 0}));
     EXPECT_FALSE(IsWindow(box_));
+}
+
+// Enter gives the default answer, Escape No, a click the button's; Yes stands left of No.
+TEST_F(MessageBoxTest, AQuestionAnswersYesOrNo) {
+    struct Case {
+        DefaultAnswer defaultAnswer;
+        std::function<void(WindowId)> act;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {DefaultAnswer::Yes, [&](WindowId) { driver_.PressKey(VK_RETURN); }, IDYES},
+        {DefaultAnswer::No, [&](WindowId) { driver_.PressKey(VK_RETURN); }, IDNO},
+        {DefaultAnswer::Yes, [&](WindowId) { driver_.PressKey(VK_ESCAPE); }, IDNO},
+        {DefaultAnswer::No, [&](WindowId box) { driver_.ClickControl(box, IDYES); }, IDYES},
+    };
+    for (const Case& c : cases) {
+        bool hasActed = false;
+        std::optional<Rect> yes;
+        std::optional<Rect> no;
+        driver_.SetIdleHook([&] {
+            if (hasActed) {
+                return;
+            }
+            hasActed = true;
+            const WindowId box = GetParent(GetFocus());
+            yes = GetWindowRect(GetDialogItem(box, IDYES));
+            no = GetWindowRect(GetDialogItem(box, IDNO));
+            c.act(box);
+        });
+        auto answer = AskYesNo(main_, "Delete it?", "Delete", c.defaultAnswer);
+        ASSERT_TRUE(answer.IsOk()) << answer.Error().message;
+        EXPECT_EQ(answer.Value(), c.expected);
+        ASSERT_TRUE(yes && no);
+        EXPECT_LT(yes->right, no->left);
+    }
 }
 
 TEST_F(MessageBoxTest, EnterAndEscapeEndItToo) {

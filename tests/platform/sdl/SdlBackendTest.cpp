@@ -6,6 +6,8 @@
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "platform/controls/Control.h"
+#include "platform/sdl/XErrors.h"
+#include "tests/platform/sdl/XRequests.h"
 #include "tests/support/XSession.h"
 
 #include <algorithm>
@@ -335,6 +337,25 @@ TEST_F(SdlBackendOnXvfb, ClipboardKeepsTheTextPutOnIt) {
     auto text = GetClipboardText();
     ASSERT_TRUE(text.IsOk()) << text.Error().message;
     EXPECT_EQ(text.Value(), "12:34 Riverside");
+}
+
+// Under a window manager the server routinely answers with errors about windows that went between
+// a request and its answer; Xlib's own handler would end the program at the first.
+TEST_F(SdlBackendOnXvfb, XErrorsAboutGoneWindowsAreSaidOnceAndTheProgramGoesOn) {
+    StartWithScale("1");
+    if (IsSkipped()) {
+        return;
+    }
+    const uint32_t before = sdl::XErrorCount();
+    ::testing::internal::CaptureStderr();
+    const bool made = testing::MakeRefusedXRequests(server_->Display(), 3);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sdl::XErrorCount() - before, 7u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("window that is gone"), std::string::npos) << said;
+    // The backend still works after them.
+    EXPECT_TRUE(RunUntil([&] { return x_->Geometry(window_).has_value(); }));
 }
 
 // CPU time (user + system, in clock ticks) a process has used so far.

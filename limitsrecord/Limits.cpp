@@ -1,0 +1,86 @@
+#include "limitsrecord/Limits.h"
+
+#include "screenkit/ProgramState.h"
+#include "screenkit/ScreenState.h"
+#include "store/Records.h"
+#include "store/StoreCommand.h"
+
+LimitsState Limits;
+
+namespace {
+
+[[maybe_unused]] const bool IS_LIMITS_REGISTERED = RegisterProgramValue(Limits);
+
+using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
+
+constexpr size_t PACE_ROW_INDEX = LIMITS_ROW_COUNT - 1;
+
+// The product as a 32-bit value, wrapping rather than overflowing when an edited daily scale is
+// very large.
+int32_t TimesMultiplier(int32_t seconds, int32_t multiplier) {
+    return static_cast<int32_t>(static_cast<int64_t>(seconds) * multiplier);
+}
+
+// Rows 651 to 657 as an empty table receives them: every period's scale is the daily one
+// multiplied by its number of days, and the pace row holds the pace scale and no last run.
+LimitsRows DefaultRows() {
+    LimitsRows rows{};
+    for (LimitPeriod period : LIMIT_PERIODS) {
+        const size_t index = static_cast<size_t>(period);
+        const int32_t multiplier = DEFAULT_PERIOD_MULTIPLIERS[index];
+        rows[index].type = LimitsRowOf(period);
+        for (size_t step = 0; step < SCALE_STEP_COUNT; ++step) {
+            rows[index].times[step] =
+                TimesMultiplier(TimeScale[LimitPeriod::Daily][step], multiplier);
+            rows[index].distances[step] = DistanceScale[LimitPeriod::Daily][step] * multiplier;
+        }
+    }
+    rows[PACE_ROW_INDEX].type = LIMITS_PACE_ROW;
+    rows[PACE_ROW_INDEX].times = PaceScale;
+    return rows;
+}
+
+void TakeRows(const LimitsRows& rows) {
+    for (LimitPeriod period : LIMIT_PERIODS) {
+        TimeScale[period] = rows[static_cast<size_t>(period)].times;
+        DistanceScale[period] = rows[static_cast<size_t>(period)].distances;
+    }
+    const LimitsRecord& pace = rows[PACE_ROW_INDEX];
+    PaceScale = pace.times;
+    LastRunSeconds = pace.distances[LAST_RUN_SECONDS_STEP];
+    LastRunMiles = pace.distances[LAST_RUN_MILES_STEP];
+}
+
+int32_t InsertRows(const LimitsRows& rows) {
+    int32_t result = 0;
+    for (LimitsRecord row : rows) {
+        result = StoreCommand(LIMITS_TABLE, STORE_INSERT, Store, row);
+    }
+    return result;
+}
+
+// A row that cannot be read keeps its default, so no scale is left undefined.
+int32_t ReadRows(LimitsRows& rows) {
+    int32_t result = 0;
+    for (LimitsRecord& row : rows) {
+        LimitsRecord read{.type = row.type};
+        result = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, read);
+        if (result == 0) {
+            row = read;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int32_t LoadLimits() {
+    LimitsRecord first{.type = LIMITS_EVENT_ROW};
+    const bool hasRows = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, first) == 0;
+    LimitsRows rows = DefaultRows();
+    const int32_t result = hasRows ? ReadRows(rows) : InsertRows(rows);
+    TakeRows(rows);
+    SetWorkDateToToday();
+    DistanceUnit = calendar::DistanceUnit::Miles;
+    return result;
+}

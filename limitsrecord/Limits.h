@@ -1,0 +1,108 @@
+#pragma once
+
+// The user's limits: for each period a ten-step scale of times and one of distances, and a
+// ten-step scale of minutes per mile. The graphs label their axes with them and the limits
+// screen edits their first and last steps. They live in JOGUSER as seven rows:
+//
+//   JOGUTYPE  row                JOGUTIME1..10                 JOGUDIST1..10
+//   651       Event              single events' times (s)      single events' distances (mi)
+//   652       Daily              day totals                    day totals
+//   653       Weekly             week totals                   week totals
+//   654       Monthly            month totals                  month totals
+//   655       Yearly             year totals                   year totals
+//   656       Lifetime           the lifetime total            the lifetime total
+//   657       Pace and last run  seconds per mile              1: last run's seconds,
+//                                                              2: last run's miles, 3..10: 0
+//
+// In every scale the first step is the minimum, each further one adds the same amount, and the
+// tenth is (about) the maximum.
+
+#include "calendar/DistanceUnits.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+enum class LimitPeriod : int32_t { Event, Daily, Weekly, Monthly, Yearly, Lifetime };
+
+inline constexpr size_t LIMIT_PERIOD_COUNT = 6;
+// Every period, in row order.
+inline constexpr std::array<LimitPeriod, LIMIT_PERIOD_COUNT> LIMIT_PERIODS = {
+    LimitPeriod::Event,   LimitPeriod::Daily,  LimitPeriod::Weekly,
+    LimitPeriod::Monthly, LimitPeriod::Yearly, LimitPeriod::Lifetime};
+inline constexpr size_t SCALE_STEP_COUNT = 10;
+
+inline constexpr int32_t LIMITS_EVENT_ROW = 651;
+inline constexpr int32_t LIMITS_DAILY_ROW = 652;
+inline constexpr int32_t LIMITS_WEEKLY_ROW = 653;
+inline constexpr int32_t LIMITS_MONTHLY_ROW = 654;
+inline constexpr int32_t LIMITS_YEARLY_ROW = 655;
+inline constexpr int32_t LIMITS_LIFETIME_ROW = 656;
+inline constexpr int32_t LIMITS_PACE_ROW = 657;
+inline constexpr size_t LIMITS_ROW_COUNT = 7;
+// Where row 657 keeps the last run among its distances.
+inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
+inline constexpr size_t LAST_RUN_MILES_STEP = 1;
+
+template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
+
+// One scale per period, indexed by LimitPeriod.
+template <typename T> struct PeriodScales {
+    std::array<Scale<T>, LIMIT_PERIOD_COUNT> scales{};
+
+    constexpr Scale<T>& operator[](LimitPeriod period) {
+        return scales[static_cast<size_t>(period)];
+    }
+    constexpr const Scale<T>& operator[](LimitPeriod period) const {
+        return scales[static_cast<size_t>(period)];
+    }
+};
+
+constexpr int32_t LimitsRowOf(LimitPeriod period) {
+    return LIMITS_EVENT_ROW + static_cast<int32_t>(period);
+}
+
+// The daily scales and the pace scale the program starts with.
+inline constexpr Scale<int32_t> DEFAULT_DAILY_TIMES = {600,  1200, 1800, 2400, 3000,
+                                                       3600, 4200, 4800, 5400, 6000};
+inline constexpr Scale<double> DEFAULT_DAILY_DISTANCES = {1.5, 2.5, 3.5, 4.5, 5.5,
+                                                          6.5, 7.5, 8.5, 9.5, 10.5};
+inline constexpr Scale<int32_t> DEFAULT_PACES = {90, 150, 210, 270, 330, 390, 450, 510, 570, 630};
+
+// How many days' worth each period's default scale is of the daily one.
+inline constexpr std::array<int32_t, LIMIT_PERIOD_COUNT> DEFAULT_PERIOD_MULTIPLIERS = {
+    1, 1, 7, 30, 360, 3600};
+
+// Only the daily scales are known before JOGUSER is read.
+template <typename T> constexpr PeriodScales<T> StartingScales(const Scale<T>& daily) {
+    PeriodScales<T> scales;
+    scales[LimitPeriod::Daily] = daily;
+    return scales;
+}
+
+// The scales in memory, one value reset by one assignment. The daily scales and the pace scale
+// start with the defaults that an empty JOGUSER receives; LoadLimits fills the rest before any
+// screen reads them.
+struct LimitsState {
+    PeriodScales<int32_t> timeScale = StartingScales(DEFAULT_DAILY_TIMES);        // whole seconds
+    PeriodScales<double> distanceScale = StartingScales(DEFAULT_DAILY_DISTANCES); // miles
+    Scale<int32_t> paceScale = DEFAULT_PACES; // whole seconds per mile
+    double lastRunSeconds = 0.0;
+    double lastRunMiles = 0.0;
+    calendar::DistanceUnit distanceUnit = calendar::DistanceUnit::Miles;
+};
+
+extern LimitsState Limits;
+
+inline PeriodScales<int32_t>& TimeScale = Limits.timeScale;
+inline PeriodScales<double>& DistanceScale = Limits.distanceScale;
+inline Scale<int32_t>& PaceScale = Limits.paceScale;
+inline double& LastRunSeconds = Limits.lastRunSeconds;
+inline double& LastRunMiles = Limits.lastRunMiles;
+inline calendar::DistanceUnit& DistanceUnit = Limits.distanceUnit;
+
+// Brings the seven rows into memory, or, when row 651 cannot be found, writes the seven default
+// rows (made from the daily and pace scales in memory) and takes those. Then sets the last run
+// from row 657, the working date to today and DistanceUnit to miles. Answers the result of the
+// last store command it issued; every result is also left in the store's status.
+int32_t LoadLimits();

@@ -1,0 +1,190 @@
+// The program on a display with a window manager (openbox), which frames, moves, sizes,
+// maximises, minimises and focuses it, and may start, be replaced or quit while it runs. Under
+// a manager the X server answers many requests with errors about windows that went meanwhile;
+// none of this may end the program or lose what it shows.
+
+#include "tests/e2e/EventEntryOnXvfb.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+// The whole window's home: (2 x 8, 8 x 16) dialog units of the system font, 628 x 430.
+constexpr int32_t HOME_LEFT = 4;
+constexpr int32_t HOME_TOP = 16;
+constexpr int32_t CLIENT_WIDTH = 620;
+constexpr int32_t CLIENT_HEIGHT = 403;
+constexpr int32_t PANEL_X = 100;
+constexpr int32_t PANEL_Y = 60;
+constexpr int32_t MOVES = 40;
+
+class WindowManagerTest : public EventEntryOnXvfb {
+  protected:
+    void SetUp() override {
+        EventEntryOnXvfb::SetUp();
+        ASSERT_TRUE(pb::testing::IsOnPath("openbox")) << "openbox is missing: run scripts/setup.sh";
+        query = pb::testing::XQuery::Open(server->Display());
+        ASSERT_TRUE(query.has_value());
+    }
+    void TearDown() override {
+        managers.clear();
+        query.reset();
+        EventEntryOnXvfb::TearDown();
+    }
+
+    void StartManager() {
+        std::string whyNot;
+        std::optional<pb::testing::WindowManager> manager =
+            pb::testing::WindowManager::Start(server->Display(), whyNot);
+        ASSERT_TRUE(manager.has_value()) << whyNot;
+        managers.push_back(std::move(*manager));
+    }
+
+    // Where the client area lies at home: the manager's frame (none without a manager) stands
+    // where the program's own frame stands on a bare server.
+    pb::testing::WindowGeometry Home(uint64_t window) {
+        const pb::testing::FrameExtents frame = query->Frame(window);
+        if (frame.left == 0 && frame.top == 0) {
+            return {HOME_LEFT + CLIENT_LEFT, HOME_TOP + CLIENT_TOP, CLIENT_WIDTH, CLIENT_HEIGHT};
+        }
+        return {HOME_LEFT + frame.left, HOME_TOP + frame.top, CLIENT_WIDTH, CLIENT_HEIGHT};
+    }
+
+    std::string Place(uint64_t window) {
+        const auto area = query->ClientArea(window);
+        if (!area) {
+            return "gone";
+        }
+        return std::to_string(area->x) + "," + std::to_string(area->y) + " " +
+               std::to_string(area->width) + "x" + std::to_string(area->height);
+    }
+
+    bool IsAtHome(uint64_t window) {
+        const pb::testing::WindowGeometry home = Home(window);
+        const auto area = query->ClientArea(window);
+        return area && area->x == home.x && area->y == home.y && area->width == home.width &&
+               area->height == home.height;
+    }
+
+    bool WaitUntilAtHome(uint64_t window) {
+        return WaitUntil([&] { return IsAtHome(window); });
+    }
+
+    bool IsRunning() { return !copies.empty() && copies.front().IsRunning(); }
+
+    std::optional<pb::testing::XQuery> query;
+    std::deque<pb::testing::WindowManager> managers;
+};
+
+TEST_F(WindowManagerTest, FramedWindowLivesThroughMovesSizesAndStatesAndKeepsItsHome) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Launch();
+    const uint64_t window = WaitForMainWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitForPixel(window, PANEL_X, PANEL_Y, NAVY)) << "no notice";
+    ASSERT_GT(query->Frame(window).top, 0) << "openbox did not frame the window";
+    EXPECT_TRUE(WaitUntilAtHome(window)) << "the window lies at " << Place(window);
+
+    // Right and down, in a row, as a drag does: each one snaps back.
+    for (int32_t i = 0; i < MOVES && IsRunning(); ++i) {
+        ASSERT_TRUE(x->AskMove(window, 20 + i * 7, 30 + i * 3));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(IsRunning()) << "the program ended during the moves";
+    EXPECT_TRUE(WaitUntilAtHome(window)) << "the window lies at " << Place(window);
+    EXPECT_TRUE(WaitForPixel(window, PANEL_X, PANEL_Y, NAVY)) << "the notice is gone";
+
+    // Left and up stays.
+    ASSERT_TRUE(x->AskMove(window, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return !IsAtHome(window); }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(IsAtHome(window)) << "moved up and left, the window snapped back";
+
+    // Smaller snaps back to the home size; larger stays.
+    ASSERT_TRUE(x->AskSize(window, CLIENT_WIDTH - 30, CLIENT_HEIGHT - 20));
+    EXPECT_TRUE(WaitUntilAtHome(window)) << "the window lies at " << Place(window);
+    ASSERT_TRUE(x->AskSize(window, CLIENT_WIDTH + 60, CLIENT_HEIGHT + 40));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto area = query->ClientArea(window);
+        return area && area->width == CLIENT_WIDTH + 60 && area->height == CLIENT_HEIGHT + 40;
+    })) << "the window lies at "
+        << Place(window);
+
+    // Maximised and back, minimised and restored.
+    ASSERT_TRUE(query->SetMaximised(window, true));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto area = query->ClientArea(window);
+        return area && area->width > CLIENT_WIDTH + 100;
+    })) << "not maximised: "
+        << Place(window);
+    ASSERT_TRUE(query->SetMaximised(window, false));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto area = query->ClientArea(window);
+        return area && area->width < CLIENT_WIDTH + 100;
+    })) << "still maximised: "
+        << Place(window);
+    ASSERT_TRUE(x->Minimise(window));
+    ASSERT_TRUE(x->Activate(window));
+    ASSERT_TRUE(IsRunning()) << "the program ended";
+    EXPECT_TRUE(WaitForPixel(window, PANEL_X, PANEL_Y, NAVY)) << "the notice is not shown again";
+    SendKeys(window, "Return");
+    SendKeys(window, "Return");
+    EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
+}
+
+TEST_F(WindowManagerTest, HelpWindowOpensAndClosesUnderTheManagerAndTheFocusComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    const uint64_t window = StartIntoMainMenu();
+    SendKeys(window, "F1");
+    const std::optional<uint64_t> help = x->WaitForWindow("Pace Book Help - Main Menu", 10s);
+    ASSERT_TRUE(help.has_value()) << "no help window";
+    // The manager's own close: Alt+F4 goes to it, and it asks the window to close.
+    ASSERT_TRUE(x->Activate(*help));
+    ASSERT_TRUE(x->Key("alt+F4"));
+    EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Pace Book Help - Main Menu").empty(); }));
+    ASSERT_TRUE(IsRunning());
+    ASSERT_TRUE(x->Activate(window));
+    EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
+    ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
+}
+
+TEST_F(WindowManagerTest, ManagerStartedReplacedAndQuitUnderTheProgramThenARunIsStored) {
+    const uint64_t window = StartIntoMainMenu();
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    ASSERT_TRUE(WaitUntil([&] { return query->Frame(window).top > 0; })) << "not framed";
+    EXPECT_TRUE(WaitUntilAtHome(window)) << "the window lies at " << Place(window);
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(x->AskMove(window, 60 + i * 11, 50 + i * 7));
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(WaitUntilAtHome(window)) << "the window lies at " << Place(window);
+
+    // A second manager replaces the first, and then quits too.
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    EXPECT_TRUE(managers.front().Quit());
+    ASSERT_TRUE(IsRunning()) << "the program ended when the manager was replaced";
+    EXPECT_TRUE(managers.back().Quit());
+    ASSERT_TRUE(IsRunning()) << "the program ended when the manager quit";
+    EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
+
+    ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
+    for (const char* text : {"45", "30", "River"}) {
+        TypeText(window, text);
+        SendKeys(window, "Tab");
+    }
+    TypeText(window, "5");
+    SendKeys(window, "Return");
+    EXPECT_TRUE(WaitUntil([&] {
+        return QueryTable("JOGTABLE", "select count(*) from JOGTABLE where JOGETYPE = 601") ==
+               "1\n";
+    })) << "the run was not stored";
+    EXPECT_EQ(QueryTable("JOGTABLE", "select JOGESEC, JOGEROUT from JOGTABLE where "
+                                     "JOGETYPE = 601"),
+              "2730.0|River\n");
+}
+
+} // namespace
+} // namespace e2e

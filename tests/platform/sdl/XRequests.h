@@ -1,0 +1,16 @@
+#pragma once
+
+// Requests the X server refuses, made on a connection of the test's own (Xlib's macros stay out
+// of the tests that include this).
+
+#include <optional>
+#include <string>
+
+namespace pb::testing {
+
+// Asks `rounds` times about a window that does not exist (coordinates, then the keyboard focus)
+// and once frees a pixmap that does not exist, waiting for every answer. False when the display
+// cannot be opened.
+bool MakeRefusedXRequests(const std::string& display, int rounds);
+
+} // namespace pb::testing
