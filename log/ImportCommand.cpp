@@ -114,9 +114,9 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     if (!tables) {
         return EXIT_USAGE;
     }
-    std::optional<TablesResult<pb::InstanceLock>> lock;
+    std::optional<TablesResult<WriteLock>> lock;
     if (!request.isDryRun) {
-        lock.emplace(TakeWriteLock(tables->Folder()));
+        lock.emplace(TakeWriteLock(tables->Folder(), tables->EventTablePath()));
         if (!*lock) {
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;

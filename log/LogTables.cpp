@@ -1,5 +1,8 @@
 #include "log/LogTables.h"
 
+#include "log/Commands.h"
+#include "store/EventCommands.h"
+#include "store/TableDefinitions.h"
 #include "store/TableWalk.h"
 #include "store/engine/TableEngine.h"
 
@@ -9,6 +12,10 @@
 namespace {
 
 constexpr double RELATIVE_TOLERANCE = 1e-9;
+
+std::string DamageAdvice(const std::string& tablePath, const std::string& damage) {
+    return "the log " + tablePath + ".db is damaged (" + damage + ")";
+}
 
 TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
@@ -32,7 +39,8 @@ std::string FolderPath(std::string_view directory) {
     return folder;
 }
 
-TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory) {
+TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
+                                                         TablesUse use) {
     std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
     if (StoreCommand(0, STORE_START, tables->store_) != 0) {
         return StoreFailure("cannot start the table engine", tables->store_);
@@ -47,22 +55,59 @@ TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& dire
                            " (no JOGTABLE.db): give the folder "
                            "of Pace Book with --dir, or start Pace Book there once"};
     }
-    if (!SetTablePath(tables->store_, tables->EventTablePath())) {
-        return TablesError{"the folder's path is too long: " + tables->folder_};
+    if (TablesResult<void> opened = tables->OpenEventTable(use); !opened) {
+        return opened.Error();
     }
-    if (StoreCommand(EVENT_TABLE, STORE_OPEN, tables->store_) != 0) {
-        return StoreFailure("cannot open " + tables->EventTablePath() + ".db", tables->store_);
+    if (use == TablesUse::Writing && tables->damage_) {
+        return TablesError{DamageAdvice(tables->EventTablePath(), *tables->damage_) +
+                           "; nothing was changed. `pacebook-log repair` saves the runs that can "
+                           "still be read (see DAMAGED LOG in the manual)"};
     }
     return tables;
 }
 
-std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+TablesResult<void> LogTables::OpenEventTable(TablesUse use) {
+    const std::string fileName = EventTablePath() + ".db";
+    if (use == TablesUse::Writing) {
+        if (!SetTablePath(store_, EventTablePath())) {
+            return TablesError{"the folder's path is too long: " + folder_};
+        }
+        if (StoreCommand(EVENT_TABLE, STORE_OPEN, store_) != 0) {
+            return StoreFailure("cannot open " + fileName, store_);
+        }
+    } else {
+        engine::Result<engine::Table> table =
+            engine::OpenTableForReading(EventTablePath(), EventTableDefinition());
+        if (!table) {
+            return TablesError{"cannot open " + fileName + ": " + table.Error().Message()};
+        }
+        store_.eventRecordBuffer.emplace(table.Value().CreateRecordBuffer());
+        store_.eventTable.emplace(std::move(table).Value());
+    }
+    if (StartTableCheck(store_, EVENT_TABLE) != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    const int32_t verdict = TableCheckVerdict(store_, EVENT_TABLE);
+    if (verdict == static_cast<int32_t>(engine::ErrorCode::TableDamaged)) {
+        damage_ = store_.messageText;
+    } else if (verdict != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    return {};
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
+                                           std::ostream& err) {
+    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
     if (!tables) {
         err << "pacebook-log: " << tables.Error().message << '\n';
         return nullptr;
     }
     return std::move(tables).Value();
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
+    return OpenTablesOrSay(directory, TablesUse::Writing, err);
 }
 
 LogTables::~LogTables() {
@@ -80,6 +125,81 @@ TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
         return TablesError{"cannot read the events: " + events.Error().Message()};
     }
     return std::move(events).Value();
+}
+
+TablesResult<LogTables::Salvage> LogTables::ReadSalvaging() {
+    engine::Result<engine::SalvagedRows> salvaged = store_.eventTable->ReadSalvaging();
+    if (!salvaged) {
+        return TablesError{"cannot read the events: " + salvaged.Error().Message()};
+    }
+    Salvage salvage;
+    engine::RecordBuffer& buffer = *store_.eventRecordBuffer;
+    std::optional<int64_t> lifetimeCount;
+    int64_t events = 0;
+    for (const std::vector<engine::FieldValue>& values : salvaged.Value().rows) {
+        buffer.AssignValues(values);
+        EventRecord row;
+        if (!GetEventRow(buffer, row)) {
+            continue; // a row whose figures do not fit an event is as good as lost
+        }
+        events += row.type == RecordType::Event ? 1 : 0;
+        if (row.type == RecordType::LifetimeTotal) {
+            lifetimeCount = row.flag;
+        }
+        salvage.rows.push_back(std::move(row));
+    }
+    if (lifetimeCount) {
+        salvage.eventsLost = std::max<int64_t>(0, *lifetimeCount - events);
+    }
+    return salvage;
+}
+
+TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
+                                             std::string_view verb) {
+    if (!tables.Damage()) {
+        TablesResult<std::vector<EventRecord>> events = tables.ReadEvents();
+        if (!events) {
+            return events.Error();
+        }
+        return ReadEvents{std::move(events).Value(), false, std::nullopt};
+    }
+    if (!salvages) {
+        return TablesError{DamageAdvice(tables.EventTablePath(), *tables.Damage()) + ", so some " +
+                           "runs may not be read: nothing was written. `pacebook-log " +
+                           std::string(verb) + " --salvage` takes the runs that can still be " +
+                           "read, and `pacebook-log repair` mends the log"};
+    }
+    TablesResult<LogTables::Salvage> salvage = tables.ReadSalvaging();
+    if (!salvage) {
+        return salvage.Error();
+    }
+    ReadEvents read{{}, true, salvage.Value().eventsLost};
+    for (EventRecord& row : salvage.Value().rows) {
+        if (row.type == RecordType::Event) {
+            read.events.push_back(std::move(row));
+        }
+    }
+    return read;
+}
+
+int SaySalvage(const ReadEvents& read, std::ostream& err) {
+    if (!read.isSalvaged) {
+        return EXIT_DONE;
+    }
+    if (!read.eventsLost) {
+        err << "pacebook-log: the log is damaged: " << read.events.size()
+            << " runs could be read; how many could not is not known (the lifetime total is "
+               "lost too)\n";
+        return EXIT_REFUSED;
+    }
+    if (*read.eventsLost == 0) {
+        err << "pacebook-log: the log is damaged, but all " << read.events.size()
+            << " runs could be read\n";
+        return EXIT_DONE;
+    }
+    err << "pacebook-log: the log is damaged: " << *read.eventsLost << " runs could not be read; "
+        << read.events.size() << " could\n";
+    return EXIT_REFUSED;
 }
 
 TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {

@@ -1,6 +1,7 @@
 // pacebook-log: the command-line companion of Pace Book. See UsageText for what it does.
 
 #include "log/Commands.h"
+#include "log/TerminalText.h"
 #include "log/Usage.h"
 #include "platform/System.h"
 
@@ -30,10 +31,30 @@ struct CommandLine {
     std::string exportFile;
     ImportRequest import;
     std::string destination;
+    bool salvages = false;
 };
 
-int Usage(const std::string& reason) {
-    std::cerr << "pacebook-log: " << reason << "\nRun pacebook-log --help for the manual.\n";
+// A file named "-x.csv" reads as an option; the usual "--" says that the rest are names.
+bool NamesADashFile(std::span<char*> arguments) {
+    for (const char* argument : arguments.subspan(1)) {
+        const std::string_view text = argument;
+        if (text == "--") {
+            return false;
+        }
+        if (text.size() > 1 && text[0] == '-' && !text.starts_with("--")) {
+            return text != "-h";
+        }
+    }
+    return false;
+}
+
+int Usage(std::ostream& err, const std::string& reason, std::span<char*> arguments) {
+    err << "pacebook-log: " << reason << '\n';
+    if (NamesADashFile(arguments)) {
+        err << "A file whose name starts with '-' goes after \"--\": "
+               "pacebook-log import -- -morning.gpx\n";
+    }
+    err << "Run pacebook-log --help for the manual.\n";
     return EXIT_USAGE;
 }
 
@@ -59,6 +80,7 @@ int main(int argc, char** argv) {
     CLI::App* exportVerb = app.add_subcommand("export");
     exportVerb->add_option("--format", line.format)->check(CLI::IsMember({"csv", "json"}));
     exportVerb->add_option("FILE", line.exportFile);
+    exportVerb->add_flag("--salvage", line.salvages);
     CLI::App* importVerb = app.add_subcommand("import");
     importVerb->add_flag("--dry-run", line.import.isDryRun);
     importVerb->add_flag("--skip-bad", line.import.skipsBad);
@@ -68,16 +90,20 @@ int main(int argc, char** argv) {
     CLI::App* repairVerb = app.add_subcommand("repair");
     CLI::App* backupVerb = app.add_subcommand("backup");
     backupVerb->add_option("DEST", line.destination)->required();
+    backupVerb->add_flag("--salvage", line.salvages);
+    EscapingStream out(std::cout);
+    EscapingStream err(std::cerr);
+    err << std::unitbuf;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return Usage(error.what());
+        return Usage(err, error.what(), arguments);
     }
     const std::string directory = line.directory.empty() ? DefaultDirectory() : line.directory;
-    const CommandStreams streams{std::cout, std::cerr};
+    const CommandStreams streams{out, err, &std::cout};
     if (*exportVerb) {
         const ExportFormat format = line.format == "json" ? ExportFormat::Json : ExportFormat::Csv;
-        return ExportCommand(directory, {format, line.exportFile}, streams);
+        return ExportCommand(directory, {format, line.exportFile, line.salvages}, streams);
     }
     if (*importVerb) {
         return ImportCommand(directory, line.import, streams);
@@ -89,7 +115,7 @@ int main(int argc, char** argv) {
         return RepairCommand(directory, streams);
     }
     if (*backupVerb) {
-        return BackupCommand(directory, line.destination, streams);
+        return BackupCommand(directory, line.destination, streams, line.salvages);
     }
-    return Usage("name one command: export, import, check, repair or backup");
+    return Usage(err, "name one command: export, import, check, repair or backup", arguments);
 }

@@ -13,12 +13,18 @@
 namespace {
 
 constexpr double RELATIVE_TOLERANCE = 1e-9;
+// Far beyond a lifetime's seconds or miles, yet small enough that a lifetime of such figures adds
+// up to a finite total.
+constexpr double LARGEST_FIGURE = 1e12;
 
 constexpr std::array<RecordType, 5> TOTALS = {RecordType::DayTotal, RecordType::WeekTotal,
                                               RecordType::MonthTotal, RecordType::YearTotal,
                                               RecordType::LifetimeTotal};
 
 bool IsClose(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        return false; // a total that is not finite is never right, whatever its events say
+    }
     return std::abs(a - b) <= RELATIVE_TOLERANCE * std::max({1.0, std::abs(a), std::abs(b)});
 }
 
@@ -114,6 +120,15 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
 
 } // namespace
 
+bool IsImpossibleEvent(const EventRecord& event) {
+    const bool isDate = event.month >= 0 && event.month <= 11 && event.day >= 1 &&
+                        event.day <= MonthLength(event.year, event.month);
+    const auto isFigure = [](double value) {
+        return std::isfinite(value) && value >= 0.0 && value <= LARGEST_FIGURE;
+    };
+    return !isDate || !isFigure(event.seconds) || !isFigure(event.miles);
+}
+
 std::string DescribeDifference(const TotalsDifference& difference) {
     const EventRecord& expected = difference.expected;
     const EventRecord& found = difference.found;
@@ -127,6 +142,9 @@ std::string DescribeDifference(const TotalsDifference& difference) {
     case TotalsDifferenceKind::WrongTotal:
         return "wrong " + std::string(KindName(found.type)) + " " + KeyText(found) + ": " +
                ValuesText(found) + ", expected " + ValuesText(expected);
+    case TotalsDifferenceKind::ImpossibleEvent:
+        return "impossible event " + KeyText(found) + ": " + ValuesText(found) +
+               " (no such day, or figures that cannot be); it counts in no total";
     case TotalsDifferenceKind::DuplicateEventKey:
         return "duplicate event number " + std::to_string(found.number) + " on " +
                std::to_string(found.day) + " " +
@@ -153,7 +171,9 @@ std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows) {
     TotalsByKey found;
     std::vector<TotalsDifference> differences;
     for (const EventRecord& row : rows) {
-        if (row.type == RecordType::Event) {
+        if (row.type == RecordType::Event && IsImpossibleEvent(row)) {
+            differences.push_back({TotalsDifferenceKind::ImpossibleEvent, {}, row});
+        } else if (row.type == RecordType::Event) {
             events.push_back(row);
         } else if (IsTotal(row.type)) {
             found.emplace(KeyOf(row), row);
@@ -172,7 +192,8 @@ std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows) {
 
 TotalsCheckReport CheckTotals(const std::string& tablePath) {
     TotalsCheckReport report;
-    engine::Result<engine::Table> table = engine::OpenTable(tablePath, EventTableDefinition());
+    engine::Result<engine::Table> table =
+        engine::OpenTableForReading(tablePath, EventTableDefinition());
     if (!table) {
         report.outcome = table.Error();
         return report;

@@ -2,6 +2,7 @@
 
 #include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
+#include "store/TotalsCheck.h"
 #include "store/TotalsUpkeep.h"
 
 #include <vector>
@@ -86,7 +87,9 @@ StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
         }
     }
     for (const EventRecord& row : rows.Value()) {
-        if (row.type == RecordType::Event) {
+        // An impossible event stays, for the check to list, but counts in no total, so the
+        // rebuilt totals are finite and agree with the check.
+        if (row.type == RecordType::Event && !IsImpossibleEvent(row)) {
             if (StoreOutcome added = AddToTotals(status, row); !added) {
                 return added;
             }

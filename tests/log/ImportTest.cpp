@@ -139,9 +139,9 @@ TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
         {4, "the duration \"half an hour\" is neither seconds nor h:mm:ss"},
         {5, "the distance \"3\" has no unit"},
         {6, "the distance \"three mi\" is not a number"},
-        {7, "the route has 25 characters; at most 14 fit"},
+        {7, "the route has 25 characters; at most 10 fit"},
         {8, "7 fields where the header has 5"},
-        {9, "the duration must be more than 0 seconds"},
+        {9, "the run has neither a time nor a distance"},
     };
     ASSERT_EQ(file.problems.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {

@@ -15,8 +15,7 @@ const std::vector<std::string> DESCRIPTIONS = {"",
                                                " leading blank",
                                                "Zürich – 10 km",
                                                "a,b,\"c\"\nd"};
-const std::vector<std::string> ROUTES = {"", "Park", "River, west", "Hill \"top\"",
-                                         "Fourteen chars"};
+const std::vector<std::string> ROUTES = {"", "Park", "River, W", "Hill \"top\"", "Ten chars!"};
 
 std::vector<EventRecord> RandomLog(size_t count) {
     std::mt19937 random(20240305);
