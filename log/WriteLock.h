@@ -7,16 +7,13 @@
 #include "platform/System.h"
 
 #include <string>
-#include <vector>
 
-// The locks of one write: the folder's, and, when the table file is a link into another folder,
-// that folder's too, so a second path to the same table finds it locked.
-struct WriteLock {
-    std::vector<pb::InstanceLock> locks;
-};
+// The locks of one write (pb::CheckTablesInstance): the folder's, and that of the folder the table
+// file really lies in when a link leads elsewhere, so a second path to the same table finds it
+// locked.
+using WriteLock = pb::InstanceLock;
 
-// The lock of the folder (ending in '/') and of the folder the table file (tablePath, without
-// ".db") really lies in, held while the result lives. Fails with a message when Pace Book (or
-// another write of this command) holds one, or when one cannot be taken at all, e.g. because
-// the lock file is not a plain file.
+// The lock of the folder (ending in '/') and of the table file (tablePath, without ".db"), held
+// while the result lives. Fails with a message when Pace Book (or another write of this command)
+// holds it, when it cannot be taken at all, or when a lock file is not a plain file.
 TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::string& tablePath);

@@ -54,6 +54,10 @@ Result<bool> TableExists(const std::string& tableName);
 // Creates the file of a new, empty table with its key. Never touches an existing file; after a
 // failure or a crash there is either the complete new table or nothing.
 Status CreateTable(const std::string& tableName, const TableDefinition& definition);
+// The files CreateTable moved aside since the last call (a write-ahead log and its index left
+// beside the new file's name by another file, renamed NAME.db-wal.set-aside and so on), for the
+// caller to say to the runner; the list is emptied.
+std::vector<std::string> TakeSetAsideFiles();
 // Opens an existing table. A file that is not a database, or whose table does not have exactly
 // the fields (names and types, in order) and key of the definition, is NotAPaceBookTable and is
 // left as it was.

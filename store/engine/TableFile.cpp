@@ -1,6 +1,7 @@
 #include "store/engine/TableFile.h"
 
 #include "store/engine/Sqlite.h"
+#include "store/engine/TableEngine.h"
 
 #include <cerrno>
 #include <cstdio>
