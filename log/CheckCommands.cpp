@@ -184,10 +184,16 @@ TablesResult<void> BuildTable(const std::string& tablePath,
         return built;
     }
     const TotalsCheckReport report = CheckTotals(tablePath);
-    if (!report.outcome || !report.differences.empty()) {
-        return TablesError{"the new table does not pass the check: " +
-                           (report.outcome ? DescribeDifference(report.differences.front())
-                                           : report.outcome.Message())};
+    // An impossible event is kept as it was read, for the check to go on listing; it counts in
+    // no total, so only the other differences say the table was not built right.
+    const auto wrong = std::find_if(report.differences.begin(), report.differences.end(),
+                                    [](const TotalsDifference& found) {
+                                        return found.kind != TotalsDifferenceKind::ImpossibleEvent;
+                                    });
+    if (!report.outcome || wrong != report.differences.end()) {
+        return TablesError{
+            "the new table does not pass the check: " +
+            (report.outcome ? DescribeDifference(*wrong) : report.outcome.Message())};
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
+#include "store/TotalsCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -97,6 +99,37 @@ bool WriteFile(const std::string& file, const std::string& text, std::ostream& e
     return isWritten;
 }
 
+// Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
+// an export could write: they are taken out of `runs` and returned.
+std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs) {
+    std::vector<EventRecord> impossible;
+    std::erase_if(runs, [&](const EventRecord& event) {
+        if (!IsImpossibleEvent(event)) {
+            return false;
+        }
+        impossible.push_back(event);
+        return true;
+    });
+    return impossible;
+}
+
+// The events by their date and number as the log holds them, e.g. "2024/14/45 #1" for an event
+// of month 13 (a 13 stored for the month, which counts from 0).
+std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
+    constexpr size_t SHOWN = 10;
+    std::string text;
+    for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
+        const EventRecord& event = impossible[i];
+        text += (text.empty() ? "" : ", ") + std::to_string(event.year + 1900) + "/" +
+                std::to_string(event.month + 1) + "/" + std::to_string(event.day) + " #" +
+                std::to_string(event.number);
+    }
+    if (impossible.size() > SHOWN) {
+        text += " and " + std::to_string(impossible.size() - SHOWN) + " more";
+    }
+    return text;
+}
+
 } // namespace
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
@@ -117,7 +150,16 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         streams.err << "pacebook-log: " << events.Error().message << '\n';
         return EXIT_USAGE;
     }
-    const std::vector<EventRecord>& runs = events.Value().events;
+    std::vector<EventRecord>& runs = events.Value().events;
+    const std::vector<EventRecord> impossible = TakeImpossibleEvents(runs);
+    if (!impossible.empty() && !request.salvages) {
+        streams.err << "pacebook-log: nothing was exported: " << impossible.size()
+                    << " events of the log have no real date or no figures that can be ("
+                    << ImpossibleKeys(impossible)
+                    << "); `pacebook-log check` lists them, and `pacebook-log export --salvage` "
+                       "exports the other runs\n";
+        return EXIT_REFUSED;
+    }
     if (request.file.empty()) {
         std::ostream& data = streams.data != nullptr ? *streams.data : streams.out;
         WriteEvents(data, runs, request.format);
@@ -139,5 +181,12 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         }
         streams.out << "exported " << runs.size() << " runs to " << request.file << '\n';
     }
-    return SaySalvage(events.Value(), streams.err);
+    const int salvaged = SaySalvage(events.Value(), streams.err);
+    if (!impossible.empty()) {
+        streams.err << "pacebook-log: " << impossible.size()
+                    << " events with no real date or no figures that can be were left out ("
+                    << ImpossibleKeys(impossible) << ")\n";
+        return EXIT_REFUSED;
+    }
+    return salvaged;
 }

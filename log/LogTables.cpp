@@ -4,6 +4,7 @@
 #include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
 #include "store/TableWalk.h"
+#include "store/TotalsCheck.h"
 #include "store/engine/TableEngine.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ TablesResult<LogTables::Salvage> LogTables::ReadSalvaging() {
     for (const std::vector<engine::FieldValue>& values : salvaged.Value().rows) {
         buffer.AssignValues(values);
         EventRecord row;
-        if (!GetEventRow(buffer, row)) {
+        if (!GetStoredEventRow(buffer, row)) {
             continue; // a row whose figures do not fit an event is as good as lost
         }
         events += row.type == RecordType::Event ? 1 : 0;

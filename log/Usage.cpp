@@ -68,8 +68,10 @@ COMMANDS
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
-              extra or wrong total and each duplicate key. Exit status 0
-              only when all agree.
+              extra or wrong total, each duplicate key, and each run no
+              screen could have stored (no such day, a blank or absurd
+              figure), which counts in no total. Exit status 0 only when
+              all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-
               DATE-TIME; the three newest such copies are kept, and older
@@ -103,7 +105,9 @@ OPTIONS
        --salvage
               Export, backup: on a damaged log, write the runs that can
               still be read, and say how many could not (exit status 1
-              when some could not).
+              when some could not). Export: leave out the runs no screen
+              could have stored, which export otherwise refuses, and name
+              them (exit status 1).
        --dry-run
               Import: print the runs that would be added; write nothing.
        --skip-bad

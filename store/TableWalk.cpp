@@ -1,6 +1,6 @@
 #include "store/TableWalk.h"
 
-#include "store/EventCommands.h"
+#include "store/TotalsCheck.h"
 
 engine::Result<std::vector<EventRecord>> ReadRowsInKeyOrder(engine::Table& table,
                                                             std::optional<RecordType> only) {
@@ -23,7 +23,7 @@ engine::Result<std::vector<EventRecord>> ReadRowsInKeyOrder(engine::Table& table
             return rows;
         }
         EventRecord row;
-        if (engine::Status got = GetEventRow(buffer, row); !got) {
+        if (engine::Status got = GetStoredEventRow(buffer, row); !got) {
             return got.Error();
         }
         rows.push_back(std::move(row));

@@ -1,12 +1,14 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
+#include "store/EventCommands.h"
 #include "store/TableDefinitions.h"
 #include "store/TableWalk.h"
 #include "store/TotalsUpkeep.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -59,9 +61,14 @@ std::string KeyText(const EventRecord& row) {
     return text + ")";
 }
 
+// A figure as the check shows it: NaN is what a blank one reads as.
+std::string FigureText(double figure) {
+    return std::isnan(figure) ? std::string("blank") : std::to_string(figure);
+}
+
 std::string ValuesText(const EventRecord& row) {
-    return "count " + std::to_string(row.flag) + ", " + std::to_string(row.seconds) + " seconds, " +
-           std::to_string(row.miles) + " miles";
+    return "count " + std::to_string(row.flag) + ", " + FigureText(row.seconds) + " seconds, " +
+           FigureText(row.miles) + " miles";
 }
 
 using TotalsByKey = std::map<EventKey, EventRecord>;
@@ -119,6 +126,23 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
 }
 
 } // namespace
+
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record) {
+    if (engine::Status got = GetEventRow(buffer, record); !got) {
+        return got;
+    }
+    for (const auto& [field, figure] :
+         {std::pair{JOGESEC, &record.seconds}, std::pair{JOGEMILE, &record.miles}}) {
+        engine::Result<bool> isBlank = buffer.IsBlank(field);
+        if (!isBlank) {
+            return isBlank.Error();
+        }
+        if (isBlank.Value()) {
+            *figure = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return {};
+}
 
 bool IsImpossibleEvent(const EventRecord& event) {
     const bool isDate = event.month >= 0 && event.month <= 11 && event.day >= 1 &&

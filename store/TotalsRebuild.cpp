@@ -31,7 +31,7 @@ engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
         if (engine::Status read = table.ReadCurrent(buffer); !read) {
             return read.Error();
         }
-        if (engine::Status got = GetEventRow(buffer, row); !got) {
+        if (engine::Status got = GetStoredEventRow(buffer, row); !got) {
             return got.Error();
         }
         rows.push_back(std::move(row));

@@ -175,6 +175,36 @@ TEST(LogSafetyTest, RepairKeepsTheThreeNewestCopiesAndSaysWhichWent) {
     EXPECT_EQ(FilesStartingWith(folder, "JOGTABLE.db.before-repair-").size(), 3u);
 }
 
+TEST(LogSafetyTest, ImpossibleEventsAreListedByKeyAndNeverExported) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    ExecuteSql(folder / "JOGTABLE.db",
+               "INSERT INTO JOGTABLE VALUES (601, 124, 13, 1, 45, 1, 0, 600.0, 1.0, '', '');"
+               "INSERT INTO JOGTABLE VALUES (601, 124, 4, 18, 1, 1, 0, 600.0, NULL, '', '')");
+    const CommandRun check = Check(folder);
+    EXPECT_EQ(check.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(check.out, "impossible event (601, 124, 13, 1, 45, 1)")) << check.out;
+    EXPECT_TRUE(Has(check.out, "impossible event (601, 124, 4, 18, 1, 1)")) << check.out;
+
+    const CommandRun refused = Export(folder, folder / "runs.json", false, ExportFormat::Json);
+    EXPECT_EQ(refused.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(refused.err, "2024/5/1 #1, 2024/14/45 #1")) << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "runs.json"));
+
+    const CommandRun salvaged = Export(folder, folder / "runs.json", true, ExportFormat::Json);
+    EXPECT_EQ(salvaged.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(salvaged.err, "2 events with no real date")) << salvaged.err;
+    const std::string json = Contents(folder / "runs.json");
+    EXPECT_TRUE(Has(json, "2024-03-05")) << json;
+    EXPECT_FALSE(Has(json, "2024-14-45") || Has(json, "2024-05-01")) << json;
+
+    // The rebuilt totals count neither, so only the two events are left for the check to list.
+    EXPECT_EQ(Repair(folder).code, EXIT_REFUSED);
+    const CommandRun after = Check(folder);
+    EXPECT_EQ(after.out.find("wrong"), std::string::npos) << after.out;
+    EXPECT_TRUE(Has(after.out, "impossible event (601, 124, 4, 18, 1, 1)")) << after.out;
+}
+
 TEST(LogSafetyTest, NoOtherPathToTheTableLetsASecondWriterIn) {
     const LogFolder real;
     real.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});

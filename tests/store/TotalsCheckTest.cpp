@@ -51,6 +51,10 @@ TEST_F(TotalsCheckTest, NamesEachKindOfDifference) {
          TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 124, 13, 1, 45, 1)"},
         {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, NULL, 1e308 * 10, '', '')",
          TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 92, 2, 9, 4, 1)"},
+        // A figure no screen stores: blank, not 0.
+        {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 600.0, NULL, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent,
+         "impossible event (601, 92, 2, 9, 4, 1): count 0, 600.000000 seconds, blank miles"},
     };
     for (const Case& c : cases) {
         ExecuteSql(TableFile(), c.sql);
