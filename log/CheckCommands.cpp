@@ -276,16 +276,17 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
     if (!tables) {
         return EXIT_USAGE;
     }
-    TablesResult<WriteLock> lock = TakeWriteLock(tables->Folder(), tables->EventTablePath());
-    if (!lock) {
-        streams.err << "pacebook-log: " << lock.Error().message << '\n';
-        return EXIT_USAGE;
-    }
+    // Said before the lock is taken, which in such a folder fails in less plain words.
     if (const std::optional<std::string> why = WhyFolderNotWritable(tables->Folder())) {
         streams.err << "pacebook-log: nothing was repaired: the folder " << tables->Folder()
                     << " cannot be written (" << *why
                     << "), and a repair writes a copy and the table there. Copy the folder "
                        "somewhere you may write and repair it there\n";
+        return EXIT_USAGE;
+    }
+    TablesResult<WriteLock> lock = TakeWriteLock(tables->Folder(), tables->EventTablePath());
+    if (!lock) {
+        streams.err << "pacebook-log: " << lock.Error().message << '\n';
         return EXIT_USAGE;
     }
     if (tables->Damage()) {

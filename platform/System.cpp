@@ -113,11 +113,12 @@ InstanceCheck CheckPreviousInstance(std::string_view directory) {
     // keep the lock after this copy ends.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
+        const int openError = errno;
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             check.refusal = NotAPlainFile(path);
         } else {
-            check.lockError = ErrorFromErrno(errno, "cannot open the lock file " + path);
+            check.lockError = ErrorFromErrno(openError, "cannot open the lock file " + path);
         }
         return check;
     }

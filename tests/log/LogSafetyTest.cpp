@@ -3,6 +3,7 @@
 #include "log/WriteLock.h"
 #include "store/TotalsRebuild.h"
 #include "tests/log/LogTestSupport.h"
+#include "tests/support/FileFaults.h"
 
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,50 @@ TEST(LogSafetyTest, ReadingCommandsLeaveNothingBesideTheTables) {
     EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-wal"));
     EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-shm"));
     EXPECT_EQ(fs::last_write_time(folder / "JOGTABLE.db"), before);
+}
+
+TEST(LogSafetyTest, ReadingWorksOnAFullDiskAndInAFolderThatCannotBeWritten) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    SmallDisk disk("512k");
+    if (!disk.Failure().empty()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    for (const char* table : {"JOGTABLE.db", "JOGUSER.db"}) {
+        fs::copy_file(folder / table, disk / table);
+    }
+    FillDisk(disk / "filler");
+    const std::string full = disk / "";
+    const auto onDisk = [&](auto command) { return RunCommand(command); };
+    EXPECT_EQ(onDisk([&](CommandStreams s) { return CheckCommand(full, s); }).code, EXIT_DONE);
+    const CommandRun exported = onDisk([&](CommandStreams s) {
+        return ExportCommand(full, {ExportFormat::Csv, "", false}, s);
+    });
+    EXPECT_EQ(exported.code, EXIT_DONE) << exported.err;
+    EXPECT_TRUE(Has(exported.out, "2024-03-05")) << exported.out;
+
+    fs::create_directory(folder / "copy");
+    for (const std::string& readOnly : {folder / "copy", folder.Path()}) {
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    CommandRun check;
+    CommandRun repair;
+    CommandRun backup;
+    {
+        const FilePermissionsBind bind;
+        check = Check(folder);
+        repair = Repair(folder);
+        backup = Backup(folder, folder / "copy", false);
+    }
+    for (const std::string& readOnly : {folder.Path(), folder / "copy"}) {
+        fs::permissions(readOnly, fs::perms::owner_all);
+    }
+    EXPECT_EQ(check.code, EXIT_DONE) << check.err;
+    EXPECT_EQ(repair.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(repair.err, "cannot be written (Permission denied)")) << repair.err;
+    EXPECT_EQ(backup.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(backup.err, "cannot be written (Permission denied)")) << backup.err;
+    EXPECT_FALSE(Has(backup.err, "No such file")) << backup.err;
 }
 
 TEST(LogSafetyTest, RepairKeepsTheThreeNewestCopiesAndSaysWhichWent) {

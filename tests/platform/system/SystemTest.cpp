@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include "tests/support/FileFaults.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <cstdlib>
@@ -106,6 +107,16 @@ TEST(InstanceLock, AFileThatCannotBeMadeCountsAsNoPreviousInstanceAndSaysWhy) {
     EXPECT_FALSE(check.lock.IsHeld());
     ASSERT_TRUE(check.lockError.has_value());
     EXPECT_NE(check.lockError->message.find("No such file or directory"), std::string::npos)
+        << check.lockError->message;
+
+    fs::permissions(directory.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const FilePermissionsBind bind;
+        check = CheckPreviousInstance(directory.Directory());
+    }
+    fs::permissions(directory.Path(), fs::perms::owner_all);
+    ASSERT_TRUE(check.lockError.has_value());
+    EXPECT_NE(check.lockError->message.find("Permission denied"), std::string::npos)
         << check.lockError->message;
 }
 
