@@ -46,11 +46,12 @@ bool Has(const std::string& text, const std::string& part) {
 
 constexpr int64_t LOG_RUNS = 50000;
 
-// 50,000 runs, two a day from 1950, with their totals; then one page a third into the file, among
-// the runs, overwritten with rubbish, as a failing disk leaves it.
-void BuildDamagedLog(const LogFolder& folder) {
-    ExecuteSql(folder / "JOGTABLE.db",
-               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999),"
+// 50,000 runs, two a day from 1950, and the rows of `more`, with their totals; then one page a
+// third into the file, among the runs, overwritten with rubbish, as a failing disk leaves it.
+void BuildDamagedLog(const LogFolder& folder, const std::string& more = "") {
+    ExecuteSql(
+        folder / "JOGTABLE.db",
+        more + "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999),"
                " d(i, day) AS (SELECT i, date('1950-01-01', '+' || (i / 2) || ' days') FROM n)"
                " INSERT INTO JOGTABLE SELECT 601, strftime('%Y', day) - 1900,"
                " strftime('%m', day) - 1, strftime('%W', day) + 1, strftime('%d', day) + 0,"
@@ -138,6 +139,17 @@ TEST(LogSafetyTest, ADamagedLogIsFoundByEveryCommandAndRepairSavesWhatCanBeRead)
     const CommandRun after = Check(folder);
     EXPECT_EQ(after.code, EXIT_DONE) << after.out << after.err;
     EXPECT_EQ(Import(folder, {{FixturePath("two-laps.tcx")}}).code, EXIT_DONE);
+}
+
+TEST(LogSafetyTest, RepairSalvagesADamagedLogThatHoldsAnImpossibleEvent) {
+    const LogFolder folder;
+    BuildDamagedLog(folder,
+                    "INSERT INTO JOGTABLE VALUES (601, 124, 13, 1, 45, 1, 0, 60, 1, '', '');");
+    const CommandRun repair = Repair(folder);
+    EXPECT_TRUE(Has(repair.out, "saved ")) << repair.out << repair.err;
+    const CommandRun after = Check(folder);
+    EXPECT_TRUE(Has(after.out, "impossible event (601, 124, 13, 1, 45, 1)")) << after.out;
+    EXPECT_EQ(after.out.find("wrong"), std::string::npos) << after.out;
 }
 
 TEST(LogSafetyTest, ATableHoldingATriggerIsRefusedByName) {
