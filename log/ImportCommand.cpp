@@ -296,9 +296,9 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     if (!tables) {
         return EXIT_USAGE;
     }
-    std::optional<TablesResult<pb::InstanceLock>> lock;
+    std::optional<TablesResult<WriteLock>> lock;
     if (!request.isDryRun) {
-        lock.emplace(TakeWriteLock(tables->Folder()));
+        lock.emplace(TakeWriteLock(tables->Folder(), tables->EventTablePath()));
         if (!*lock) {
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;
@@ -309,7 +309,8 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         streams.err << "pacebook-log: " << memory.Error().message << '\n';
         return EXIT_USAGE;
     }
-    Progress progress(streams.err, request.showsProgress);
+    Progress progress(streams.progress != nullptr ? *streams.progress : streams.err,
+                      request.showsProgress);
     const Batch batch = ReadAll(request, memory.Value(), progress);
     progress.Clear();
     ReportNotes(batch, streams.out);

@@ -1,6 +1,7 @@
 #include "log/LastRun.h"
 
-#include "store/engine/TableEngine.h"
+#include "store/StoreError.h"
+#include "store/TableFiles.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables)
     }
     probe.type = RecordType::Event;
     const int32_t moved = StoreCommand(EVENT_TABLE, STORE_PREVIOUS, store, probe);
-    if (moved == static_cast<int32_t>(engine::ErrorCode::StartOfTable)) {
+    if (IsStartOfTable(moved)) {
         return std::optional<std::array<int32_t, 3>>{};
     }
     if (moved != 0) {
@@ -63,7 +64,7 @@ TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables)
 
 TablesResult<void> SetLastRun(LogTables& tables, const Run& run) {
     StoreStatus& store = tables.Store();
-    engine::Result<bool> exists = engine::TableExists(tables.LimitsTablePath());
+    StoreResult<bool> exists = TableFileExists(tables.LimitsTablePath());
     if (!exists || !exists.Value()) {
         return TablesError{"the summary's last run was not set: there is no " +
                            tables.LimitsTablePath() + ".db"};

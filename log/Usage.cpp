@@ -8,14 +8,14 @@ NAME
        Pace Book log
 
 SYNOPSIS
-       pacebook-log [--dir DIR] export [--format csv|json] [FILE]
+       pacebook-log [--dir DIR] export [--format csv|json] [--salvage] [FILE]
        pacebook-log [--dir DIR] import [--dry-run] [--skip-bad]
                     [--allow-duplicates] [--all-sports]
                     [--distance-unit mi|km] [--columns ROLE=HEADER,...]
                     FILE|DIR...
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
-       pacebook-log [--dir DIR] backup DEST
+       pacebook-log [--dir DIR] backup [--salvage] DEST
        pacebook-log [--dir DIR] stats [--since DATE] [--until DATE]
                     [--format text|json]
        pacebook-log --help
@@ -37,7 +37,10 @@ COMMANDS
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
               Seconds and miles are written exactly. Without FILE the runs
-              go to standard output.
+              go to standard output. FILE is written whole under a new
+              scratch name and only then takes its name; it is never a
+              table of the log, a database, a link or anything but a
+              plain file (an earlier export).
 
        import FILE|DIR...
               Adds runs from files, each of the kind its extension names
@@ -127,13 +130,18 @@ COMMANDS
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
-              extra or wrong total and each duplicate key. Exit status 0
-              only when all agree.
+              extra or wrong total, each duplicate key, and each run no
+              screen could have stored (no such day, a blank or absurd
+              figure), which counts in no total. Exit status 0 only when
+              all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-
-              DATE-TIME), rebuilds every total from the runs in one
-              transaction, then runs the check. To undo a repair, put the
-              copy back as JOGTABLE.db while Pace Book is closed.
+              DATE-TIME; the three newest such copies are kept, and older
+              ones are removed and named), rebuilds every total from the
+              runs in one transaction, then runs the check. On a damaged
+              log it salvages instead: see DAMAGED LOG. To undo a repair,
+              put the copy back as JOGTABLE.db while Pace Book is closed,
+              moving JOGTABLE.db-wal and JOGTABLE.db-shm away first.
 
        backup DEST
               Copies JOGTABLE.db and JOGUSER.db into the folder DEST (made
@@ -188,6 +196,15 @@ COMMANDS
               days. A record that nobody holds is null, and so are a time
               or pace that cannot be given.
 
+DAMAGED LOG
+       Every command first checks JOGTABLE.db for damage, as Pace Book does
+       at start-up. On a damaged log import refuses; export and backup
+       refuse unless --salvage is given; check says so. repair keeps the
+       damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a new
+       JOGTABLE.db from every run it can still read, rebuilds and checks
+       the totals, and says how many runs it saved and how many it could
+       not. Back up with --salvage before repairing.
+
 OPTIONS
        --dir DIR
               The folder of the tables; by default the folder this command
@@ -198,6 +215,12 @@ OPTIONS
               The stats' format; text by default.
        --since DATE, --until DATE
               Stats: count only the runs from DATE, or up to DATE.
+       --salvage
+              Export, backup: on a damaged log, write the runs that can
+              still be read, and say how many could not (exit status 1
+              when some could not). Export: leave out the runs no screen
+              could have stored, which export otherwise refuses, and name
+              them (exit status 1).
        --dry-run
               Import: print the runs that would be added; write nothing.
        --skip-bad
@@ -220,8 +243,9 @@ OPTIONS
 
 EXIT STATUS
        0      done.
-       1      the data says no: bad input (nothing imported), or the check
-              found totals that are not right.
+       1      the data says no: bad input (nothing imported), the check
+              found totals that are not right or a damaged log, or a
+              salvage could not read every run.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
               read, a copy cannot be written.

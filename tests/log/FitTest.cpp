@@ -135,7 +135,7 @@ TEST(FitTest, WhatIsNoFitOrNoRunIsRefusedInPlainWords) {
     noDistance.hasLaps = false;
     noDistance.elapsedSeconds = 0.0;
     noDistance.recordStep = 1;
-    EXPECT_EQ(Refusal(FitRunFile(noDistance)), "the duration must be more than 0 seconds");
+    EXPECT_EQ(Refusal(FitRunFile(noDistance)), "the run has neither a time nor a distance");
     FitEncoder empty;
     empty.Define(0, 0, {{0, 1, FIT_ENUM}}).Data(0, {4});
     EXPECT_EQ(Refusal(empty.File()), "holds no session, lap or record with a time and distance");

@@ -115,7 +115,7 @@ TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
         {5, "the distance \"3\" has no unit"},
         {6, "the distance \"three mi\" is not a number"},
         {8, "7 fields where the header has 5"},
-        {9, "the duration must be more than 0 seconds"},
+        {9, "the run has neither a time nor a distance"},
     };
     ASSERT_EQ(file.problems.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {

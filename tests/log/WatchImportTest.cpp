@@ -331,8 +331,8 @@ TEST(WatchImportTest, EveryKindOfFileIsCountedInOneSummary) {
     const std::vector<EventRecord> events = folder.Events();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const EventRecord& event) {
-        return event.description == std::string(250, 'n');
-    })) << "the track's name is cut to the 250 characters the screens take";
+        return event.description == std::string(DESCRIPTION_CHARACTERS, 'n');
+    })) << "the track's name is cut to the characters the screens take";
 
     WriteFileBytes(folder / "run.fit", RunFit(MARCH_5_2024 + DAY, 5000.0));
     const CommandRun second = Import(folder, {{folder / "named.gpx", folder / "run.fit"}});
