@@ -315,8 +315,17 @@ int StatsCommand(const std::string& directory, const StatsRequest& request,
     if (!range) {
         return EXIT_USAGE;
     }
-    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
+    const std::unique_ptr<LogTables> tables =
+        OpenTablesOrSay(directory, TablesUse::Reading, streams.err);
     if (!tables) {
+        return EXIT_USAGE;
+    }
+    // Records and streaks of the runs that happen to be readable would be wrong figures.
+    if (tables->Damage()) {
+        streams.err << "pacebook-log: the log " << tables->EventTablePath() << ".db is damaged ("
+                    << *tables->Damage()
+                    << "), so some runs may not be read: no stats were made. `pacebook-log "
+                       "repair` mends the log\n";
         return EXIT_USAGE;
     }
     TablesResult<std::vector<EventRecord>> events = tables->ReadEvents();

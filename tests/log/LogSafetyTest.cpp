@@ -1,4 +1,5 @@
 #include "log/Run.h"
+#include "log/StatsCommand.h"
 #include "log/TerminalText.h"
 #include "log/WriteLock.h"
 #include "store/TotalsRebuild.h"
@@ -29,6 +30,13 @@ CommandRun Backup(const LogFolder& folder, const std::string& destination, bool 
 CommandRun Repair(const LogFolder& folder) {
     return RunCommand(
         [&](CommandStreams streams) { return RepairCommand(folder.Path(), streams); });
+}
+
+CommandRun Stats(const std::string& directory) {
+    StatsRequest request;
+    request.today = {2024, 3, 10};
+    return RunCommand(
+        [&](CommandStreams streams) { return StatsCommand(directory, request, streams); });
 }
 
 CommandRun Check(const LogFolder& folder) {
@@ -118,6 +126,12 @@ TEST(LogSafetyTest, ADamagedLogIsFoundByEveryCommandAndRepairSavesWhatCanBeRead)
     EXPECT_GT(exported, LOG_RUNS - 200);
     EXPECT_LT(exported, LOG_RUNS);
 
+    const CommandRun stats = Stats(folder.Path());
+    EXPECT_EQ(stats.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(stats.err, "is damaged (")) << stats.err;
+    EXPECT_TRUE(Has(stats.err, "no stats were made")) << stats.err;
+    EXPECT_TRUE(stats.out.empty()) << stats.out;
+
     const CommandRun import = Import(folder, {{FixturePath("two-laps.tcx")}});
     EXPECT_EQ(import.code, EXIT_USAGE);
     EXPECT_TRUE(Has(import.err, "is damaged")) << import.err;
@@ -168,6 +182,7 @@ TEST(LogSafetyTest, ReadingCommandsLeaveNothingBesideTheTables) {
     const auto before = fs::last_write_time(folder / "JOGTABLE.db");
     EXPECT_EQ(Check(folder).code, EXIT_DONE);
     EXPECT_EQ(Export(folder, "").code, EXIT_DONE);
+    EXPECT_EQ(Stats(folder.Path()).code, EXIT_DONE);
     EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-wal"));
     EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-shm"));
     EXPECT_EQ(fs::last_write_time(folder / "JOGTABLE.db"), before);
@@ -192,6 +207,9 @@ TEST(LogSafetyTest, ReadingWorksOnAFullDiskAndInAFolderThatCannotBeWritten) {
     });
     EXPECT_EQ(exported.code, EXIT_DONE) << exported.err;
     EXPECT_TRUE(Has(exported.out, "2024-03-05")) << exported.out;
+    const CommandRun stats = Stats(full);
+    EXPECT_EQ(stats.code, EXIT_DONE) << stats.err;
+    EXPECT_TRUE(Has(stats.out, "2024-03-05")) << stats.out;
 
     fs::create_directory(folder / "copy");
     for (const std::string& readOnly : {folder / "copy", folder.Path()}) {
