@@ -62,12 +62,12 @@ void CopyPixels(const Surface& from, Surface& to, Point at, const Rect& clip,
     }
 }
 
-void FillPixels(Surface& to, const Rect& area, Rgb colour) {
+void FillPixels(Surface& to, const Rect& area, Rgb color) {
     const Rect target = area.Intersect(to.Bounds());
     for (int32_t y = target.top; y < target.bottom; ++y) {
         const auto row = to.Row(y).subspan(static_cast<size_t>(target.left),
                                            static_cast<size_t>(target.Width()));
-        std::ranges::fill(row, Surface::Pack(colour));
+        std::ranges::fill(row, Surface::Pack(color));
     }
 }
 
@@ -264,12 +264,12 @@ std::optional<Rect> GetUpdateRect(WindowId window) {
     return bounds;
 }
 
-bool SetWindowSeeThroughColor(WindowId window, Rgb colour) {
+bool SetWindowSeeThroughColor(WindowId window, Rgb color) {
     WindowRecord* record = Find(window);
     if (record == nullptr) {
         return false;
     }
-    record->seeThrough = Surface::Pack(colour);
+    record->seeThrough = Surface::Pack(color);
     core::MarkFrameDirty(*record);
     return true;
 }

@@ -206,7 +206,7 @@ Font GetWindowFont(WindowId window);
 // --- Painting ----------------------------------------------------------------------------------
 // A window whose surface has a see-through colour: the frame shows what lies beneath wherever
 // its surface holds exactly that colour (a group box shows the controls inside its frame).
-bool SetWindowSeeThroughColor(WindowId window, Rgb colour);
+bool SetWindowSeeThroughColor(WindowId window, Rgb color);
 // Adds the rectangle (client coordinates) or the whole client area to the invalid area. Areas
 // that neither overlap nor touch stay apart and are painted one WM_PAINT each, so what lies
 // between them keeps its pixels.

@@ -8,13 +8,13 @@ namespace {
 
 struct PaletteEntry {
     char symbol;
-    pb::Rgb colour;
+    pb::Rgb color;
 };
 
 constexpr char AROUND_THE_WATCH = '.';
 
 // One character per pixel of the picture.
-constexpr std::array<PaletteEntry, 7> ICON_COLOURS = {{
+constexpr std::array<PaletteEntry, 7> ICON_COLORS = {{
     {AROUND_THE_WATCH, pb::WHITE},
     {'W', pb::WHITE}, // the dial
     {'K', pb::BLACK},
@@ -45,12 +45,12 @@ constexpr std::array<std::string_view, ICON_SIZE> ICON_ART = {
     "..........KKGGGGGGGGKK..........", "............KKKKKKKK............",
 };
 
-constexpr bool IsPaletteColour(pb::Rgb colour) {
-    return std::find(ICON_PALETTE.begin(), ICON_PALETTE.end(), colour) != ICON_PALETTE.end();
+constexpr bool IsPaletteColor(pb::Rgb color) {
+    return std::find(ICON_PALETTE.begin(), ICON_PALETTE.end(), color) != ICON_PALETTE.end();
 }
 
 constexpr const PaletteEntry* FindSymbol(char symbol) {
-    for (const PaletteEntry& entry : ICON_COLOURS) {
+    for (const PaletteEntry& entry : ICON_COLORS) {
         if (entry.symbol == symbol) {
             return &entry;
         }
@@ -59,8 +59,8 @@ constexpr const PaletteEntry* FindSymbol(char symbol) {
 }
 
 constexpr bool IsWellFormed() {
-    for (const PaletteEntry& entry : ICON_COLOURS) {
-        if (!IsPaletteColour(entry.colour)) {
+    for (const PaletteEntry& entry : ICON_COLORS) {
+        if (!IsPaletteColor(entry.color)) {
             return false;
         }
     }
@@ -86,7 +86,7 @@ pb::Surface PaceBookIcon() {
     for (int32_t y = 0; y < ICON_SIZE; ++y) {
         std::string_view row = ICON_ART[static_cast<size_t>(y)];
         for (int32_t x = 0; x < ICON_SIZE; ++x) {
-            icon.SetPixel(x, y, FindSymbol(row[static_cast<size_t>(x)])->colour);
+            icon.SetPixel(x, y, FindSymbol(row[static_cast<size_t>(x)])->color);
         }
     }
     return icon;

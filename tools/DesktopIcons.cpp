@@ -49,10 +49,10 @@ Coverage CoverageOf(const pb::Surface& icon, int32_t x, int32_t y, int32_t size)
                 continue;
             }
             const double share = rowShare * Overlap(x, sx, size);
-            const pb::Rgb colour = icon.GetPixel(sx, sy);
-            sum.red += share * colour.r;
-            sum.green += share * colour.g;
-            sum.blue += share * colour.b;
+            const pb::Rgb color = icon.GetPixel(sx, sy);
+            sum.red += share * color.r;
+            sum.green += share * color.g;
+            sum.blue += share * color.b;
             sum.opacity += share;
         }
     }

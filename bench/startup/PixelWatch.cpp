@@ -46,7 +46,7 @@ std::unique_ptr<PixelWatch> PixelWatch::Open(const std::string& display) {
     return std::make_unique<XPixelWatch>(connection);
 }
 
-std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y, uint32_t colour,
+std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y, uint32_t color,
                                          const pb::testing::ChildProcess::Options& program,
                                          std::chrono::milliseconds timeout) {
     std::string whyNot;
@@ -59,7 +59,7 @@ std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y
     }
     std::optional<OutsideRun> run;
     while (MillisecondsSince(start) < static_cast<double>(timeout.count())) {
-        if (watch.Pixel(x, y) == colour) {
+        if (watch.Pixel(x, y) == color) {
             run = OutsideRun{MillisecondsSince(start)};
             break;
         }
@@ -71,7 +71,7 @@ std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y
     child->Wait(std::chrono::seconds(5));
     // The next run starts on a screen without the panel.
     const Clock::time_point gone = Clock::now();
-    while (watch.Pixel(x, y) == colour && MillisecondsSince(gone) < 2000.0) {
+    while (watch.Pixel(x, y) == color && MillisecondsSince(gone) < 2000.0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return run;

@@ -30,7 +30,7 @@ struct OutsideRun {
 
 // Starts the program, polls the pixel until it is `colour` (or the time is up), then ends the
 // program and waits until the pixel has another colour again. Empty when the pixel never came.
-std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y, uint32_t colour,
+std::optional<OutsideRun> TimeUntilPixel(PixelWatch& watch, int32_t x, int32_t y, uint32_t color,
                                          const pb::testing::ChildProcess::Options& program,
                                          std::chrono::milliseconds timeout);
 

@@ -126,9 +126,9 @@ void ScrollBar::DrawArrow(DeviceContext& dc, ScrollPart part, bool isEnabled) co
         triangle = {Point{cx + tip, cy}, Point{cx - tip, cy - 4}, Point{cx - tip, cy + 4}};
     }
     DeviceContextSaver saver(dc);
-    const Rgb colour = StylePainter::TextColor(isEnabled);
-    dc.SelectPen(Pen::Solid(colour));
-    dc.SelectBrush(Brush::Solid(colour));
+    const Rgb color = StylePainter::TextColor(isEnabled);
+    dc.SelectPen(Pen::Solid(color));
+    dc.SelectBrush(Brush::Solid(color));
     dc.Polygon(triangle, FillMode::Winding);
 }
 

@@ -13,7 +13,7 @@ class Brush {
   public:
     constexpr Brush() = default;
 
-    static constexpr Brush Solid(Rgb colour) { return Brush(BrushStyle::Solid, colour, {}); }
+    static constexpr Brush Solid(Rgb color) { return Brush(BrushStyle::Solid, color, {}); }
     static constexpr Brush Pattern(const Bitmap& pattern) {
         return Brush(BrushStyle::Pattern, BLACK, pattern);
     }
@@ -21,16 +21,16 @@ class Brush {
 
     constexpr BrushStyle Style() const { return style_; }
     constexpr bool IsHollow() const { return style_ == BrushStyle::Hollow; }
-    constexpr Rgb Colour() const { return colour_; }
+    constexpr Rgb Color() const { return color_; }
     constexpr const Bitmap& PatternBitmap() const { return pattern_; }
     friend constexpr bool operator==(const Brush&, const Brush&) = default;
 
   private:
-    constexpr Brush(BrushStyle style, Rgb colour, Bitmap pattern)
-        : style_(style), colour_(colour), pattern_(pattern) {}
+    constexpr Brush(BrushStyle style, Rgb color, Bitmap pattern)
+        : style_(style), color_(color), pattern_(pattern) {}
 
     BrushStyle style_ = BrushStyle::Solid;
-    Rgb colour_ = WHITE;
+    Rgb color_ = WHITE;
     Bitmap pattern_{};
 };
 

@@ -62,21 +62,21 @@ Font DeviceContext::SelectFont(const Font& font) {
     return previous;
 }
 
-Rgb DeviceContext::SetTextColor(Rgb colour) {
-    Rgb previous = std::exchange(state_.textColor, colour);
+Rgb DeviceContext::SetTextColor(Rgb color) {
+    Rgb previous = std::exchange(state_.textColor, color);
     if (recording_ != nullptr) {
         DrawOperation operation = Record(DrawOp::SetTextColor);
-        operation.colour = colour;
+        operation.color = color;
         Append(std::move(operation));
     }
     return previous;
 }
 
-Rgb DeviceContext::SetBackgroundColor(Rgb colour) {
-    Rgb previous = std::exchange(state_.backgroundColor, colour);
+Rgb DeviceContext::SetBackgroundColor(Rgb color) {
+    Rgb previous = std::exchange(state_.backgroundColor, color);
     if (recording_ != nullptr) {
         DrawOperation operation = Record(DrawOp::SetBackgroundColor);
-        operation.colour = colour;
+        operation.color = color;
         Append(std::move(operation));
     }
     return previous;
@@ -197,7 +197,7 @@ void DeviceContext::FillSpan(int32_t y, int32_t left, int32_t right, const Brush
     Touch({left, y, right, y + 1});
     std::span<uint32_t> row = target_.Row(y);
     if (brush.Style() == BrushStyle::Solid) {
-        std::fill(row.begin() + left, row.begin() + right, Surface::Pack(brush.Colour()));
+        std::fill(row.begin() + left, row.begin() + right, Surface::Pack(brush.Color()));
         return;
     }
     const uint32_t ink = Surface::Pack(state_.textColor);
@@ -257,7 +257,7 @@ Rect Normalised(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 // A pen wider than one pixel lies inside the rectangle, so the outline never grows it.
 void DeviceContext::FrameWithPen(const Rect& r) {
-    const Brush ink = Brush::Solid(state_.pen.colour);
+    const Brush ink = Brush::Solid(state_.pen.color);
     const int32_t w = std::min(state_.pen.PixelWidth(), std::max(r.Width(), r.Height()));
     FillSurfaceRect({r.left, r.top, r.right, r.top + w}, ink);
     FillSurfaceRect({r.left, r.bottom - w, r.right, r.bottom}, ink);
@@ -293,13 +293,13 @@ void DeviceContext::PlotPen(int32_t surfaceX, int32_t surfaceY) {
     if (w == 1) {
         if (state_.clip.Contains({surfaceX, surfaceY})) {
             Touch(Rect::FromSize(surfaceX, surfaceY, 1, 1));
-            target_.Row(surfaceY)[surfaceX] = Surface::Pack(state_.pen.colour);
+            target_.Row(surfaceY)[surfaceX] = Surface::Pack(state_.pen.color);
         }
         return;
     }
     const int32_t half = w / 2;
     FillSurfaceRect(Rect::FromSize(surfaceX - half, surfaceY - half, w, w),
-                    Brush::Solid(state_.pen.colour));
+                    Brush::Solid(state_.pen.color));
 }
 
 namespace {
@@ -328,7 +328,7 @@ void DeviceContext::DrawPenLine(Point from, Point to) {
         return;
     }
     if (reach == 1 && (from.x == to.x || from.y == to.y)) {
-        FillSurfaceRect(ToSurface(StraightRun(from, to)), Brush::Solid(state_.pen.colour));
+        FillSurfaceRect(ToSurface(StraightRun(from, to)), Brush::Solid(state_.pen.color));
         return;
     }
     const int32_t dx = std::abs(to.x - from.x);
@@ -415,17 +415,17 @@ void DeviceContext::Polygon(std::span<const Point> points, FillMode mode) {
 
 // ---- pixels ---------------------------------------------------------------------------------
 
-void DeviceContext::SetPixel(int32_t x, int32_t y, Rgb colour) {
+void DeviceContext::SetPixel(int32_t x, int32_t y, Rgb color) {
     if (recording_ != nullptr) {
         DrawOperation operation = Record(DrawOp::SetPixel);
         operation.points = {{x, y}};
-        operation.colour = colour;
+        operation.color = color;
         Append(std::move(operation));
     }
     const Point p{x + origin_.x, y + origin_.y};
     if (state_.clip.Contains(p)) {
         Touch(Rect::FromSize(p.x, p.y, 1, 1));
-        target_.SetPixel(p.x, p.y, colour);
+        target_.SetPixel(p.x, p.y, color);
     }
 }
 

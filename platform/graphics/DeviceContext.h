@@ -45,8 +45,8 @@ class DeviceContext {
     Pen SelectPen(const Pen& pen);
     Brush SelectBrush(const Brush& brush);
     Font SelectFont(const Font& font);
-    Rgb SetTextColor(Rgb colour);
-    Rgb SetBackgroundColor(Rgb colour);
+    Rgb SetTextColor(Rgb color);
+    Rgb SetBackgroundColor(Rgb color);
     BackgroundMode SetBackgroundMode(BackgroundMode mode);
     TextAlign SetTextAlign(TextAlign align);
 
@@ -67,7 +67,7 @@ class DeviceContext {
     Point MoveTo(int32_t x, int32_t y);
     void LineTo(int32_t x, int32_t y);
     void Polygon(std::span<const Point> points, FillMode mode);
-    void SetPixel(int32_t x, int32_t y, Rgb colour);
+    void SetPixel(int32_t x, int32_t y, Rgb color);
     // Empty outside the clip, as the old GDI's invalid colour.
     std::optional<Rgb> GetPixel(int32_t x, int32_t y) const;
     // A dotted frame that inverts every other pixel, so drawing it twice removes it.

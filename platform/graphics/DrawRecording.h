@@ -56,7 +56,7 @@ struct DrawOperation {
     TextAlign textAlign;
     FillMode fillMode = FillMode::Alternate;
     // SetPixel, SetTextColor, SetBackgroundColor: the colour given.
-    Rgb colour;
+    Rgb color;
 };
 
 // What a device context drew, in order. Tests read it instead of glyph pixels.

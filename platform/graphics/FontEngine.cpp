@@ -538,7 +538,7 @@ class FreeTypeFace final : public FontFace {
     const TextMetrics& Metrics() const override { return metrics_; }
     int32_t TextWidth(std::string_view text) const override;
     Rect DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
-                  Rgb colour) const override;
+                  Rgb color) const override;
     const std::string& FamilyName() const override { return family_; }
     const std::string& StyleName() const override { return style_; }
     const std::string& FilePath() const override { return path_; }
@@ -551,7 +551,7 @@ class FreeTypeFace final : public FontFace {
     double SampleAverageUnits() const;
     const Glyph& GlyphFor(char32_t code) const;
     Glyph RenderGlyph(char32_t code) const;
-    static Rect BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour);
+    static Rect BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb color);
 
     std::shared_ptr<FreeTypeLibrary> library_; // outlives face_ (members die in reverse order)
     std::shared_ptr<const FontFile> file_;
@@ -688,12 +688,12 @@ int32_t FreeTypeFace::TextWidth(std::string_view text) const {
     return width;
 }
 
-Rect FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb colour) {
+Rect FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& glyph, Rgb color) {
     const Rect box = Rect::FromSize(at.x, at.y, glyph.width, glyph.height).Intersect(clip);
     if (box.IsEmpty()) {
         return box;
     }
-    const uint32_t solid = Surface::Pack(colour);
+    const uint32_t solid = Surface::Pack(color);
     for (int32_t y = box.top; y < box.bottom; ++y) {
         std::span<uint32_t> row = target.Row(y);
         const uint8_t* coverage =
@@ -711,7 +711,7 @@ Rect FreeTypeFace::BlitGlyph(Surface& target, Rect clip, Point at, const Glyph& 
 }
 
 Rect FreeTypeFace::DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
-                            Rgb colour) const {
+                            Rgb color) const {
     clip = clip.Intersect(target.Bounds());
     const int32_t baseline = origin.y + metrics_.ascent;
     int32_t penX = origin.x;
@@ -720,7 +720,7 @@ Rect FreeTypeFace::DrawText(Surface& target, Rect clip, Point origin, std::strin
         const Glyph& glyph = GlyphFor(reader.Next());
         if (!glyph.coverage.empty()) {
             touched = touched.Union(
-                BlitGlyph(target, clip, {penX + glyph.left, baseline - glyph.top}, glyph, colour));
+                BlitGlyph(target, clip, {penX + glyph.left, baseline - glyph.top}, glyph, color));
         }
         penX += glyph.advance;
     }

@@ -36,7 +36,7 @@ class FontFace {
     // glyph's coverage in colour onto the surface, touching only pixels inside clip. Answers a
     // rectangle holding every pixel touched.
     virtual Rect DrawText(Surface& target, Rect clip, Point origin, std::string_view text,
-                          Rgb colour) const = 0;
+                          Rgb color) const = 0;
 
     // What the request resolved to, for tests and diagnostics.
     virtual const std::string& FamilyName() const = 0;

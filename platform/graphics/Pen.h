@@ -13,10 +13,10 @@ enum class PenStyle { Solid, Null };
 struct Pen {
     PenStyle style = PenStyle::Solid;
     int32_t width = 1;
-    Rgb colour = BLACK;
+    Rgb color = BLACK;
 
-    static constexpr Pen Solid(Rgb colour, int32_t width = 1) {
-        return {PenStyle::Solid, width, colour};
+    static constexpr Pen Solid(Rgb color, int32_t width = 1) {
+        return {PenStyle::Solid, width, color};
     }
     static constexpr Pen Null() { return {PenStyle::Null, 0, BLACK}; }
     constexpr bool IsNull() const { return style == PenStyle::Null; }

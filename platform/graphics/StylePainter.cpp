@@ -7,8 +7,8 @@ namespace pb {
 
 namespace {
 
-void FillSolid(DeviceContext& dc, const Rect& rect, Rgb colour) {
-    dc.FillRect(rect, Brush::Solid(colour));
+void FillSolid(DeviceContext& dc, const Rect& rect, Rgb color) {
+    dc.FillRect(rect, Brush::Solid(color));
 }
 
 // A one-pixel frame without its four corner pixels: the rounded look of the old buttons.

@@ -85,6 +85,17 @@ Rect ChangedArea(const Surface& before, const Surface& after, const Rect& within
 // grown to scale x scale; the area's top-left lands on the destination's first pixel.
 void CopyScaled(const Surface& frame, const Rect& area, int32_t scale, uint32_t* destination,
                 int32_t pitch, uint32_t alpha) {
+    if (scale == 1) {
+        // The usual case, a plain copy of each row that the compiler can do many pixels at a time.
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            auto source = frame.Row(y).subspan(static_cast<size_t>(area.left),
+                                               static_cast<size_t>(area.Width()));
+            std::transform(source.begin(), source.end(),
+                           destination + static_cast<ptrdiff_t>(y - area.top) * pitch,
+                           [alpha](uint32_t pixel) { return pixel | alpha; });
+        }
+        return;
+    }
     for (int32_t y = area.top; y < area.bottom; ++y) {
         auto source = frame.Row(y);
         uint32_t* row = destination + static_cast<ptrdiff_t>(y - area.top) * scale * pitch;
@@ -328,10 +339,15 @@ bool SdlBackend::Blit(HostWindow& host, const Surface& frame, const Rect& area) 
     if (target == nullptr) {
         return false;
     }
-    if (host.needsFullPresent) {
+    const Rect fits = area.Intersect({0, 0, target->w / scale_, target->h / scale_});
+    // White where the frame leaves the surface uncovered. A frame that covers it all is written
+    // once: filling first would write the first picture twice, on pages touched for the first time.
+    const bool coversTarget = fits.left == 0 && fits.top == 0 &&
+                              fits.Width() * scale_ == target->w &&
+                              fits.Height() * scale_ == target->h;
+    if (host.needsFullPresent && !coversTarget) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255));
     }
-    const Rect fits = area.Intersect({0, 0, target->w / scale_, target->h / scale_});
     if (fits.IsEmpty()) {
         return true;
     }

@@ -141,7 +141,7 @@ TEST_F(AddEventTest, RunTypedOnTheKeyboardIsStoredAsTheLastRunAndSummarised) {
         SendKeys(window, "Tab");
     }
     TypeText(window, "6.2");
-    ClickAt(window, KILOMETERS_X, KILOMETERS_Y);
+    ClickAt(window, KILOMETRES_X, KILOMETRES_Y);
     ClickAt(window, DESCRIPTION_X, DESCRIPTION_Y);
     TypeText(window, "Easy run along the river");
     SendKeys(window, "Return");

@@ -21,8 +21,8 @@ inline constexpr int32_t DATE_OK_X = 180;
 inline constexpr int32_t DATE_OK_Y = 370;
 inline constexpr int32_t ACCEPT_X = 75;
 inline constexpr int32_t ACCEPT_Y = 385;
-inline constexpr int32_t KILOMETERS_X = 400;
-inline constexpr int32_t KILOMETERS_Y = 257;
+inline constexpr int32_t KILOMETRES_X = 400;
+inline constexpr int32_t KILOMETRES_Y = 257;
 inline constexpr int32_t DESCRIPTION_X = 400;
 inline constexpr int32_t DESCRIPTION_Y = 330;
 

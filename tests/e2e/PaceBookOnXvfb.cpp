@@ -113,8 +113,8 @@ int32_t PaceBookOnXvfb::CountPixels(uint64_t window, int32_t left, int32_t top, 
     return count;
 }
 
-bool PaceBookOnXvfb::WaitForPixel(uint64_t window, int32_t x0, int32_t y0, pb::Rgb colour) {
-    return WaitUntil([&] { return WholePixel(window, x0, y0) == colour; });
+bool PaceBookOnXvfb::WaitForPixel(uint64_t window, int32_t x0, int32_t y0, pb::Rgb color) {
+    return WaitUntil([&] { return WholePixel(window, x0, y0) == color; });
 }
 
 void PaceBookOnXvfb::SendKeys(uint64_t window, const std::string& keys) {

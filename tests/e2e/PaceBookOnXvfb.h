@@ -56,7 +56,7 @@ class PaceBookOnXvfb : public ::testing::Test {
     // How many pixels of a whole-window rectangle have the colour, from a fresh screenshot.
     int32_t CountPixels(uint64_t window, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         const std::function<bool(pb::Rgb)>& isCounted);
-    bool WaitForPixel(uint64_t window, int32_t x, int32_t y, pb::Rgb colour);
+    bool WaitForPixel(uint64_t window, int32_t x, int32_t y, pb::Rgb color);
     // Focuses the window (there is no window manager to do it) and sends the keys.
     void SendKeys(uint64_t window, const std::string& keys);
     // A click at whole-window coordinates.

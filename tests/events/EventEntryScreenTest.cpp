@@ -207,7 +207,7 @@ TEST_F(EventEntryTest, TabWalksTheFieldsInEntryOrder) {
     EXPECT_EQ(visited, expected);
 }
 
-TEST_F(EventEntryTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescription) {
+TEST_F(EventEntryTest, TheKeyboardChoosesKilometresBetweenDistanceAndDescription) {
     OpenEventEntry();
     for (int i = 0; i < 3; ++i) {
         Press(pb::VK_TAB);

@@ -124,7 +124,7 @@ TEST_F(EventUpdateTest, ADistanceInKilometresIsStoredInMilesWithItsTotals) {
     EXPECT_TRUE(TotalsAreRight());
 }
 
-TEST_F(EventUpdateTest, TheKeyboardChoosesKilometersBetweenDistanceAndDescription) {
+TEST_F(EventUpdateTest, TheKeyboardChoosesKilometresBetweenDistanceAndDescription) {
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     OpenUpdateScreen(run);
     for (int i = 0; i < 3; ++i) {

@@ -28,7 +28,7 @@ inline constexpr int32_t MINUTES = 301;
 inline constexpr int32_t SECONDS = 302;
 inline constexpr int32_t HELP = 307;
 inline constexpr int32_t MILES = 308;
-inline constexpr int32_t KILOMETERS = 309;
+inline constexpr int32_t KILOMETRES = 309;
 
 // As the event entry screen: statics that start groups, a group box, two radio buttons that
 // are no tab stops, edits, and Accept (the default), Help and Cancel.
@@ -44,7 +44,7 @@ inline DialogTemplate EntryTemplate() {
         Item(LeftText, -1, "Name:", 5, 37, 40, 8, 0, GROUP),
         Item(GroupBox, -1, "Event Information", 2, 0, 180, 105, 0, NONE),
         Item(AutoRadioButton, MILES, "Miles", 101, 53, 24, 10, 0, NONE),
-        Item(AutoRadioButton, KILOMETERS, "Kilometers", 101, 61, 42, 10, 0, NONE),
+        Item(AutoRadioButton, KILOMETRES, "Kilometers", 101, 61, 42, 10, 0, NONE),
         Item(Edit, MINUTES, "", 45, 14, 34, 12, ES_MULTILINE | WS_BORDER, TAB_STOP),
         Item(Edit, SECONDS, "", 118, 14, 31, 12, ES_MULTILINE | WS_BORDER, TAB_STOP),
         Item(DefaultPushButton, IDOK, "Accept", 2, 107, 41, 14, 0, TAB_STOP),

@@ -136,29 +136,29 @@ TEST_F(DialogTest, TheDefaultFrameFollowsTheFocusedPushButton) {
 
 TEST_F(DialogTest, RadioButtonsExcludeEachOtherByClickAndByArrows) {
     const WindowId dialog = Open(EntryTemplate());
-    ASSERT_TRUE(CheckRadioButton(dialog, MILES, KILOMETERS, MILES));
+    ASSERT_TRUE(CheckRadioButton(dialog, MILES, KILOMETRES, MILES));
     auto checked = [&](int32_t id) { return IsDialogButtonChecked(dialog, id); };
     EXPECT_EQ(checked(MILES), true);
-    EXPECT_EQ(checked(KILOMETERS), false);
+    EXPECT_EQ(checked(KILOMETRES), false);
 
-    ASSERT_TRUE(driver.ClickControl(dialog, KILOMETERS));
+    ASSERT_TRUE(driver.ClickControl(dialog, KILOMETRES));
     driver.RunUntilIdle();
     EXPECT_EQ(checked(MILES), false);
-    EXPECT_EQ(checked(KILOMETERS), true);
-    EXPECT_EQ(FocusedId(), KILOMETERS);
-    ASSERT_EQ(log.Ids(), (std::vector<WParam>{KILOMETERS}));
+    EXPECT_EQ(checked(KILOMETRES), true);
+    EXPECT_EQ(FocusedId(), KILOMETRES);
+    ASSERT_EQ(log.Ids(), (std::vector<WParam>{KILOMETRES}));
 
     Press(VK_UP);
     EXPECT_EQ(FocusedId(), MILES);
     EXPECT_EQ(checked(MILES), true);
-    EXPECT_EQ(checked(KILOMETERS), false);
+    EXPECT_EQ(checked(KILOMETRES), false);
     // The arrows stay among the radio buttons of the group, wrapping.
     Press(VK_UP);
-    EXPECT_EQ(FocusedId(), KILOMETERS);
-    EXPECT_EQ(checked(KILOMETERS), true);
+    EXPECT_EQ(FocusedId(), KILOMETRES);
+    EXPECT_EQ(checked(KILOMETRES), true);
     Press(VK_DOWN);
     EXPECT_EQ(FocusedId(), MILES);
-    EXPECT_EQ(log.Ids(), (std::vector<WParam>{KILOMETERS, MILES, KILOMETERS, MILES}));
+    EXPECT_EQ(log.Ids(), (std::vector<WParam>{KILOMETRES, MILES, KILOMETRES, MILES}));
 }
 
 // A radio group's checked button is its one tab stop, wherever the group lies; with nothing
@@ -168,16 +168,16 @@ TEST_F(DialogTest, TheCheckedRadioButtonIsItsGroupsTabStop) {
     SetFocus(GetDialogItem(dialog, IDCANCEL));
     Press(VK_TAB);
     EXPECT_EQ(FocusedId(), MINUTES) << "nothing checked";
-    ASSERT_TRUE(CheckRadioButton(dialog, MILES, KILOMETERS, KILOMETERS));
+    ASSERT_TRUE(CheckRadioButton(dialog, MILES, KILOMETRES, KILOMETRES));
     SetFocus(GetDialogItem(dialog, IDCANCEL));
     std::vector<int32_t> forward;
     for (int i = 0; i < 2; ++i) {
         Press(VK_TAB);
         forward.push_back(FocusedId());
     }
-    EXPECT_EQ(forward, (std::vector<int32_t>{KILOMETERS, MINUTES}));
+    EXPECT_EQ(forward, (std::vector<int32_t>{KILOMETRES, MINUTES}));
     Press(VK_TAB, KEY_SHIFT);
-    EXPECT_EQ(FocusedId(), KILOMETERS);
+    EXPECT_EQ(FocusedId(), KILOMETRES);
     Press(VK_UP);
     EXPECT_EQ(IsDialogButtonChecked(dialog, MILES), true);
     Press(VK_TAB);
@@ -210,7 +210,7 @@ TEST_F(DialogTest, AMissingControlIsAnErrorValue) {
     EXPECT_FALSE(SetDialogItemText(dialog, 999, "x"));
     EXPECT_EQ(GetDialogItemText(dialog, 999), std::nullopt);
     EXPECT_EQ(IsDialogButtonChecked(dialog, 999), std::nullopt);
-    EXPECT_FALSE(CheckRadioButton(dialog, MILES, KILOMETERS, 999));
+    EXPECT_FALSE(CheckRadioButton(dialog, MILES, KILOMETRES, 999));
     EXPECT_EQ(SendDialogItemMessage(dialog, 999, BM_GETCHECK, 0, 0), std::nullopt);
     EXPECT_FALSE(driver.ClickControl(dialog, 999));
     EXPECT_TRUE(SetDialogItemText(dialog, HELP, "Hilfe"));

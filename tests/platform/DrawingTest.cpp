@@ -19,10 +19,10 @@ constexpr Rgb BLUE{0, 0, 255};
 
 class DrawingTest : public WindowTest {
   protected:
-    void FillWholeWindow(WindowId window, const Rect& rect, Rgb colour) {
+    void FillWholeWindow(WindowId window, const Rect& rect, Rgb color) {
         std::optional<WindowDC> dc = GetWindowDC(window);
         ASSERT_TRUE(dc.has_value());
-        dc->Dc().FillRect(rect, Brush::Solid(colour));
+        dc->Dc().FillRect(rect, Brush::Solid(color));
     }
     Rgb Pixel(Point client) { return driver.PixelAt(mainWindow, client).value_or(Rgb{1, 2, 3}); }
 

@@ -14,12 +14,22 @@ constexpr MessageId WM_TEST_B = WM_USER + 2;
 
 class MessageQueueTest : public WindowTest {
   protected:
+    // The children's procedures capture the test body's locals, which are gone when TearDown
+    // destroys the windows: from then on the children answer as plain windows.
+    void TearDown() override {
+        isBodyOver_ = true;
+        WindowTest::TearDown();
+    }
+
     // A child of the main window whose procedure is given by the test.
     WindowId MakeChild(WindowId parent, int32_t id, WindowProcedure procedure) {
         static int32_t classNumber = 0;
         WindowClass childClass;
         childClass.name = "TESTCHILD" + std::to_string(++classNumber);
-        childClass.procedure = std::move(procedure);
+        childClass.procedure = [this, procedure = std::move(procedure)](
+                                   WindowId w, MessageId m, WParam wp, LParam lp) -> LResult {
+            return isBodyOver_ ? DefWindowProcedure(w, m, wp, lp) : procedure(w, m, wp, lp);
+        };
         EXPECT_TRUE(RegisterWindowClass(childClass).IsOk());
         WindowCreation creation;
         creation.className = childClass.name;
@@ -41,6 +51,9 @@ class MessageQueueTest : public WindowTest {
         }
         return seen;
     }
+
+  private:
+    bool isBodyOver_ = false;
 };
 
 TEST_F(MessageQueueTest, PostsArriveInOrderAndASendRunsAtOnce) {

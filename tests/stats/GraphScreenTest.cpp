@@ -85,8 +85,8 @@ TEST_F(GraphTest, AThreeMileHalfHourRunStandsAtItsPlaceOnTheDefaultScales) {
     EXPECT_EQ(polygons[0]->points,
               (std::vector<pb::Point>{{374, 84}, {394, 84}, {394, 349}, {374, 349}}));
     EXPECT_EQ(polygons[0]->fillMode, pb::FillMode::Winding);
-    EXPECT_EQ(polygons[0]->pen.colour, pb::BLACK);
-    EXPECT_EQ(polygons[0]->brush.Colour(), RED);
+    EXPECT_EQ(polygons[0]->pen.color, pb::BLACK);
+    EXPECT_EQ(polygons[0]->brush.Color(), RED);
     EXPECT_EQ(WholePixel(384, 200), RED);
     EXPECT_EQ(WholePixel(384, 84), pb::BLACK);
     EXPECT_EQ(WholePixel(384, 80), CHART_BLUE);
@@ -119,7 +119,7 @@ TEST_F(GraphTest, BarsStartAboveTheBottomOfTheScaleAndStopAtItsTop) {
     EXPECT_EQ(WholePixel(404, 345), CHART_BLUE);
 }
 
-TEST_F(GraphTest, DrawsScalesGridAndLegendInTheirColours) {
+TEST_F(GraphTest, DrawsScalesGridAndLegendInTheirColors) {
     Insert(93, 5, 15, 1800.0, 3.0);
     OpenGraph(StatisticsPeriod::Weekly, 93, 5, 15);
     EXPECT_TRUE(Drawn().FindText("Weekly Jogging Statistics").size() == 1);

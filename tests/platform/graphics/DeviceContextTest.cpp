@@ -97,7 +97,7 @@ TEST(DeviceContextShapes, LineLeavesOutItsEndPoint) {
     }
 }
 
-TEST(DeviceContextShapes, ConsecutiveLinesJoinWithoutGapsAndPenColourIsUsed) {
+TEST(DeviceContextShapes, ConsecutiveLinesJoinWithoutGapsAndPenColorIsUsed) {
     Surface surface(5, 4);
     DeviceContext dc(surface);
     dc.SelectPen(Pen::Solid(RED));
@@ -177,20 +177,20 @@ TEST(DeviceContextClipping, WholeWindowOriginMapsOntoTheClientSurface) {
     Surface client(620, 403);
     DeviceContext dc(client, {-4, -23}, client.Bounds());
     dc.FillRect({0, 0, 640, 430}, Brush::Solid(RED));
-    EXPECT_EQ(test::CountColour(client, RED), 620 * 403);
+    EXPECT_EQ(test::CountColor(client, RED), 620 * 403);
 
     Surface fresh(620, 403);
     DeviceContext window(fresh, {-4, -23}, fresh.Bounds());
     window.FillRect({32, 40, 569, 185}, Brush::Solid(RED));
     EXPECT_EQ(InkBounds(fresh, fresh.Bounds()), (Rect{28, 17, 565, 162}));
     window.SetPixel(3, 22, BLACK);
-    EXPECT_EQ(test::CountColour(fresh, BLACK), 0);
+    EXPECT_EQ(test::CountColor(fresh, BLACK), 0);
     EXPECT_EQ(window.GetPixel(4, 23), WHITE);
 }
 
 // The old GDI's convention: a 0 bit takes the text colour, a 1 bit the background colour, and
 // the picture repeats every 8 pixels from the context's (0, 0).
-TEST(DeviceContextBrushes, PatternBrushDrawsInTextAndBackgroundColours) {
+TEST(DeviceContextBrushes, PatternBrushDrawsInTextAndBackgroundColors) {
     GraphicsResult<Bitmap> grip = LoadSystemBitmap(SIZE_BOX_BITMAP);
     ASSERT_TRUE(grip.IsOk());
     Surface surface(40, 30);
@@ -212,8 +212,8 @@ TEST(DeviceContextBrushes, PatternBrushDrawsInTextAndBackgroundColours) {
     dc.SetTextColor(RED);
     dc.SetBackgroundColor(WHITE);
     dc.FillRect({3, 5, 43, 35}, Brush::Pattern(grip.Value()));
-    EXPECT_EQ(test::CountColour(surface, RED), black);
-    EXPECT_EQ(test::CountColour(surface, WHITE), 40 * 30 - black);
+    EXPECT_EQ(test::CountColor(surface, RED), black);
+    EXPECT_EQ(test::CountColor(surface, WHITE), 40 * 30 - black);
 }
 
 TEST(DeviceContextBrushes, UnknownSystemBitmapIsAnError) {
@@ -234,7 +234,7 @@ class DeviceContextText : public ::testing::Test {
     Surface surface_{620, 403};
 };
 
-TEST_F(DeviceContextText, OpaqueTextFillsItsExtentBoxWithTheBackgroundColour) {
+TEST_F(DeviceContextText, OpaqueTextFillsItsExtentBoxWithTheBackgroundColor) {
     DrawRecording recording;
     DeviceContext dc(surface_, {0, 0}, surface_.Bounds(), &recording);
     dc.SelectFont(font_);
@@ -247,7 +247,7 @@ TEST_F(DeviceContextText, OpaqueTextFillsItsExtentBoxWithTheBackgroundColour) {
     EXPECT_EQ(InkBounds(surface_, surface_.Bounds()), box);
     EXPECT_EQ(surface_.GetPixel(box.left, box.top), RED);
     EXPECT_EQ(surface_.GetPixel(box.right - 1, box.bottom - 1), RED);
-    EXPECT_GT(test::CountColour(surface_, WHITE), 620 * 403 - box.Width() * box.Height())
+    EXPECT_GT(test::CountColor(surface_, WHITE), 620 * 403 - box.Width() * box.Height())
         << "white glyphs inside the box";
     EXPECT_EQ(recording.Find(DrawOp::TextOut).at(0)->rect, box);
 }
@@ -258,8 +258,8 @@ TEST_F(DeviceContextText, TransparentTextLeavesTheBackgroundAlone) {
     dc.SetBackgroundMode(BackgroundMode::Transparent);
     dc.SetBackgroundColor(RED);
     ASSERT_TRUE(dc.TextOut(100, 50, "Today:"));
-    EXPECT_EQ(test::CountColour(surface_, RED), 0);
-    EXPECT_GT(test::CountColour(surface_, BLACK), 20);
+    EXPECT_EQ(test::CountColor(surface_, RED), 0);
+    EXPECT_GT(test::CountColor(surface_, BLACK), 20);
 }
 
 // The notice's banner: centred on x 300 with its top at y 76.
@@ -383,7 +383,7 @@ TEST(DeviceContextFocus, FocusRectangleIsDottedAndDrawingItTwiceRemovesIt) {
     dc.DrawFocusRect({0, 0, 6, 5});
     EXPECT_EQ(Picture(surface), (Art{"X.X.X.", ".....X", "X.....", ".....X", "X.X.X."}));
     dc.DrawFocusRect({0, 0, 6, 5});
-    EXPECT_EQ(test::CountColour(surface, WHITE), 30);
+    EXPECT_EQ(test::CountColor(surface, WHITE), 30);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ int32_t InkPixels(const Font& font) {
     DeviceContext dc(surface);
     dc.SelectFont(font);
     EXPECT_TRUE(dc.TextOut(2, 2, "Pace Book"));
-    return 300 * 40 - test::CountColour(surface, WHITE);
+    return 300 * 40 - test::CountColor(surface, WHITE);
 }
 
 TEST(FontMapping, WeightFromSixHundredGivesTheBoldFace) {

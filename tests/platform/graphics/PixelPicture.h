@@ -51,10 +51,10 @@ inline Rect InkBounds(const Surface& surface, Rect area, Rgb paper = WHITE) {
     return bounds.IsEmpty() ? Rect{} : bounds;
 }
 
-inline int32_t CountColour(const Surface& surface, Rgb colour) {
+inline int32_t CountColor(const Surface& surface, Rgb color) {
     int32_t count = 0;
     for (uint32_t pixel : surface.Pixels()) {
-        count += Surface::Unpack(pixel) == colour ? 1 : 0;
+        count += Surface::Unpack(pixel) == color ? 1 : 0;
     }
     return count;
 }

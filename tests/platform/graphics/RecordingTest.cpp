@@ -26,7 +26,7 @@ class RecordingTest : public ::testing::Test {
     Font label_;
 };
 
-TEST_F(RecordingTest, TextOutKeepsItsTextPointFontColoursAlignmentAndBox) {
+TEST_F(RecordingTest, TextOutKeepsItsTextPointFontColorsAlignmentAndBox) {
     dc_.SelectFont(label_);
     dc_.SetTextColor(WHITE);
     dc_.SetBackgroundColor(Rgb{0, 0, 96});
@@ -65,7 +65,7 @@ TEST_F(RecordingTest, ShapesKeepTheirArgumentsAndTheSelectedPenAndBrush) {
     EXPECT_EQ(box.brush, Brush::Solid(NAVY));
     const DrawOperation& line = *recording_.Find(DrawOp::LineTo).at(0);
     EXPECT_EQ(line.points, (std::vector<Point>{{85, 101}, {295, 101}}));
-    EXPECT_EQ(line.pen.colour, (Rgb{64, 64, 160}));
+    EXPECT_EQ(line.pen.color, (Rgb{64, 64, 160}));
     const DrawOperation& polygon = *recording_.Find(DrawOp::Polygon).at(0);
     EXPECT_EQ(polygon.points.size(), 4u);
     EXPECT_EQ(polygon.fillMode, FillMode::Winding);
@@ -84,9 +84,9 @@ TEST_F(RecordingTest, EveryCallIsRecordedInOrderEvenWhenClippedAway) {
         ops.push_back(operation.op);
     }
     EXPECT_EQ(ops, (std::vector<DrawOp>{DrawOp::SetTextColor, DrawOp::FillRect, DrawOp::TextOut}));
-    EXPECT_EQ(recording_.Operations()[0].colour, RED);
+    EXPECT_EQ(recording_.Operations()[0].color, RED);
     EXPECT_EQ(recording_.Texts(), (std::vector<std::string>{"Nowhere"}));
-    EXPECT_EQ(test::CountColour(surface_, WHITE), 620 * 403);
+    EXPECT_EQ(test::CountColor(surface_, WHITE), 620 * 403);
     EXPECT_STREQ(DrawOpName(ops[2]), "TextOut");
 }
 
