@@ -68,11 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(run.origin.starts_with("f.csv line "), "a run says where it came from",
                       run.origin);
     }
-    int64_t skipped = 0;
-    for (const SkippedSport& sport : file.notes.skippedSports) {
-        fuzz::Require(sport.count > 0, "a skipped sport is counted");
-        skipped += sport.count;
-    }
+    const int64_t skipped = file.notes.skipped.Total();
+    fuzz::Require((skipped > 0) == !file.notes.skipped.Text().empty(),
+                  "skipped sports are named when, and only when, there are some");
     for (const InputProblem& problem : file.problems) {
         fuzz::Require(problem.where.starts_with("f.csv") && !problem.reason.empty(),
                       "a problem names the file and a reason", problem.Text());

@@ -1,16 +1,26 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
 #include "log/WriteLock.h"
+#include "store/RowCodec.h"
+#include "store/TableFiles.h"
 #include "store/TotalsCheck.h"
 #include "store/TotalsRebuild.h"
-#include "store/engine/TableBackup.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
+
+// A repair keeps this many of its own copies of the table, the newest; older ones go.
+constexpr size_t REPAIR_COPIES_KEPT = 3;
+constexpr std::string_view REPAIR_COPY_PREFIX = "JOGTABLE.db.before-repair-";
 
 int ReportCheck(const LogTables& tables, CommandStreams streams) {
     const TotalsCheckReport report = CheckTotals(tables.EventTablePath());
@@ -35,8 +45,7 @@ int ReportCheck(const LogTables& tables, CommandStreams streams) {
     return EXIT_REFUSED;
 }
 
-// A name beside the table that no file has yet: JOGTABLE.db.before-repair-20240305-063000.
-std::string RepairCopyName(const LogTables& tables) {
+std::string TimeStamp() {
     std::string stamp = "now";
     if (const auto now = pb::GetLocalDateTime()) {
         std::array<char, 32> text{};
@@ -45,7 +54,11 @@ std::string RepairCopyName(const LogTables& tables) {
                       at.day, at.hour, at.minute, at.second);
         stamp = text.data();
     }
-    const std::string base = tables.EventTablePath() + ".db.before-repair-" + stamp;
+    return stamp;
+}
+
+// A name beside the table that no file has yet: JOGTABLE.db.before-repair-20240305-063000.
+std::string FreeName(const std::string& base) {
     std::string name = base;
     for (int32_t suffix = 2; std::filesystem::exists(name); ++suffix) {
         name = base + "-" + std::to_string(suffix);
@@ -53,37 +66,50 @@ std::string RepairCopyName(const LogTables& tables) {
     return name;
 }
 
-} // namespace
-
-int CheckCommand(const std::string& directory, CommandStreams streams) {
-    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
-    if (!tables) {
-        return EXIT_USAGE;
+// Why nothing can be made in the folder, in the system's words; none when a file can be.
+std::optional<std::string> WhyFolderNotWritable(const std::string& folder) {
+    std::string probe = FolderPath(folder) + ".pacebook-probe-XXXXXX";
+    const int descriptor = mkostemp(probe.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::string(std::strerror(errno));
     }
-    return ReportCheck(*tables, streams);
+    close(descriptor);
+    std::remove(probe.c_str());
+    return std::nullopt;
 }
 
-int RepairCommand(const std::string& directory, CommandStreams streams) {
-    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
-    if (!tables) {
-        return EXIT_USAGE;
+// Removes the oldest of the repair's own copies beyond the newest REPAIR_COPIES_KEPT and says
+// which. The time stamp in their names sorts them.
+void PruneRepairCopies(const LogTables& tables, std::ostream& out) {
+    std::vector<std::filesystem::path> copies;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tables.Folder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(REPAIR_COPY_PREFIX) && entry.is_regular_file(error)) {
+            copies.push_back(entry.path());
+        }
     }
-    TablesResult<pb::InstanceLock> lock = TakeWriteLock(tables->Folder());
-    if (!lock) {
-        streams.err << "pacebook-log: " << lock.Error().message << '\n';
-        return EXIT_USAGE;
+    std::sort(copies.begin(), copies.end());
+    for (size_t index = 0; index + REPAIR_COPIES_KEPT < copies.size(); ++index) {
+        if (std::filesystem::remove(copies[index], error)) {
+            out << "removed the older copy " << copies[index].string() << '\n';
+        }
     }
-    const std::string copyName = RepairCopyName(*tables);
-    const std::array<engine::TableCopy, 1> copy = {
-        engine::TableCopy{tables->EventTablePath(), copyName}};
-    if (engine::Status copied = engine::BackUpTables(copy); !copied) {
+}
+
+int RebuildInPlace(LogTables& tables, CommandStreams streams) {
+    const std::string copyName =
+        FreeName(tables.EventTablePath() + ".db.before-repair-" + TimeStamp());
+    const std::array<TableFileCopy, 1> copy = {TableFileCopy{tables.EventTablePath(), copyName}};
+    if (StoreOutcome copied = BackUpTableFiles(copy); !copied) {
         streams.err << "pacebook-log: cannot copy the table before the repair, so nothing was "
                        "changed: "
-                    << copied.Error().Message() << '\n';
+                    << copied.Message() << '\n';
         return EXIT_USAGE;
     }
     streams.out << "copied the table to " << copyName << '\n';
-    const TotalsRebuild rebuild = RebuildTotals(tables->Store());
+    PruneRepairCopies(tables, streams.out);
+    const TotalsRebuild rebuild = RebuildTotals(tables.Store());
     if (!rebuild.outcome) {
         streams.err << "pacebook-log: cannot rebuild the totals, so they are as they were: "
                     << rebuild.outcome.Message() << '\n';
@@ -91,12 +117,193 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
     }
     streams.out << "rebuilt the totals of " << rebuild.events << " events (" << rebuild.rowsRemoved
                 << " old total rows replaced)\n";
+    return ReportCheck(tables, streams);
+}
+
+// A scratch folder inside `folder`, on the same file system, removed with what it holds when
+// the object goes; a table built in it keeps its own name (JOGTABLE) inside the file.
+class ScratchFolder {
+  public:
+    static TablesResult<ScratchFolder> Make(const std::string& folder) {
+        std::string path = FolderPath(folder) + ".pacebook-salvage-XXXXXX";
+        if (mkdtemp(path.data()) == nullptr) {
+            return TablesError{"cannot make a scratch folder in " + folder + ": " +
+                               std::strerror(errno)};
+        }
+        return ScratchFolder(path);
+    }
+    ScratchFolder(ScratchFolder&& other) noexcept : path_(std::exchange(other.path_, "")) {}
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(ScratchFolder&&) = delete;
+    ~ScratchFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    std::string TablePath() const { return path_ + "/JOGTABLE"; }
+
+  private:
+    explicit ScratchFolder(std::string path) : path_(std::move(path)) {}
+    std::string path_;
+};
+
+TablesResult<void> Failed(const std::string& doing, const StoreStatus& store) {
+    return TablesError{doing + ": " + store.messageText};
+}
+
+// A new table at tablePath holding the events, numbers and all, with their totals rebuilt the
+// way the store keeps them, and checked. The engine must be started.
+TablesResult<void> BuildTable(const std::string& tablePath,
+                              const std::vector<EventRecord>& events) {
+    StoreStatus store;
+    if (!SetTablePath(store, tablePath) || StoreCommand(EVENT_TABLE, STORE_OPEN, store) != 0) {
+        return Failed("cannot make the new table", store);
+    }
+    TablesResult<void> built;
+    if (StoreBeginGroup(EVENT_TABLE, store) != 0) {
+        built = Failed("cannot write the new table", store);
+    }
+    for (size_t index = 0; built && index < events.size(); ++index) {
+        if (StoreOutcome written = WriteNewEventRow(store, events[index]); !written) {
+            built = TablesError{"cannot write the new table: " + written.Message()};
+        }
+    }
+    if (built && StoreCommitGroup(EVENT_TABLE, store) != 0) {
+        built = Failed("cannot write the new table", store);
+    }
+    if (built) {
+        if (const TotalsRebuild rebuild = RebuildTotals(store); !rebuild.outcome) {
+            built = TablesError{"cannot rebuild the totals: " + rebuild.outcome.Message()};
+        }
+    }
+    StoreCommand(EVENT_TABLE, STORE_CLOSE, store);
+    if (!built) {
+        return built;
+    }
+    const TotalsCheckReport report = CheckTotals(tablePath);
+    // An impossible event is kept as it was read, for the check to go on listing; it counts in
+    // no total, so only the other differences say the table was not built right.
+    const auto wrong = std::find_if(report.differences.begin(), report.differences.end(),
+                                    [](const TotalsDifference& found) {
+                                        return found.kind != TotalsDifferenceKind::ImpossibleEvent;
+                                    });
+    if (!report.outcome || wrong != report.differences.end()) {
+        return TablesError{
+            "the new table does not pass the check: " +
+            (report.outcome ? DescribeDifference(*wrong) : report.outcome.Message())};
+    }
+    return {};
+}
+
+std::string LostText(const ReadEvents& read) {
+    return read.eventsLost ? std::to_string(*read.eventsLost) : std::string("an unknown number of");
+}
+
+// Moves the damaged file aside under a dated name, with a log beside it that belongs to it, and
+// puts the new table in its place; after a failure the damaged file is back.
+TablesResult<std::string> PutBack(const std::string& tablePath, const std::string& builtPath,
+                                  std::ostream& out) {
+    const std::string fileName = tablePath + ".db";
+    const std::string kept = FreeName(fileName + ".damaged-" + TimeStamp());
+    if (std::rename(fileName.c_str(), kept.c_str()) != 0) {
+        return TablesError{"cannot move the damaged table aside: " +
+                           std::string(std::strerror(errno))};
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::rename((fileName + suffix).c_str(), (kept + suffix).c_str());
+    }
+    for (const std::string& aside : SetAsideStaleTableLogs(fileName)) {
+        out << "moved " << aside << " aside: it lay beside no table\n";
+    }
+    if (StoreOutcome moved = MoveTableFileIntoPlace(builtPath + ".db", fileName, "the new table");
+        !moved) {
+        std::rename(kept.c_str(), fileName.c_str());
+        return TablesError{moved.Message()};
+    }
+    return kept;
+}
+
+int Salvage(std::unique_ptr<LogTables> tables, CommandStreams streams) {
+    const std::string tablePath = tables->EventTablePath();
+    streams.out << "the log " << tablePath << ".db is damaged (" << *tables->Damage()
+                << "); saving the runs that can still be read\n";
+    TablesResult<ReadEvents> read = ReadEventsOrSalvage(*tables, true, "repair");
+    TablesResult<ScratchFolder> scratch = ScratchFolder::Make(tables->Folder());
+    TablesResult<void> built = !read ? TablesResult<void>(read.Error())
+                               : !scratch
+                                   ? TablesResult<void>(scratch.Error())
+                                   : BuildTable(scratch.Value().TablePath(), read.Value().events);
+    if (!built) {
+        streams.err << "pacebook-log: the log is as it was: " << built.Error().message << '\n';
+        return EXIT_USAGE;
+    }
+    tables.reset(); // the damaged file is closed before it moves
+    TablesResult<std::string> kept = PutBack(tablePath, scratch.Value().TablePath(), streams.out);
+    if (!kept) {
+        streams.err << "pacebook-log: the log is as it was: " << kept.Error().message << '\n';
+        return EXIT_USAGE;
+    }
+    streams.out << "kept the damaged file as " << kept.Value() << '\n'
+                << "saved " << read.Value().events.size()
+                << " runs in a new JOGTABLE.db with its totals rebuilt and checked; "
+                << LostText(read.Value()) << " runs could not be read\n";
+    return read.Value().eventsLost == 0 ? EXIT_DONE : EXIT_REFUSED;
+}
+
+} // namespace
+
+int CheckCommand(const std::string& directory, CommandStreams streams) {
+    const std::unique_ptr<LogTables> tables =
+        OpenTablesOrSay(directory, TablesUse::Reading, streams.err);
+    if (!tables) {
+        return EXIT_USAGE;
+    }
+    if (tables->Damage()) {
+        streams.out << "the log " << tables->EventTablePath() << ".db is damaged ("
+                    << *tables->Damage()
+                    << "); `pacebook-log repair` saves the runs that can still be read\n";
+        return EXIT_REFUSED;
+    }
     return ReportCheck(*tables, streams);
 }
 
+int RepairCommand(const std::string& directory, CommandStreams streams) {
+    std::unique_ptr<LogTables> tables =
+        OpenTablesOrSay(directory, TablesUse::Repairing, streams.err);
+    if (!tables) {
+        return EXIT_USAGE;
+    }
+    // Said before the lock is taken, which in such a folder fails in less plain words.
+    if (const std::optional<std::string> why = WhyFolderNotWritable(tables->Folder())) {
+        streams.err << "pacebook-log: nothing was repaired: the folder " << tables->Folder()
+                    << " cannot be written (" << *why
+                    << "), and a repair writes a copy and the table there. Copy the folder "
+                       "somewhere you may write and repair it there\n";
+        return EXIT_USAGE;
+    }
+    TablesResult<WriteLock> lock = TakeWriteLock(tables->Folder(), tables->EventTablePath());
+    if (!lock) {
+        streams.err << "pacebook-log: " << lock.Error().message << '\n';
+        return EXIT_USAGE;
+    }
+    if (tables->Damage()) {
+        return Salvage(std::move(tables), streams);
+    }
+    tables.reset();
+    // Opened again for writing: the rebuild writes to the table.
+    tables = OpenTablesOrSay(directory, TablesUse::Writing, streams.err);
+    if (!tables) {
+        return EXIT_USAGE;
+    }
+    return RebuildInPlace(*tables, streams);
+}
+
 int BackupCommand(const std::string& directory, const std::string& destination,
-                  CommandStreams streams) {
-    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
+                  CommandStreams streams, bool salvages) {
+    const std::unique_ptr<LogTables> tables =
+        OpenTablesOrSay(directory, TablesUse::Reading, streams.err);
     if (!tables) {
         return EXIT_USAGE;
     }
@@ -112,17 +319,53 @@ int BackupCommand(const std::string& directory, const std::string& destination,
                     << " is the tables' own folder; give another one for the copy\n";
         return EXIT_USAGE;
     }
+    if (const std::optional<std::string> why = WhyFolderNotWritable(destination)) {
+        streams.err << "pacebook-log: no copy was made: the folder " << destination
+                    << " cannot be written (" << *why << ")\n";
+        return EXIT_USAGE;
+    }
     const std::string folder = FolderPath(destination);
     const std::string suffix(TABLE_FILE_SUFFIX);
-    std::vector<engine::TableCopy> copies = {
-        {tables->EventTablePath(), folder + std::string(EVENT_TABLE_NAME) + suffix}};
+    std::vector<TableFileCopy> copies;
+    std::optional<ReadEvents> salvaged;
+    if (tables->Damage()) {
+        TablesResult<ReadEvents> read = ReadEventsOrSalvage(*tables, salvages, "backup");
+        TablesResult<ScratchFolder> scratch = ScratchFolder::Make(folder);
+        TablesResult<void> built =
+            !read      ? TablesResult<void>(read.Error())
+            : !scratch ? TablesResult<void>(scratch.Error())
+                       : BuildTable(scratch.Value().TablePath(), read.Value().events);
+        if (built) {
+            for (const std::string& aside :
+                 SetAsideStaleTableLogs(folder + std::string(EVENT_TABLE_NAME) + suffix)) {
+                streams.out << "moved " << aside << " aside: it lay beside no table\n";
+            }
+            if (StoreOutcome moved = MoveTableFileIntoPlace(
+                    scratch.Value().TablePath() + suffix,
+                    folder + std::string(EVENT_TABLE_NAME) + suffix, "the copy");
+                !moved) {
+                built = TablesError{moved.Message()};
+            }
+        }
+        if (!built) {
+            streams.err << "pacebook-log: no copy was made: " << built.Error().message << '\n';
+            return EXIT_USAGE;
+        }
+        salvaged = std::move(read).Value();
+    } else {
+        copies.push_back(
+            {tables->EventTablePath(), folder + std::string(EVENT_TABLE_NAME) + suffix});
+    }
     const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
     if (hasLimits) {
         copies.push_back(
             {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});
     }
-    if (engine::Status copied = engine::BackUpTables(copies); !copied) {
-        streams.err << "pacebook-log: no copy was made: " << copied.Error().Message() << '\n';
+    if (StoreOutcome copied = BackUpTableFiles(copies); !copied) {
+        if (salvaged) {
+            std::remove((folder + "JOGTABLE.db").c_str());
+        }
+        streams.err << "pacebook-log: no copy was made: " << copied.Message() << '\n';
         return EXIT_USAGE;
     }
     streams.out << "copied " << (hasLimits ? "JOGTABLE.db and JOGUSER.db" : "JOGTABLE.db") << " to "
@@ -130,5 +373,5 @@ int BackupCommand(const std::string& directory, const std::string& destination,
     if (!hasLimits) {
         streams.out << "(there is no JOGUSER.db beside JOGTABLE.db yet)\n";
     }
-    return EXIT_DONE;
+    return salvaged ? SaySalvage(*salvaged, streams.err) : EXIT_DONE;
 }

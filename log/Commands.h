@@ -17,21 +17,27 @@ inline constexpr int EXIT_USAGE = 2;   // usage or environment: no tables, locke
 struct CommandStreams {
     std::ostream& out;
     std::ostream& err;
+    // Where an export without FILE writes its runs, when not to `out`: the runs are data, written
+    // as they are, while `out` may show messages for a terminal.
+    std::ostream* data = nullptr;
+    // Where the import's progress line goes, when not to `err`: its carriage returns are meant
+    // for the terminal, and the line holds only counts.
+    std::ostream* progress = nullptr;
 };
 
 struct ExportRequest {
     ExportFormat format = ExportFormat::Csv;
-    std::string file; // empty: standard output
+    std::string file;      // empty: standard output
+    bool salvages = false; // from a damaged log, write the runs that can be read
 };
 
 struct ImportRequest {
     std::vector<std::string> files;
     bool isDryRun = false;
     bool skipsBad = false;
-    bool allowsDuplicates = false;
-    std::string gpsbabel = "gpsbabel";
-    CsvOptions csv = {};
-    bool showsProgress = false; // err is a terminal: long work shows how far it has come
+    bool allowsDuplicates = false; // also reads files an earlier import took
+    CsvOptions csv = {};           // and whether other sports than runs are taken, of any file
+    bool showsProgress = false;    // err is a terminal: long work shows how far it has come
 };
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
@@ -40,5 +46,6 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
                   CommandStreams streams);
 int CheckCommand(const std::string& directory, CommandStreams streams);
 int RepairCommand(const std::string& directory, CommandStreams streams);
+// With `salvages`, a damaged log is copied as a new table of the runs that can still be read.
 int BackupCommand(const std::string& directory, const std::string& destination,
-                  CommandStreams streams);
+                  CommandStreams streams, bool salvages = false);

@@ -500,7 +500,7 @@ void TakeRecord(FileRuns& file, const CsvRecord& record, const Layout& layout,
         const std::string_view type = FieldOf(record, layout.type);
         const Sport sport = SportNamed(type);
         if (sport != Sport::Run && !options.takesAllSports) {
-            file.notes.CountSkipped(sport, type);
+            file.notes.skipped.Add(sport, type);
             return;
         }
     }
@@ -519,25 +519,8 @@ void TakeRecord(FileRuns& file, const CsvRecord& record, const Layout& layout,
 
 } // namespace
 
-void ImportNotes::CountSkipped(Sport sport, std::string_view name) {
-    const auto same =
-        std::find_if(skippedSports.begin(), skippedSports.end(), [&](const SkippedSport& skipped) {
-            return skipped.sport == sport &&
-                   (sport != Sport::Other || LowerCase(skipped.name) == LowerCase(Trim(name)));
-        });
-    if (same != skippedSports.end()) {
-        ++same->count;
-    } else {
-        skippedSports.push_back({sport, std::string(Trim(name)), 1});
-    }
-}
-
 void ImportNotes::Add(const ImportNotes& other) {
-    for (const SkippedSport& skipped : other.skippedSports) {
-        for (int64_t count = 0; count < skipped.count; ++count) {
-            CountSkipped(skipped.sport, skipped.name);
-        }
-    }
+    skipped.Add(other.skipped);
     routesCut += other.routesCut;
     descriptionsCut += other.descriptionsCut;
 }

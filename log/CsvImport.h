@@ -24,22 +24,15 @@ struct CsvOptions {
     DistanceUnit distanceUnit = DistanceUnit::None; // for distances nothing in the file gives
     // A header name for a part of the run, by the names RoleOfOption takes: {"date", "Tag"}.
     std::vector<std::pair<std::string, std::string>> columns = {};
-    bool takesAllSports = false;
-};
-
-struct SkippedSport {
-    Sport sport = Sport::Other;
-    std::string name; // as the first of them was written
-    int64_t count = 0;
+    bool takesAllSports = false; // of every kind of file, not only CSV
 };
 
 // What an import did to the runs it took, for its summary.
 struct ImportNotes {
-    std::vector<SkippedSport> skippedSports; // in the order first met
+    SkippedSports skipped;
     int64_t routesCut = 0;
     int64_t descriptionsCut = 0;
 
-    void CountSkipped(Sport sport, std::string_view name);
     void Add(const ImportNotes& other);
 };
 

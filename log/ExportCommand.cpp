@@ -1,63 +1,192 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
+#include "store/TotalsCheck.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Written under a scratch name and moved over FILE only when complete, so a failed export never
-// leaves half a file where an older export was.
-bool WriteFile(const std::string& file, std::span<const EventRecord> events, ExportFormat format,
-               std::ostream& err) {
-    const std::string scratch = file + ".partial";
-    {
-        std::ofstream stream(scratch, std::ios::binary | std::ios::trunc);
-        if (stream) {
-            WriteEvents(stream, events, format);
-            stream.flush();
-        }
-        if (!stream) {
-            err << "pacebook-log: cannot write " << file << ": " << std::strerror(errno) << '\n';
-            std::remove(scratch.c_str());
-            return false;
-        }
-    }
-    if (std::rename(scratch.c_str(), file.c_str()) != 0) {
-        err << "pacebook-log: cannot write " << file << ": " << std::strerror(errno) << '\n';
-        std::remove(scratch.c_str());
+constexpr std::string_view SQLITE_HEADER{"SQLite format 3\0", 16};
+
+std::string SystemReason() {
+    return std::strerror(errno);
+}
+
+bool IsSameFile(const struct stat& a, const std::string& path) {
+    struct stat b {};
+    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool StartsLikeADatabase(const std::string& file) {
+    std::array<char, SQLITE_HEADER.size()> start{};
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
         return false;
     }
-    return true;
+    const size_t count = std::fread(start.data(), 1, start.size(), stream);
+    std::fclose(stream);
+    return std::string_view(start.data(), count) == SQLITE_HEADER;
+}
+
+// Why FILE must not be replaced by an export, if it must not: an export only ever replaces an
+// earlier export, a plain file the runner named, never a table or a file of the log.
+std::optional<std::string> WhyNotReplace(const std::string& file, const LogTables& tables) {
+    struct stat info {};
+    if (lstat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return file + " is not a plain file (a link, folder or device); name a new file";
+    }
+    for (const std::string& table : {tables.EventTablePath(), tables.LimitsTablePath()}) {
+        for (const char* suffix : {".db", ".db-wal", ".db-shm", ".db-journal"}) {
+            if (IsSameFile(info, table + suffix)) {
+                return file + " is a file of the log itself; name another file";
+            }
+        }
+    }
+    if (StartsLikeADatabase(file)) {
+        return file + " is a database, not an export; name another file";
+    }
+    return std::nullopt;
+}
+
+bool WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return fsync(descriptor) == 0;
+}
+
+// Written whole under a scratch name made new for this export (never an existing file or a link
+// planted in its place) and moved over FILE only when complete, so a failed export never leaves
+// half a file where an older export was.
+bool WriteFile(const std::string& file, const std::string& text, std::ostream& err) {
+    std::string scratch = file + ".partial-XXXXXX";
+    const int descriptor = mkostemp(scratch.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        err << "pacebook-log: cannot write " << file << ": " << SystemReason() << '\n';
+        return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool isWritten = fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, text);
+    std::string reason = isWritten ? std::string() : SystemReason();
+    isWritten = close(descriptor) == 0 && isWritten;
+    if (isWritten && std::rename(scratch.c_str(), file.c_str()) != 0) {
+        isWritten = false;
+        reason = SystemReason();
+    }
+    if (!isWritten) {
+        err << "pacebook-log: cannot write " << file << ": " << reason << '\n';
+        std::remove(scratch.c_str());
+    }
+    return isWritten;
+}
+
+// Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
+// an export could write: they are taken out of `runs` and returned.
+std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs) {
+    std::vector<EventRecord> impossible;
+    std::erase_if(runs, [&](const EventRecord& event) {
+        if (!IsImpossibleEvent(event)) {
+            return false;
+        }
+        impossible.push_back(event);
+        return true;
+    });
+    return impossible;
+}
+
+// The events by their date and number as the log holds them, e.g. "2024/14/45 #1" for an event
+// of month 13 (a 13 stored for the month, which counts from 0).
+std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
+    constexpr size_t SHOWN = 10;
+    std::string text;
+    for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
+        const EventRecord& event = impossible[i];
+        text += (text.empty() ? "" : ", ") + std::to_string(event.year + 1900) + "/" +
+                std::to_string(event.month + 1) + "/" + std::to_string(event.day) + " #" +
+                std::to_string(event.number);
+    }
+    if (impossible.size() > SHOWN) {
+        text += " and " + std::to_string(impossible.size() - SHOWN) + " more";
+    }
+    return text;
 }
 
 } // namespace
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
                   CommandStreams streams) {
-    const std::unique_ptr<LogTables> tables = OpenTablesOrSay(directory, streams.err);
+    const std::unique_ptr<LogTables> tables =
+        OpenTablesOrSay(directory, TablesUse::Reading, streams.err);
     if (!tables) {
         return EXIT_USAGE;
     }
-    TablesResult<std::vector<EventRecord>> events = tables->ReadEvents();
+    if (!request.file.empty()) {
+        if (const std::optional<std::string> why = WhyNotReplace(request.file, *tables)) {
+            streams.err << "pacebook-log: nothing was exported: " << *why << '\n';
+            return EXIT_USAGE;
+        }
+    }
+    TablesResult<ReadEvents> events = ReadEventsOrSalvage(*tables, request.salvages, "export");
     if (!events) {
         streams.err << "pacebook-log: " << events.Error().message << '\n';
         return EXIT_USAGE;
     }
+    std::vector<EventRecord>& runs = events.Value().events;
+    const std::vector<EventRecord> impossible = TakeImpossibleEvents(runs);
+    if (!impossible.empty() && !request.salvages) {
+        streams.err << "pacebook-log: nothing was exported: " << impossible.size()
+                    << " events of the log have no real date or no figures that can be ("
+                    << ImpossibleKeys(impossible)
+                    << "); `pacebook-log check` lists them, and `pacebook-log export --salvage` "
+                       "exports the other runs\n";
+        return EXIT_REFUSED;
+    }
     if (request.file.empty()) {
-        WriteEvents(streams.out, events.Value(), request.format);
-        streams.out.flush();
-        if (!streams.out) {
+        std::ostream& data = streams.data != nullptr ? *streams.data : streams.out;
+        WriteEvents(data, runs, request.format);
+        data.flush();
+        if (!data) {
             streams.err << "pacebook-log: cannot write to standard output\n";
             return EXIT_USAGE;
         }
-        return EXIT_DONE;
+    } else {
+        std::ostringstream text;
+        WriteEvents(text, runs, request.format);
+        // Checked again just before the move: the name may have been taken meanwhile.
+        if (const std::optional<std::string> why = WhyNotReplace(request.file, *tables)) {
+            streams.err << "pacebook-log: nothing was exported: " << *why << '\n';
+            return EXIT_USAGE;
+        }
+        if (!WriteFile(request.file, text.str(), streams.err)) {
+            return EXIT_USAGE;
+        }
+        streams.out << "exported " << runs.size() << " runs to " << request.file << '\n';
     }
-    if (!WriteFile(request.file, events.Value(), request.format, streams.err)) {
-        return EXIT_USAGE;
+    const int salvaged = SaySalvage(events.Value(), streams.err);
+    if (!impossible.empty()) {
+        streams.err << "pacebook-log: " << impossible.size()
+                    << " events with no real date or no figures that can be were left out ("
+                    << ImpossibleKeys(impossible) << ")\n";
+        return EXIT_REFUSED;
     }
-    streams.out << "exported " << events.Value().size() << " runs to " << request.file << '\n';
-    return EXIT_DONE;
+    return salvaged;
 }

@@ -88,14 +88,21 @@ std::string JsonPace(const std::string& pace) {
     return pace.empty() ? std::string("null") : JsonString(pace);
 }
 
+// JSON has no infinity and no empty number: a figure that cannot be written is null.
+std::string JsonNumber(const std::string& text) {
+    const bool isNumber = !text.empty() && text.find_first_of("in") == std::string::npos;
+    return isNumber ? text : std::string("null");
+}
+
 void WriteJson(std::ostream& out, std::span<const EventRecord> events) {
     out << '[';
     const char* separator = "\n";
     for (const EventRecord& event : events) {
         const EventFields fields = FieldsOf(event);
         out << separator << "  {\"date\": " << JsonString(fields.date)
-            << ", \"number\": " << fields.number << ", \"seconds\": " << fields.seconds
-            << ", \"miles\": " << fields.miles << ", \"kilometres\": " << fields.kilometres
+            << ", \"number\": " << fields.number << ", \"seconds\": " << JsonNumber(fields.seconds)
+            << ", \"miles\": " << JsonNumber(fields.miles)
+            << ", \"kilometres\": " << JsonNumber(fields.kilometres)
             << ", \"pace_per_mile\": " << JsonPace(fields.pacePerMile)
             << ", \"pace_per_km\": " << JsonPace(fields.pacePerKilometre)
             << ", \"route\": " << JsonString(event.route)

@@ -1,162 +1,134 @@
 #include "log/FitFile.h"
 
+#include "log/FitDecoder.h"
 #include "log/TextValues.h"
+#include "log/TrackFiles.h"
 
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
+#include <chrono>
+#include <cstdlib>
 
 namespace {
 
-constexpr int EXIT_NOT_FOUND = 127;
+// No place on earth is further than this from UTC; a larger offset is a faulty clock.
+constexpr int64_t LARGEST_ZONE_OFFSET = 14 * 3600;
 
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { Close(); }
-    int Get() const { return descriptor_; }
-    void Reset(int descriptor) {
-        Close();
-        descriptor_ = descriptor;
-    }
-    void Close() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-            descriptor_ = -1;
-        }
-    }
-
-  private:
-    int descriptor_;
+struct Measured {
+    std::optional<int64_t> start;
+    double seconds = 0.0;
+    double metres = 0.0;
+    std::optional<uint8_t> sport;
 };
 
-struct Pipe {
-    Descriptor read;
-    Descriptor write;
-};
-
-bool OpenPipe(Pipe& pipe) {
-    std::array<int, 2> ends{};
-    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
-        return false;
+// The sums of sessions or laps; none when any lacks its time or distance.
+std::optional<Measured> SumOf(const std::vector<FitTotals>& parts) {
+    if (parts.empty()) {
+        return std::nullopt;
     }
-    pipe.read.Reset(ends[0]);
-    pipe.write.Reset(ends[1]);
-    return true;
+    Measured sum;
+    for (const FitTotals& part : parts) {
+        const std::optional<double> seconds =
+            part.timerSeconds ? part.timerSeconds : part.elapsedSeconds;
+        if (!seconds || !part.metres) {
+            return std::nullopt;
+        }
+        sum.seconds += *seconds;
+        sum.metres += *part.metres;
+        sum.start = sum.start ? sum.start : part.start;
+        sum.sport = sum.sport ? sum.sport : part.sport;
+    }
+    return sum;
 }
 
-struct ChildOutput {
-    std::string out;
-    std::string err;
-    bool isTooLong = false;
-};
-
-// Reads both pipes until the child closes them, so neither can fill up and stall it.
-ChildOutput ReadBoth(int out, int err, size_t largestOutput) {
-    ChildOutput output;
-    std::array<pollfd, 2> watched = {pollfd{out, POLLIN, 0}, pollfd{err, POLLIN, 0}};
-    std::array<char, 65536> buffer{};
-    int open = 2;
-    while (open > 0 && !output.isTooLong) {
-        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
-            break;
+std::optional<Measured> RecordsOf(const std::vector<FitRecord>& records) {
+    Measured measured;
+    std::optional<int64_t> last;
+    bool hasDistance = false;
+    for (const FitRecord& record : records) {
+        if (record.moment) {
+            measured.start = measured.start ? measured.start : record.moment;
+            last = record.moment;
         }
-        for (size_t index = 0; index < watched.size(); ++index) {
-            if (watched[index].fd < 0 || watched[index].revents == 0) {
-                continue;
-            }
-            const ssize_t got = read(watched[index].fd, buffer.data(), buffer.size());
-            if (got <= 0) {
-                watched[index].fd = -1;
-                --open;
-                continue;
-            }
-            std::string& into = index == 0 ? output.out : output.err;
-            into.append(buffer.data(), static_cast<size_t>(got));
-            output.isTooLong = output.out.size() > largestOutput;
+        if (record.metres) {
+            measured.metres = std::max(measured.metres, *record.metres);
+            hasDistance = true;
         }
     }
-    return output;
+    if (!measured.start || !hasDistance) {
+        return std::nullopt;
+    }
+    measured.seconds = static_cast<double>(*last - *measured.start);
+    return measured;
 }
 
-std::string FirstLine(std::string_view text) {
-    text = Trim(text.substr(0, text.find('\n')));
-    return text.empty() ? std::string("no reason given") : std::string(text);
+std::optional<CalendarDate> DateOf(int64_t start, std::optional<int64_t> localOffset) {
+    if (!localOffset || std::llabs(*localOffset) > LARGEST_ZONE_OFFSET) {
+        return LocalDateOf(static_cast<double>(start));
+    }
+    using namespace std::chrono;
+    const year_month_day date{floor<days>(sys_seconds{seconds{start + *localOffset}})};
+    return CalendarDate{static_cast<int32_t>(date.year()),
+                        static_cast<int32_t>(static_cast<unsigned>(date.month())),
+                        static_cast<int32_t>(static_cast<unsigned>(date.day()))};
 }
 
-InputProblem Missing(const std::string& name, const std::string& program) {
-    return {name,
-            "FIT files are read through GPSBabel, and " + program +
-                " is not installed: install the Debian package gpsbabel",
-            ProblemKind::Environment};
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : "; ") + part;
+    }
+    return text;
 }
 
 } // namespace
 
-InputResult<std::string> GpxFromFit(const std::string& path, const std::string& name,
-                                    const std::string& program, size_t largestOutput) {
-    // An absolute path, so a file called "-" is never taken for standard input.
-    const std::string file = std::filesystem::absolute(path).string();
-    std::vector<std::string> arguments = {program, "-i",  "garmin_fit", "-f", file,
-                                          "-o",    "gpx", "-F",         "-"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
+InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::string& name) {
+    pb::Result<FitContents, std::string> decoded = DecodeFit(bytes);
+    if (!decoded) {
+        return InputProblem{name, decoded.Error()};
     }
-    argv.push_back(nullptr);
-
-    Pipe out;
-    Pipe err;
-    if (!OpenPipe(out) || !OpenPipe(err)) {
-        return InputProblem{name, std::string("cannot start GPSBabel: ") + std::strerror(errno),
-                            ProblemKind::Environment};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write.Get(), STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    out.write.Close();
-    err.write.Close();
-    if (spawned == ENOENT) {
-        return Missing(name, program);
-    }
-    if (spawned != 0) {
-        return InputProblem{name, "cannot start " + program + ": " + std::strerror(spawned),
-                            ProblemKind::Environment};
-    }
-    ChildOutput output = ReadBoth(out.read.Get(), err.read.Get(), largestOutput);
-    if (output.isTooLong) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NOT_FOUND && output.out.empty()) {
-        return Missing(name, program);
-    }
-    if (output.isTooLong) {
-        return InputProblem{name, "GPSBabel made more of it than the largest file taken"};
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const FitContents& contents = decoded.Value();
+    constexpr uint8_t ACTIVITY_FILE = 4;
+    if (contents.fileType && *contents.fileType != ACTIVITY_FILE) {
         return InputProblem{name,
-                            "GPSBabel cannot read it as a FIT file: " + FirstLine(output.err)};
+                            "holds no activity: it is a FIT file of type " +
+                                std::to_string(*contents.fileType) +
+                                " (settings, monitoring, courses, ...), where 4 is an activity",
+                            ProblemKind::NoActivity};
     }
-    return std::move(output.out);
+    std::optional<Measured> measured = SumOf(contents.sessions);
+    if (!measured) {
+        measured = SumOf(contents.laps);
+    }
+    if (!measured && !contents.damage.empty()) {
+        return InputProblem{name, "is damaged (" + Joined(contents.damage) +
+                                      ") and holds no session or lap totals before the damage"};
+    }
+    if (!measured) {
+        measured = RecordsOf(contents.records);
+    }
+    if (!measured) {
+        return InputProblem{name, "holds no session, lap or record with a time and distance"};
+    }
+    if (!measured->start) {
+        return InputProblem{name, "has no start time, so the run has no day"};
+    }
+    const std::optional<CalendarDate> date = DateOf(*measured->start, contents.localOffset);
+    if (!date) {
+        return InputProblem{name, "its start time has no local date"};
+    }
+    InputResult<Activity> taken =
+        RunFromTotals(*date, measured->seconds, measured->metres, {}, name);
+    if (!taken) {
+        return taken.Error();
+    }
+    Activity activity = std::move(taken).Value();
+    const std::optional<uint8_t> sport = measured->sport ? measured->sport : contents.sport;
+    if (sport) {
+        activity.sport = SportOfFitNumber(*sport);
+    }
+    if (!contents.damage.empty()) {
+        activity.notes.push_back("damaged (" + Joined(contents.damage) +
+                                 "), read as far as it is sound: its totals were taken");
+    }
+    return activity;
 }

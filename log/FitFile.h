@@ -1,15 +1,17 @@
 #pragma once
 
-// FIT files, the binary format of many watches. No Debian library reads FIT, so GPSBabel converts
-// them to GPX when it is installed.
+// The run of a FIT file, the binary format of many watches, as the watch counted it.
 
-#include "log/Run.h"
+#include "log/Sports.h"
 
-#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
-// The GPX text GPSBabel makes of a FIT file, run as `program -i garmin_fit -f PATH -o gpx -F -`
-// with an argument vector (no shell), standard input closed and at most `largestOutput` bytes of
-// output taken. A missing program is an Environment problem that names the package.
-InputResult<std::string> GpxFromFit(const std::string& path, const std::string& name,
-                                    const std::string& program, size_t largestOutput);
+// The run of a FIT activity: the session's timer time (moving time) and distance, summed over
+// its sessions; without a session its laps'; without laps, as a last resort, its records' (the
+// last distance, and the time from the first record to the last). Dated by the start in the
+// file's own local time (the activity's local timestamp) when it has one, else in TZ. A file
+// damaged or cut short is read as far as it is sound: with session or lap totals the run is
+// taken and the damage named in its notes; with records alone it is refused.
+InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::string& name);

@@ -1,5 +1,7 @@
 #include "log/Commands.h"
+#include "log/ImportMemory.h"
 #include "log/InputFiles.h"
+#include "log/LastRun.h"
 #include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "log/WriteLock.h"
@@ -57,7 +59,11 @@ struct Batch {
     std::vector<Run> runs;
     std::vector<InputProblem> problems;
     bool hasEnvironmentProblem = false;
-    ImportNotes notes;
+    std::vector<std::string> notes; // what the readers noticed, each naming its file or folder
+    ImportNotes changes;            // the sports skipped and the texts shortened
+    int64_t filesImportedBefore = 0;
+    int64_t filesWithoutActivity = 0;
+    std::vector<std::string> filesToRemember; // content hashes of the files taken whole
 };
 
 // "1 run", "2 runs".
@@ -65,22 +71,56 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-Batch ReadAll(const ImportRequest& request, Progress& progress) {
+std::string Counted(int64_t count, std::string_view one, std::string_view many) {
+    return Counted(static_cast<size_t>(count), one, many);
+}
+
+void AddProblem(Batch& batch, InputProblem problem) {
+    batch.hasEnvironmentProblem |= problem.kind == ProblemKind::Environment;
+    batch.problems.push_back(std::move(problem));
+}
+
+void AddFile(Batch& batch, InputFile input) {
+    if (input.file.problems.empty() && input.file.notes.skipped.Total() == 0 &&
+        !input.holdsNoActivity && !input.contentHash.empty()) {
+        batch.filesToRemember.push_back(input.contentHash);
+    }
+    for (InputProblem& problem : input.file.problems) {
+        AddProblem(batch, std::move(problem));
+    }
+    for (Run& run : input.file.runs) {
+        batch.runs.push_back(std::move(run));
+    }
+    batch.notes.insert(batch.notes.end(), input.notes.begin(), input.notes.end());
+    batch.changes.Add(input.file.notes);
+}
+
+// Every file given or found in the folders given, but those an earlier import took whole.
+Batch ReadAll(const ImportRequest& request, const ImportMemory& memory, Progress& progress) {
     Batch batch;
-    for (size_t index = 0; index < request.files.size(); ++index) {
-        progress.Show("reading file", index + 1, request.files.size());
-        const std::string& path = request.files[index];
-        FileRuns file = ReadInputFile(path, request.gpsbabel, request.csv);
-        batch.notes.Add(file.notes);
-        for (InputProblem& problem : file.problems) {
-            batch.hasEnvironmentProblem |= problem.kind == ProblemKind::Environment;
-            batch.problems.push_back(std::move(problem));
+    InputList list = GatherInputFiles(request.files);
+    batch.notes = std::move(list.notes);
+    for (InputProblem& problem : list.problems) {
+        AddProblem(batch, std::move(problem));
+    }
+    for (size_t index = 0; index < list.files.size(); ++index) {
+        progress.Show("reading file", index + 1, list.files.size());
+        InputFile input = ReadInputFile(list.files[index], {request.csv, list.isInFolder[index]});
+        batch.filesWithoutActivity += input.holdsNoActivity ? 1 : 0;
+        if (!input.contentHash.empty() && !request.allowsDuplicates &&
+            memory.Holds(input.contentHash)) {
+            ++batch.filesImportedBefore;
+            continue;
         }
-        for (Run& run : file.runs) {
-            batch.runs.push_back(std::move(run));
-        }
+        AddFile(batch, std::move(input));
     }
     return batch;
+}
+
+void ReportNotes(const Batch& batch, std::ostream& out) {
+    for (const std::string& note : batch.notes) {
+        out << note << '\n';
+    }
 }
 
 std::string RunLine(const Run& run) {
@@ -152,24 +192,45 @@ void ReportProblems(const Batch& batch, std::ostream& err) {
     }
 }
 
-// What the import left out or changed: ", skipped 41 rides, 12 walks, 3 routes shortened".
-std::string NotesText(const ImportNotes& notes) {
-    std::string text;
-    for (size_t index = 0; index < notes.skippedSports.size(); ++index) {
-        const SkippedSport& skipped = notes.skippedSports[index];
-        text += (index == 0 ? ", skipped " : ", ") +
-                SportCountText(skipped.sport, skipped.name, skipped.count);
+// What the import left out or changed: ", skipped 41 rides, 12 walks, 2 files already imported,
+// 3 routes shortened (...)".
+std::string NotesText(const Batch& batch) {
+    std::string skipped = batch.changes.skipped.Text();
+    if (batch.filesImportedBefore > 0) {
+        skipped += (skipped.empty() ? "" : ", ") +
+                   Counted(batch.filesImportedBefore, "file", "files") + " already imported";
     }
-    if (notes.routesCut > 0) {
-        text += ", " + Counted(static_cast<size_t>(notes.routesCut), "route", "routes") +
+    std::string text = skipped.empty() ? "" : ", skipped " + skipped;
+    if (batch.filesWithoutActivity > 0) {
+        text += ", passed over " + Counted(batch.filesWithoutActivity, "file", "files") +
+                " of the folders without an activity (routes, settings, monitoring)";
+    }
+    if (batch.changes.routesCut > 0) {
+        text += ", " + Counted(batch.changes.routesCut, "route", "routes") +
                 " shortened (the full name starts the description)";
     }
-    if (notes.descriptionsCut > 0) {
-        text += ", " +
-                Counted(static_cast<size_t>(notes.descriptionsCut), "description", "descriptions") +
+    if (batch.changes.descriptionsCut > 0) {
+        text += ", " + Counted(batch.changes.descriptionsCut, "description", "descriptions") +
                 " cut to fit";
     }
     return text;
+}
+
+// How to have what was skipped taken after all, when something was.
+void ReportHints(const Batch& batch, std::ostream& out) {
+    std::vector<std::string_view> hints;
+    if (batch.changes.skipped.Total() > 0) {
+        hints.push_back("only runs are imported; --all-sports takes the other sports");
+    }
+    if (batch.filesImportedBefore > 0) {
+        hints.push_back("--allow-duplicates reads the files already imported again");
+    }
+    for (size_t index = 0; index < hints.size(); ++index) {
+        out << (index == 0 ? "(" : "; ") << hints[index];
+    }
+    if (!hints.empty()) {
+        out << ")\n";
+    }
 }
 
 // All the runs in one group of changes: every one with its totals, or none.
@@ -194,6 +255,39 @@ int AddRuns(LogTables& tables, const std::vector<const Run*>& runs, CommandStrea
     return EXIT_DONE;
 }
 
+// The run that becomes the summary's last run: the latest of the import (the last given of its
+// day) when no run already in the log is later.
+const Run* NewLastRun(const std::vector<const Run*>& added,
+                      const std::optional<std::array<int32_t, 3>>& latestBefore) {
+    const Run* latest = nullptr;
+    for (const Run* run : added) {
+        if (latest == nullptr || DayOf(*run) >= DayOf(*latest)) {
+            latest = run;
+        }
+    }
+    if (latest == nullptr || (latestBefore && DayOf(*latest) < *latestBefore)) {
+        return nullptr;
+    }
+    return latest;
+}
+
+// After the runs are in: the last run, and the files to skip next time. Neither undoes the
+// import when it fails, so each failure is said as what is left undone.
+void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
+                 CommandStreams streams) {
+    if (lastRun != nullptr) {
+        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
+            streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
+        } else {
+            streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
+        }
+    }
+    if (TablesResult<void> kept = memory.Remember(batch.filesToRemember); !kept) {
+        streams.err << "pacebook-log: the runs were added, but " << kept.Error().message
+                    << "; the next import of these files reads them again\n";
+    }
+}
+
 } // namespace
 
 int ImportCommand(const std::string& directory, const ImportRequest& request,
@@ -202,17 +296,24 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     if (!tables) {
         return EXIT_USAGE;
     }
-    std::optional<TablesResult<pb::InstanceLock>> lock;
+    std::optional<TablesResult<WriteLock>> lock;
     if (!request.isDryRun) {
-        lock.emplace(TakeWriteLock(tables->Folder()));
+        lock.emplace(TakeWriteLock(tables->Folder(), tables->EventTablePath()));
         if (!*lock) {
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;
         }
     }
-    Progress progress(streams.err, request.showsProgress);
-    const Batch batch = ReadAll(request, progress);
+    TablesResult<ImportMemory> memory = ImportMemory::Load(tables->Folder());
+    if (!memory) {
+        streams.err << "pacebook-log: " << memory.Error().message << '\n';
+        return EXIT_USAGE;
+    }
+    Progress progress(streams.progress != nullptr ? *streams.progress : streams.err,
+                      request.showsProgress);
+    const Batch batch = ReadAll(request, memory.Value(), progress);
     progress.Clear();
+    ReportNotes(batch, streams.out);
     ReportProblems(batch, streams.err);
     if (batch.hasEnvironmentProblem || (!batch.problems.empty() && !request.skipsBad)) {
         streams.err << "pacebook-log: " << Counted(batch.problems.size(), "problem", "problems")
@@ -223,6 +324,11 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         }
         streams.err << '\n';
         return batch.hasEnvironmentProblem ? EXIT_USAGE : EXIT_REFUSED;
+    }
+    TablesResult<std::optional<std::array<int32_t, 3>>> latestBefore = LatestDay(*tables);
+    if (!latestBefore) {
+        streams.err << "pacebook-log: " << latestBefore.Error().message << '\n';
+        return EXIT_USAGE;
     }
     if (!request.isDryRun) {
         // The duplicate check reads inside the group, so nothing can come between it and the
@@ -256,7 +362,12 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     if (!batch.problems.empty()) {
         streams.out << ", " << batch.problems.size() << " bad skipped";
     }
-    streams.out << NotesText(batch.notes);
+    streams.out << NotesText(batch);
     streams.out << (request.isDryRun ? "; nothing was written\n" : "\n");
+    ReportHints(batch, streams.out);
+    if (!request.isDryRun) {
+        AfterImport(*tables, batch, memory.Value(), NewLastRun(runs.Value(), latestBefore.Value()),
+                    streams);
+    }
     return code;
 }

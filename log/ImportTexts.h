@@ -10,7 +10,8 @@ struct TextCuts {
     bool isDescriptionCut = false;
 };
 
-// Drops control characters (a line break, a tab) from both texts; a route longer than the screens
-// take is cut at a character boundary and its full name put at the start of the description; a
-// description longer than they take is cut. Text that is not UTF-8 is left for the run's check.
+// Line breaks and tabs in both texts become blanks and other control characters are dropped; a
+// route longer than the screens take is cut at a character boundary and its full name put at the
+// start of the description; a description longer than they take is cut. Text that is not UTF-8 is
+// left for the run's check.
 TextCuts FitImportedTexts(std::string& route, std::string& description);

@@ -4,14 +4,26 @@
 #include "log/TextValues.h"
 #include "log/TrackFiles.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <nettle/sha2.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
 constexpr double BYTES_PER_MEGABYTE = 1024.0 * 1024.0;
+constexpr std::array<std::string_view, 4> KINDS = {"csv", "gpx", "tcx", "fit"};
+
+std::string TooLarge(uintmax_t size) {
+    return "is " + FixedNumber(static_cast<double>(size) / BYTES_PER_MEGABYTE, 1) +
+           " MB; files over " + std::to_string(LARGEST_INPUT_BYTES / 1024 / 1024) +
+           " MB are not read (split it, or check it is the right file)";
+}
 
 InputResult<std::string> ReadWhole(const std::string& path) {
     struct stat info {};
@@ -24,10 +36,7 @@ InputResult<std::string> ReadWhole(const std::string& path) {
     }
     const auto size = static_cast<uintmax_t>(info.st_size);
     if (size > LARGEST_INPUT_BYTES) {
-        return InputProblem{
-            path, "is " + FixedNumber(static_cast<double>(size) / BYTES_PER_MEGABYTE, 1) +
-                      " MB; files over " + std::to_string(LARGEST_INPUT_BYTES / 1024 / 1024) +
-                      " MB are not read (split it, or check it is the right file)"};
+        return InputProblem{path, TooLarge(size)};
     }
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
@@ -42,7 +51,46 @@ InputResult<std::string> ReadWhole(const std::string& path) {
     return text;
 }
 
-std::string Extension(const std::string& path) {
+// The content of a gzip file (every member of it), no larger than the largest file read.
+InputResult<std::string> Gunzipped(const std::string& packed, const std::string& path) {
+    constexpr int GZIP_WINDOW = 15 + 16;
+    z_stream stream{};
+    if (inflateInit2(&stream, GZIP_WINDOW) != Z_OK) {
+        return InputProblem{path, "cannot be unpacked: zlib would not start",
+                            ProblemKind::Environment};
+    }
+    std::string content;
+    std::array<char, 65536> buffer{};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int status = Z_OK;
+    while (status == Z_OK || (status == Z_STREAM_END && stream.avail_in > 0)) {
+        if (status == Z_STREAM_END) {
+            inflateReset(&stream);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        content.append(buffer.data(), buffer.size() - stream.avail_out);
+        if (content.size() > LARGEST_INPUT_BYTES) {
+            inflateEnd(&stream);
+            return InputProblem{path, "unpacks to more than " +
+                                          std::to_string(LARGEST_INPUT_BYTES / 1024 / 1024) +
+                                          " MB, which is not read"};
+        }
+        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        return InputProblem{path, "is not a whole gzip file: " +
+                                      std::string(stream.msg ? stream.msg : "it is cut short")};
+    }
+    return content;
+}
+
+std::string Extension(std::string_view path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
@@ -51,46 +99,138 @@ std::string Extension(const std::string& path) {
     return LowerCase(path.substr(dot + 1));
 }
 
-FileRuns OneRun(InputResult<Run> run) {
-    FileRuns file;
-    if (run) {
-        file.runs.push_back(std::move(run).Value());
-    } else {
-        file.problems.push_back(run.Error());
-    }
-    return file;
+bool IsPacked(const std::string& path) {
+    return Extension(path) == "gz";
 }
 
-FileRuns Problem(InputProblem problem) {
-    FileRuns file;
-    file.problems.push_back(std::move(problem));
-    return file;
+// The kind of a file: its extension, or for a gzip file the extension before ".gz".
+std::string KindOf(const std::string& path) {
+    return IsPacked(path) ? Extension(std::string_view(path).substr(0, path.size() - 3))
+                          : Extension(path);
+}
+
+bool IsKindRead(const std::string& kind) {
+    return std::find(KINDS.begin(), KINDS.end(), kind) != KINDS.end();
+}
+
+std::string HashOf(std::string_view content) {
+    sha256_ctx context{};
+    sha256_init(&context);
+    sha256_update(&context, content.size(), reinterpret_cast<const uint8_t*>(content.data()));
+    std::array<uint8_t, SHA256_DIGEST_SIZE> digest{};
+    sha256_digest(&context, digest.size(), digest.data());
+    static constexpr std::string_view HEX = "0123456789abcdef";
+    std::string text;
+    for (const uint8_t byte : digest) {
+        text += HEX[byte >> 4U];
+        text += HEX[byte & 0x0FU];
+    }
+    return text;
+}
+
+void Take(InputFile& input, InputResult<Activity> activity, const InputOptions& options) {
+    if (!activity) {
+        if (activity.Error().kind == ProblemKind::NoActivity && options.passesOverOthers) {
+            input.holdsNoActivity = true;
+        } else {
+            input.file.problems.push_back(activity.Error());
+        }
+        return;
+    }
+    for (const std::string& note : activity.Value().notes) {
+        input.notes.push_back(input.path + ": " + note);
+    }
+    if (activity.Value().sport != Sport::Run && !options.csv.takesAllSports) {
+        input.file.notes.skipped.Add(activity.Value().sport);
+        return;
+    }
+    input.file.notes.routesCut += activity.Value().cuts.isRouteCut ? 1 : 0;
+    input.file.notes.descriptionsCut += activity.Value().cuts.isDescriptionCut ? 1 : 0;
+    input.file.runs.push_back(std::move(activity).Value().run);
+}
+
+InputResult<std::string> ContentOf(const std::string& path) {
+    InputResult<std::string> read = ReadWhole(path);
+    if (!read || !IsPacked(path)) {
+        return read;
+    }
+    return Gunzipped(read.Value(), path);
+}
+
+bool IsExportActivities(const std::filesystem::path& folder) {
+    std::error_code error;
+    return folder.filename() == "activities" &&
+           std::filesystem::is_regular_file(folder.parent_path() / "activities.csv", error);
+}
+
+void GatherFolder(const std::filesystem::path& folder, InputList& list) {
+    std::error_code error;
+    std::vector<std::string> found;
+    auto entry = std::filesystem::recursive_directory_iterator(
+        folder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (entry->is_directory(error) && IsExportActivities(entry->path())) {
+            list.notes.push_back(entry->path().string() +
+                                 ": not read, as activities.csv beside it lists its activities");
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file(error) && IsKindRead(KindOf(entry->path().string()))) {
+            found.push_back(entry->path().string());
+        }
+    }
+    if (error) {
+        list.problems.push_back({folder.string(), "cannot be read to its end: " + error.message(),
+                                 ProblemKind::Environment});
+    } else if (found.empty()) {
+        list.problems.push_back(
+            {folder.string(), "holds no .csv, .gpx, .tcx or .fit file (nor one of them .gz)"});
+    }
+    std::sort(found.begin(), found.end());
+    list.files.insert(list.files.end(), found.begin(), found.end());
+    list.isInFolder.resize(list.files.size(), true);
 }
 
 } // namespace
 
-FileRuns ReadInputFile(const std::string& path, const std::string& gpsbabel,
-                       const CsvOptions& csv) {
-    const std::string extension = Extension(path);
-    if (extension != "csv" && extension != "gpx" && extension != "tcx" && extension != "fit") {
-        return Problem({path, "is of no kind the log reads: name it .csv, .gpx, .tcx or .fit"});
+InputFile ReadInputFile(const std::string& path, const InputOptions& options) {
+    InputFile input{path, {}, {}, {}, {}};
+    const std::string kind = KindOf(path);
+    if (!IsKindRead(kind)) {
+        input.file.problems.push_back(
+            {path, "is of no kind the log reads: name it .csv, .gpx, .tcx or .fit (or the same "
+                   "with .gz)"});
+        return input;
     }
-    InputResult<std::string> text = ReadWhole(path);
-    if (!text) {
-        return Problem(text.Error());
+    InputResult<std::string> content = ContentOf(path);
+    if (!content) {
+        input.file.problems.push_back(content.Error());
+        return input;
     }
-    if (extension == "csv") {
-        return RunsFromCsv(text.Value(), path, csv);
+    const std::string& text = content.Value();
+    input.contentHash = HashOf(text);
+    if (kind == "csv") {
+        input.file = RunsFromCsv(text, path, options.csv);
+    } else if (kind == "gpx") {
+        Take(input, RunFromGpx(text, path), options);
+    } else if (kind == "tcx") {
+        Take(input, RunFromTcx(text, path), options);
+    } else {
+        Take(input, RunFromFit({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, path),
+             options);
     }
-    if (extension == "gpx") {
-        return OneRun(RunFromGpx(text.Value(), path));
+    return input;
+}
+
+InputList GatherInputFiles(const std::vector<std::string>& given) {
+    InputList list;
+    for (const std::string& path : given) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            GatherFolder(path, list);
+        } else {
+            list.files.push_back(path);
+            list.isInFolder.push_back(false);
+        }
     }
-    if (extension == "tcx") {
-        return OneRun(RunFromTcx(text.Value(), path));
-    }
-    InputResult<std::string> gpx = GpxFromFit(path, path, gpsbabel, LARGEST_INPUT_BYTES);
-    if (!gpx) {
-        return Problem(gpx.Error());
-    }
-    return OneRun(RunFromGpx(gpx.Value(), path));
+    return list;
 }

@@ -1,12 +1,21 @@
 #include "log/LogTables.h"
 
+#include "log/Commands.h"
+#include "store/EventCommands.h"
+#include "store/StoreError.h"
+#include "store/TableDefinitions.h"
+#include "store/TableFiles.h"
 #include "store/TableWalk.h"
-#include "store/engine/TableEngine.h"
+#include "store/TotalsCheck.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+std::string DamageAdvice(const std::string& tablePath, const std::string& damage) {
+    return "the log " + tablePath + ".db is damaged (" + damage + ")";
+}
 
 TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
@@ -26,13 +35,14 @@ std::string FolderPath(std::string_view directory) {
     return folder;
 }
 
-TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory) {
+TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
+                                                         TablesUse use) {
     std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
     if (StoreCommand(0, STORE_START, tables->store_) != 0) {
         return StoreFailure("cannot start the table engine", tables->store_);
     }
     tables->isStarted_ = true;
-    engine::Result<bool> exists = engine::TableExists(tables->EventTablePath());
+    StoreResult<bool> exists = TableFileExists(tables->EventTablePath());
     if (!exists) {
         return TablesError{"cannot look for the tables: " + exists.Error().Message()};
     }
@@ -41,22 +51,55 @@ TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& dire
                            " (no JOGTABLE.db): give the folder "
                            "of Pace Book with --dir, or start Pace Book there once"};
     }
-    if (!SetTablePath(tables->store_, tables->EventTablePath())) {
-        return TablesError{"the folder's path is too long: " + tables->folder_};
+    if (TablesResult<void> opened = tables->OpenEventTable(use); !opened) {
+        return opened.Error();
     }
-    if (StoreCommand(EVENT_TABLE, STORE_OPEN, tables->store_) != 0) {
-        return StoreFailure("cannot open " + tables->EventTablePath() + ".db", tables->store_);
+    if (use == TablesUse::Writing && tables->damage_) {
+        return TablesError{DamageAdvice(tables->EventTablePath(), *tables->damage_) +
+                           "; nothing was changed. `pacebook-log repair` saves the runs that can "
+                           "still be read (see DAMAGED LOG in the manual)"};
     }
     return tables;
 }
 
-std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
-    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory);
+TablesResult<void> LogTables::OpenEventTable(TablesUse use) {
+    const std::string fileName = EventTablePath() + ".db";
+    if (use == TablesUse::Writing) {
+        if (!SetTablePath(store_, EventTablePath())) {
+            return TablesError{"the folder's path is too long: " + folder_};
+        }
+        if (StoreCommand(EVENT_TABLE, STORE_OPEN, store_) != 0) {
+            return StoreFailure("cannot open " + fileName, store_);
+        }
+    } else {
+        if (StoreOutcome opened = OpenEventTableForReading(store_, EventTablePath()); !opened) {
+            return TablesError{"cannot open " + fileName + ": " + opened.Message()};
+        }
+    }
+    if (StartTableCheck(store_, EVENT_TABLE) != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    const int32_t verdict = TableCheckVerdict(store_, EVENT_TABLE);
+    if (IsDamage(verdict)) {
+        damage_ = store_.messageText;
+    } else if (verdict != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    return {};
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
+                                           std::ostream& err) {
+    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
     if (!tables) {
         err << "pacebook-log: " << tables.Error().message << '\n';
         return nullptr;
     }
     return std::move(tables).Value();
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
+    return OpenTablesOrSay(directory, TablesUse::Writing, err);
 }
 
 LogTables::~LogTables() {
@@ -74,6 +117,76 @@ TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
         return TablesError{"cannot read the events: " + events.Error().Message()};
     }
     return std::move(events).Value();
+}
+
+TablesResult<LogTables::Salvage> LogTables::ReadSalvaging() {
+    StoreResult<std::vector<EventRecord>> salvaged = ReadEventRowsSalvaging(store_);
+    if (!salvaged) {
+        return TablesError{"cannot read the events: " + salvaged.Error().Message()};
+    }
+    Salvage salvage;
+    std::optional<int64_t> lifetimeCount;
+    int64_t events = 0;
+    // A row whose figures do not fit an event is as good as lost: the store leaves it out.
+    for (EventRecord& row : salvaged.Value()) {
+        events += row.type == RecordType::Event ? 1 : 0;
+        if (row.type == RecordType::LifetimeTotal) {
+            lifetimeCount = row.flag;
+        }
+        salvage.rows.push_back(std::move(row));
+    }
+    if (lifetimeCount) {
+        salvage.eventsLost = std::max<int64_t>(0, *lifetimeCount - events);
+    }
+    return salvage;
+}
+
+TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
+                                             std::string_view verb) {
+    if (!tables.Damage()) {
+        TablesResult<std::vector<EventRecord>> events = tables.ReadEvents();
+        if (!events) {
+            return events.Error();
+        }
+        return ReadEvents{std::move(events).Value(), false, std::nullopt};
+    }
+    if (!salvages) {
+        return TablesError{DamageAdvice(tables.EventTablePath(), *tables.Damage()) + ", so some " +
+                           "runs may not be read: nothing was written. `pacebook-log " +
+                           std::string(verb) + " --salvage` takes the runs that can still be " +
+                           "read, and `pacebook-log repair` mends the log"};
+    }
+    TablesResult<LogTables::Salvage> salvage = tables.ReadSalvaging();
+    if (!salvage) {
+        return salvage.Error();
+    }
+    ReadEvents read{{}, true, salvage.Value().eventsLost};
+    for (EventRecord& row : salvage.Value().rows) {
+        if (row.type == RecordType::Event) {
+            read.events.push_back(std::move(row));
+        }
+    }
+    return read;
+}
+
+int SaySalvage(const ReadEvents& read, std::ostream& err) {
+    if (!read.isSalvaged) {
+        return EXIT_DONE;
+    }
+    if (!read.eventsLost) {
+        err << "pacebook-log: the log is damaged: " << read.events.size()
+            << " runs could be read; how many could not is not known (the lifetime total is "
+               "lost too)\n";
+        return EXIT_REFUSED;
+    }
+    if (*read.eventsLost == 0) {
+        err << "pacebook-log: the log is damaged, but all " << read.events.size()
+            << " runs could be read\n";
+        return EXIT_DONE;
+    }
+    err << "pacebook-log: the log is damaged: " << *read.eventsLost << " runs could not be read; "
+        << read.events.size() << " could\n";
+    return EXIT_REFUSED;
 }
 
 TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {

@@ -7,6 +7,7 @@
 #include "store/StoreCommand.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,11 +21,19 @@ template <typename T> using TablesResult = pb::Result<T, TablesError>;
 // The folder with a '/' at its end.
 std::string FolderPath(std::string_view directory);
 
+// What a command does with the tables. Reading opens them for reading only, so nothing is
+// written to them or beside them; writing refuses a damaged log, as the program does; repairing
+// opens a damaged log for reading, to save what can be read.
+enum class TablesUse { Reading, Writing, Repairing };
+
 // The engine started and the event table of the folder open; both ended when it goes.
 class LogTables {
   public:
-    // Fails, creating nothing, when the folder holds no JOGTABLE.db.
-    static TablesResult<std::unique_ptr<LogTables>> Open(const std::string& directory);
+    // Fails, creating nothing, when the folder holds no JOGTABLE.db. The whole file is checked
+    // for damage first (the check the program runs at start-up); for Writing a damaged log is
+    // refused, otherwise Damage() says what was found.
+    static TablesResult<std::unique_ptr<LogTables>> Open(const std::string& directory,
+                                                         TablesUse use = TablesUse::Writing);
     LogTables(const LogTables&) = delete;
     LogTables& operator=(const LogTables&) = delete;
     ~LogTables();
@@ -34,8 +43,19 @@ class LogTables {
     std::string EventTablePath() const { return folder_ + std::string(EVENT_TABLE_NAME); }
     std::string LimitsTablePath() const { return folder_ + std::string(LIMITS_TABLE_NAME); }
 
+    // The damage the check found in JOGTABLE.db, if any.
+    const std::optional<std::string>& Damage() const { return damage_; }
+
     // Every event, oldest first (by date, then number within the day).
     TablesResult<std::vector<EventRecord>> ReadEvents();
+    // Every row that can still be read from a damaged table (the store's salvaging read), and
+    // how many events could not be: the lifetime total's count less the events read, when that
+    // total could be read; none when it could not.
+    struct Salvage {
+        std::vector<EventRecord> rows;
+        std::optional<int64_t> eventsLost;
+    };
+    TablesResult<Salvage> ReadSalvaging();
     // Whether an event of the run's day has the same seconds and miles.
     TablesResult<bool> HoldsRunLike(const EventRecord& event);
     // Adds the event through STORE_INSERT, with its totals.
@@ -50,10 +70,29 @@ class LogTables {
   private:
     explicit LogTables(std::string folder) : folder_(std::move(folder)) {}
 
+    TablesResult<void> OpenEventTable(TablesUse use);
+
     std::string folder_;
     StoreStatus store_;
     bool isStarted_ = false;
+    std::optional<std::string> damage_;
 };
 
+// The events a reading command works on: all of them from a sound log; from a damaged one, when
+// the runner asked for it with --salvage, those that could still be read.
+struct ReadEvents {
+    std::vector<EventRecord> events;
+    bool isSalvaged = false;
+    std::optional<int64_t> eventsLost; // for a salvage: none when the number is not known
+};
+
+// Refuses a damaged log unless `salvages`; `verb` names the command in the advice ("export").
+TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
+                                             std::string_view verb);
+// Says on `err` what a salvage lost; the exit code: done when nothing was lost.
+int SaySalvage(const ReadEvents& read, std::ostream& err);
+
 // The tables of the folder; or, after saying why not on `err`, none.
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
+                                           std::ostream& err);
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);

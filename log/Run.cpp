@@ -3,14 +3,7 @@
 #include "base/Utf8Text.h"
 #include "calendar/Calendar.h"
 
-#include <cmath>
-
 namespace {
-
-// A week of running without a stop, or a thousand miles, is no single run: more is a typing or
-// unit mistake in the file.
-constexpr double LONGEST_SECONDS = 7.0 * 24 * 3600;
-constexpr double LONGEST_MILES = 1000.0;
 
 constexpr int32_t FIRST_YEAR = 1900;
 constexpr int32_t LAST_YEAR = 2099;
@@ -75,17 +68,8 @@ std::optional<std::string> RunFault(const Run& run) {
         run.day > MonthLength(run.year - 1900, run.month - 1)) {
         return "there is no such day";
     }
-    if (!std::isfinite(run.seconds) || run.seconds <= 0.0) {
-        return "the duration must be more than 0 seconds";
-    }
-    if (run.seconds > LONGEST_SECONDS) {
-        return "the duration is longer than a week";
-    }
-    if (!std::isfinite(run.miles) || run.miles <= 0.0) {
-        return "the distance must be more than 0";
-    }
-    if (run.miles > LONGEST_MILES) {
-        return "the distance is more than 1000 miles";
+    if (const std::optional<RunFiguresFault> fault = CheckRunFigures(run.seconds, run.miles)) {
+        return std::string(RunFiguresFaultText(*fault));
     }
     if (auto route = TextFault("the route", run.route, ROUTE_CHARACTERS)) {
         return route;

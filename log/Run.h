@@ -6,14 +6,11 @@
 #include "base/Result.h"
 #include "calendar/DistanceUnits.h"
 #include "store/Records.h"
+#include "store/RunBounds.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The store's room for the texts, in characters.
-inline constexpr int32_t ROUTE_CHARACTERS = 14;
-inline constexpr int32_t DESCRIPTION_CHARACTERS = 255;
 
 struct Run {
     int32_t year = 0;  // e.g. 2024
@@ -29,6 +26,7 @@ struct Run {
 enum class ProblemKind {
     BadInput,    // the file says something the log cannot take
     Environment, // the file cannot be read, or a needed program is missing
+    NoActivity,  // the file is of a kind read but holds no activity (a route, a watch's settings)
 };
 
 struct InputProblem {
@@ -42,8 +40,8 @@ struct InputProblem {
 template <typename T> using InputResult = pb::Result<T, InputProblem>;
 
 // What is wrong with a run the store could otherwise take, if anything: a date outside 1900 to
-// 2099 (where the calendar's leap rule holds), a duration or distance that is not positive and
-// finite or beyond a lifetime's single run, texts too long for the store or not UTF-8.
+// 2099 (where the calendar's leap rule holds), figures the screens would refuse too
+// (CheckRunFigures), texts longer than the screens take or not UTF-8.
 std::optional<std::string> RunFault(const Run& run);
 
 // The event the store is given for a run (type 601, the year counted from 1900, the month from

@@ -120,9 +120,22 @@ struct SportNouns {
 };
 
 constexpr std::array SPORT_NOUNS = {
-    SportNouns{Sport::Run, "run", "runs"},    SportNouns{Sport::Ride, "ride", "rides"},
-    SportNouns{Sport::Walk, "walk", "walks"}, SportNouns{Sport::Hike, "hike", "hikes"},
+    SportNouns{Sport::Run, "run", "runs"},
+    SportNouns{Sport::Ride, "ride", "rides"},
+    SportNouns{Sport::Walk, "walk", "walks"},
+    SportNouns{Sport::Hike, "hike", "hikes"},
     SportNouns{Sport::Swim, "swim", "swims"},
+    SportNouns{Sport::Other, "other activity", "other activities"},
+};
+
+// Parts of names written as one word ("TrailRun", "VirtualRide", "MountainBiking"), tried only
+// when no word of the name is known; ordered so that "TreadmillWalking" is a walk.
+constexpr std::array SPORT_PARTS = {
+    SportName{"walk", Sport::Walk}, SportName{"run", Sport::Run},
+    SportName{"jog", Sport::Run},   SportName{"treadmill", Sport::Run},
+    SportName{"bik", Sport::Ride},  SportName{"cycl", Sport::Ride},
+    SportName{"ride", Sport::Ride}, SportName{"swim", Sport::Swim},
+    SportName{"hik", Sport::Hike},  SportName{"mountaineer", Sport::Hike},
 };
 
 // Folded, with underscores and hyphens as blanks: "Trail-Running", "virtual_run".
@@ -145,6 +158,15 @@ std::optional<Sport> SportOfWhole(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<Sport> SportOfPart(std::string_view name) {
+    for (const SportName& part : SPORT_PARTS) {
+        if (name.find(part.name) != std::string_view::npos) {
+            return part.sport;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Sport SportNamed(std::string_view name) {
@@ -155,26 +177,91 @@ Sport SportNamed(std::string_view name) {
     if (const std::optional<Sport> whole = SportOfWhole(lower)) {
         return *whole;
     }
-    // The first word that names a sport decides: "Trail Running", "Virtual Ride", "Pool Swim".
+    // The last word that names a sport decides: "Trail Running", "Virtual Ride", "Pool Swim",
+    // "Treadmill Walking".
     std::optional<Sport> found;
     size_t at = 0;
     while (at < lower.size()) {
         const size_t end = std::min(lower.find(' ', at), lower.size());
-        const std::optional<Sport> word =
-            SportOfWhole(std::string_view(lower).substr(at, end - at));
-        if (word && !found) {
+        if (const std::optional<Sport> word =
+                SportOfWhole(std::string_view(lower).substr(at, end - at))) {
             found = word;
         }
         at = end + 1;
     }
-    return found.value_or(Sport::Other);
+    if (found) {
+        return *found;
+    }
+    return SportOfPart(lower).value_or(Sport::Other);
+}
+
+Sport SportOfFitNumber(uint8_t number) {
+    constexpr uint8_t RUNNING = 1;
+    constexpr uint8_t CYCLING = 2;
+    constexpr uint8_t SWIMMING = 5;
+    constexpr uint8_t WALKING = 11;
+    constexpr uint8_t MOUNTAINEERING = 16;
+    constexpr uint8_t HIKING = 17;
+    constexpr uint8_t E_BIKING = 21;
+    switch (number) {
+    case RUNNING:
+        return Sport::Run;
+    case CYCLING:
+    case E_BIKING:
+        return Sport::Ride;
+    case SWIMMING:
+        return Sport::Swim;
+    case WALKING:
+        return Sport::Walk;
+    case MOUNTAINEERING:
+    case HIKING:
+        return Sport::Hike;
+    default:
+        return Sport::Other;
+    }
 }
 
 std::string SportCountText(Sport sport, std::string_view name, int64_t count) {
+    const std::string_view own = Trim(name);
     for (const SportNouns& nouns : SPORT_NOUNS) {
-        if (nouns.sport == sport) {
+        if (nouns.sport == sport && (sport != Sport::Other || own.empty())) {
             return std::to_string(count) + " " + std::string(count == 1 ? nouns.one : nouns.many);
         }
     }
-    return std::to_string(count) + " " + std::string(Trim(name));
+    return std::to_string(count) + " " + std::string(own);
+}
+
+void SkippedSports::Add(Sport sport, std::string_view name, int64_t count) {
+    const std::string own(sport == Sport::Other ? Trim(name) : std::string_view());
+    const auto same = std::find_if(counts_.begin(), counts_.end(), [&](const Counted& counted) {
+        return counted.sport == sport && LowerCase(counted.name) == LowerCase(own);
+    });
+    if (same != counts_.end()) {
+        same->count += count;
+    } else {
+        counts_.push_back({sport, own, count});
+    }
+}
+
+void SkippedSports::Add(const SkippedSports& other) {
+    for (const Counted& counted : other.counts_) {
+        Add(counted.sport, counted.name, counted.count);
+    }
+}
+
+int64_t SkippedSports::Total() const {
+    int64_t total = 0;
+    for (const Counted& counted : counts_) {
+        total += counted.count;
+    }
+    return total;
+}
+
+std::string SkippedSports::Text() const {
+    std::string text;
+    for (const Counted& counted : counts_) {
+        text +=
+            (text.empty() ? "" : ", ") + SportCountText(counted.sport, counted.name, counted.count);
+    }
+    return text;
 }

@@ -111,6 +111,8 @@ struct TrackSums {
     double seconds = 0.0;
     std::optional<double> firstMoment;
     int64_t points = 0;
+    double untimedMetres = 0.0; // of segments without a single time
+    int64_t untimedSegments = 0;
 };
 
 double SegmentMetres(const std::vector<TrackPoint>& points) {
@@ -126,7 +128,7 @@ double SegmentMetres(const std::vector<TrackPoint>& points) {
 }
 
 void AddSegment(TrackSums& sums, const std::vector<TrackPoint>& points) {
-    sums.metres += SegmentMetres(points);
+    const double metres = SegmentMetres(points);
     std::optional<double> first;
     std::optional<double> last;
     for (const TrackPoint& point : points) {
@@ -136,8 +138,12 @@ void AddSegment(TrackSums& sums, const std::vector<TrackPoint>& points) {
         }
     }
     if (first) {
+        sums.metres += metres;
         sums.seconds += *last - *first;
         sums.firstMoment = sums.firstMoment ? sums.firstMoment : first;
+    } else if (!points.empty()) {
+        sums.untimedMetres += metres;
+        ++sums.untimedSegments;
     }
 }
 
@@ -165,37 +171,225 @@ std::optional<InputProblem> SumSegment(const pugi::xml_node& segment, const std:
 std::string GpxName(const pugi::xml_node& gpx) {
     if (const pugi::xml_node track = Child(gpx, "trk")) {
         if (const pugi::xml_node trackName = Child(track, "name")) {
-            return TrimmedText(trackName);
+            return std::string(Trim(trackName.child_value()));
         }
     }
     // GPX 1.1 keeps the file's name in its metadata, GPX 1.0 directly under the root.
     const pugi::xml_node metadata = Child(gpx, "metadata");
     const pugi::xml_node fileName = Child(metadata ? metadata : gpx, "name");
-    return fileName ? TrimmedText(fileName) : std::string{};
+    return fileName ? std::string(Trim(fileName.child_value())) : std::string{};
 }
 
-InputResult<Run> Finish(Run run, const std::string& name) {
-    run.origin = name;
-    if (std::optional<std::string> fault = RunFault(run)) {
-        return InputProblem{name, *fault};
+// The sport of the track's type ("running", "Run"); a run when untyped. A number is the largest
+// service's own code, unpublished: its runs are 9, and other codes are not taken for runs.
+Sport GpxSport(const pugi::xml_node& gpx) {
+    constexpr std::string_view SERVICE_RUN_CODE = "9";
+    const pugi::xml_node type = Child(Child(gpx, "trk"), "type");
+    const std::string name = type ? TrimmedText(type) : std::string{};
+    if (name.empty() || name == SERVICE_RUN_CODE) {
+        return Sport::Run;
     }
-    return run;
+    return ParseNumber(name) ? Sport::Other : SportNamed(name);
 }
 
-Run RunOn(const CalendarDate& date, double seconds, double metres, std::string description) {
-    return {date.year,
+struct DeviceTotals {
+    double seconds = 0.0;
+    double metres = 0.0;
+};
+
+// Garmin's TrackStatsExtension on a track: the device's distance and timer (or moving) time.
+std::optional<DeviceTotals> StatsOfTrack(const pugi::xml_node& track) {
+    const pugi::xml_node stats = Child(Child(track, "extensions"), "TrackStatsExtension");
+    const std::optional<double> metres = ParseNumber(Child(stats, "Distance").child_value());
+    std::optional<double> seconds;
+    for (const std::string_view name : {"Timer", "MovingTime", "TotalElapsedTime"}) {
+        seconds = seconds ? seconds : ParseNumber(Child(stats, name).child_value());
+    }
+    if (!stats || !metres || !seconds) {
+        return std::nullopt;
+    }
+    return DeviceTotals{*seconds, *metres};
+}
+
+// The sums of every track's statistics; none unless each track has them.
+std::optional<DeviceTotals> TrackStats(const pugi::xml_node& gpx) {
+    std::optional<DeviceTotals> sums;
+    bool isComplete = true;
+    ForEachChild(gpx, "trk", [&](const pugi::xml_node& track) {
+        const std::optional<DeviceTotals> stats = StatsOfTrack(track);
+        isComplete = isComplete && stats;
+        if (stats) {
+            sums = DeviceTotals{sums.value_or(DeviceTotals{}).seconds + stats->seconds,
+                                sums.value_or(DeviceTotals{}).metres + stats->metres};
+        }
+    });
+    return isComplete ? sums : std::nullopt;
+}
+
+// The laps of the GPX data extension: the sums of their elapsed times and distances. Devices put
+// them in the file's or the track's extensions, directly or within a gpxdata:run.
+std::optional<DeviceTotals> DataLaps(const pugi::xml_node& gpx) {
+    pugi::xml_node holder;
+    for (const pugi::xml_node owner : {gpx, Child(gpx, "trk")}) {
+        const pugi::xml_node extensions = Child(owner, "extensions");
+        for (const pugi::xml_node candidate : {extensions, Child(extensions, "run")}) {
+            holder = !holder && Child(candidate, "lap") ? candidate : holder;
+        }
+    }
+    DeviceTotals sums;
+    bool isComplete = true;
+    int64_t laps = 0;
+    ForEachChild(holder, "lap", [&](const pugi::xml_node& lap) {
+        const std::optional<double> seconds = ParseNumber(Child(lap, "elapsedTime").child_value());
+        const std::optional<double> metres = ParseNumber(Child(lap, "distance").child_value());
+        isComplete = isComplete && seconds && metres;
+        sums.seconds += seconds.value_or(0.0);
+        sums.metres += metres.value_or(0.0);
+        ++laps;
+    });
+    if (laps == 0 || !isComplete) {
+        return std::nullopt;
+    }
+    return sums;
+}
+
+struct LapSums {
+    double seconds = 0.0;
+    double metres = 0.0;
+    std::optional<double> start;
+    int64_t laps = 0;
+};
+
+InputResult<LapSums> SumLaps(const pugi::xml_node& activity, const std::string& name) {
+    LapSums sums;
+    std::optional<InputProblem> problem;
+    ForEachChild(activity, "Lap", [&](const pugi::xml_node& lap) {
+        const std::string number = std::to_string(++sums.laps);
+        const std::optional<double> seconds =
+            ParseNumber(Child(lap, "TotalTimeSeconds").child_value());
+        const std::optional<double> metres =
+            ParseNumber(Child(lap, "DistanceMeters").child_value());
+        if (!problem && (!seconds || !metres)) {
+            problem = InputProblem{name, "lap " + number + " has no TotalTimeSeconds or " +
+                                             "DistanceMeters"};
+        } else if (!problem && (*seconds < 0.0 || *metres < 0.0)) {
+            problem = InputProblem{name, "lap " + number + " has a negative time or distance (" +
+                                             ExactNumber(*seconds) + " s, " + ExactNumber(*metres) +
+                                             " m)"};
+        }
+        if (sums.laps == 1) {
+            sums.start = ParseMoment(lap.attribute("StartTime").value());
+        }
+        sums.seconds += seconds.value_or(0.0);
+        sums.metres += metres.value_or(0.0);
+    });
+    if (problem) {
+        return *problem;
+    }
+    if (sums.laps == 0) {
+        return InputProblem{name, "its activity has no laps"};
+    }
+    if (!sums.start) {
+        return InputProblem{name, "its first lap has no StartTime in ISO 8601"};
+    }
+    return sums;
+}
+
+// What the track points of a TCX activity measure: the time the watch moved (from point to point
+// across the laps, less the pauses, which start a new Track within a lap) and the distance its
+// points reach (their DistanceMeters, or the length between their positions without them).
+struct TcxTrack {
+    double movingSeconds = 0.0;
+    double metres = 0.0;
+    bool hasDistance = false; // the points carry distances or positions
+};
+
+std::optional<TrackPoint> PositionOf(const pugi::xml_node& point) {
+    const pugi::xml_node position = Child(point, "Position");
+    const std::optional<double> latitude =
+        ParseNumber(Child(position, "LatitudeDegrees").child_value());
+    const std::optional<double> longitude =
+        ParseNumber(Child(position, "LongitudeDegrees").child_value());
+    if (!latitude || !longitude || std::abs(*latitude) > 90.0 || std::abs(*longitude) > 180.0) {
+        return std::nullopt;
+    }
+    return TrackPoint{*latitude, *longitude, std::nullopt};
+}
+
+TcxTrack MeasureTcxTrack(const pugi::xml_node& activity) {
+    TcxTrack track;
+    std::optional<double> reached;
+    // The time of the point before, when the watch was moving since (not across a pause).
+    double previous = 0.0;
+    bool hasPrevious = false;
+    std::vector<TrackPoint> positions;
+    double measured = 0.0;
+    ForEachChild(activity, "Lap", [&](const pugi::xml_node& lap) {
+        bool isFirstTrack = true;
+        ForEachChild(lap, "Track", [&](const pugi::xml_node& points) {
+            if (!isFirstTrack) {
+                hasPrevious = false;
+                measured += SegmentMetres(positions);
+                positions.clear();
+            }
+            isFirstTrack = false;
+            ForEachChild(points, "Trackpoint", [&](const pugi::xml_node& point) {
+                if (const std::optional<double> moment =
+                        ParseMoment(TrimmedText(Child(point, "Time")))) {
+                    track.movingSeconds += hasPrevious ? std::max(0.0, *moment - previous) : 0.0;
+                    previous = *moment;
+                    hasPrevious = true;
+                }
+                if (const std::optional<double> metres =
+                        ParseNumber(Child(point, "DistanceMeters").child_value())) {
+                    reached = std::max(reached.value_or(0.0), *metres);
+                }
+                if (const std::optional<TrackPoint> position = PositionOf(point)) {
+                    positions.push_back(*position);
+                }
+            });
+        });
+    });
+    measured += SegmentMetres(positions);
+    track.metres = reached.value_or(measured);
+    track.hasDistance = reached || measured > 0.0;
+    return track;
+}
+
+// Laps stop short of their track when its points reach more than 1 % beyond their sums.
+bool IsBeyond(double track, double laps) {
+    constexpr double MARGIN = 1.01;
+    return track > laps * MARGIN;
+}
+
+std::string LapsShortNote(const LapSums& laps, const TcxTrack& track) {
+    return "its laps stop short of its track points (laps " + FixedNumber(laps.seconds, 0) +
+           " s, " + FixedNumber(laps.metres / METRES_PER_KILOMETRE, 3) + " km; track " +
+           FixedNumber(track.movingSeconds, 0) + " s, " +
+           FixedNumber(track.metres / METRES_PER_KILOMETRE, 3) +
+           " km): the track's moving time and distance were taken";
+}
+
+} // namespace
+
+InputResult<Activity> RunFromTotals(const CalendarDate& date, double seconds, double metres,
+                                    std::string description, const std::string& name) {
+    Run run{date.year,
             date.month,
             date.day,
             seconds,
             metres / METRES_PER_KILOMETRE * MilesPerKilometre,
             {},
             std::move(description),
-            {}};
+            name};
+    const TextCuts cuts = FitImportedTexts(run.route, run.description);
+    if (std::optional<std::string> fault = RunFault(run)) {
+        return InputProblem{name, *fault};
+    }
+    return Activity{std::move(run), Sport::Run, {}, cuts};
 }
 
-} // namespace
-
-InputResult<Run> RunFromGpx(std::string_view text, const std::string& name) {
+InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name) {
     pugi::xml_document document;
     InputResult<pugi::xml_node> gpx = LoadRoot(document, text, name, "gpx", "GPX");
     if (!gpx) {
@@ -214,7 +408,8 @@ InputResult<Run> RunFromGpx(std::string_view text, const std::string& name) {
         return *problem;
     }
     if (sums.points == 0) {
-        return InputProblem{name, "holds no track points (routes and waypoints are no run)"};
+        return InputProblem{name, "holds no track points (routes and waypoints are no run)",
+                            ProblemKind::NoActivity};
     }
     if (!sums.firstMoment) {
         return InputProblem{name, "no track point has a time, so the run has no day"};
@@ -223,10 +418,28 @@ InputResult<Run> RunFromGpx(std::string_view text, const std::string& name) {
     if (!date) {
         return date.Error();
     }
-    return Finish(RunOn(date.Value(), sums.seconds, sums.metres, GpxName(gpx.Value())), name);
+    std::optional<DeviceTotals> device = TrackStats(gpx.Value());
+    device = device ? device : DataLaps(gpx.Value());
+    std::vector<std::string> notes;
+    if (device) {
+        sums.seconds = device->seconds;
+        sums.metres = device->metres;
+    } else if (sums.untimedSegments > 0) {
+        notes.push_back(std::to_string(sums.untimedSegments) + " track segment" +
+                        (sums.untimedSegments == 1 ? "" : "s") + " without times (" +
+                        FixedNumber(sums.untimedMetres / METRES_PER_KILOMETRE, 3) +
+                        " km) left out: only the timed segments were run");
+    }
+    InputResult<Activity> activity =
+        RunFromTotals(date.Value(), sums.seconds, sums.metres, GpxName(gpx.Value()), name);
+    if (activity) {
+        activity.Value().sport = GpxSport(gpx.Value());
+        activity.Value().notes = std::move(notes);
+    }
+    return activity;
 }
 
-InputResult<Run> RunFromTcx(std::string_view text, const std::string& name) {
+InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name) {
     pugi::xml_document document;
     InputResult<pugi::xml_node> root =
         LoadRoot(document, text, name, "TrainingCenterDatabase", "TCX");
@@ -236,45 +449,41 @@ InputResult<Run> RunFromTcx(std::string_view text, const std::string& name) {
     std::vector<pugi::xml_node> activities;
     ForEachChild(Child(root.Value(), "Activities"), "Activity",
                  [&](const pugi::xml_node& activity) { activities.push_back(activity); });
+    if (activities.empty()) {
+        return InputProblem{name, "holds no activity (courses and workouts are no run)",
+                            ProblemKind::NoActivity};
+    }
     if (activities.size() != 1) {
         return InputProblem{name, "holds " + std::to_string(activities.size()) +
                                       " activities; one file is one run, so export one per file"};
     }
-    double seconds = 0.0;
-    double metres = 0.0;
-    std::optional<double> start;
-    std::optional<InputProblem> problem;
-    int64_t lapNumber = 0;
-    ForEachChild(activities.front(), "Lap", [&](const pugi::xml_node& lap) {
-        ++lapNumber;
-        const std::optional<double> lapSeconds =
-            ParseNumber(Child(lap, "TotalTimeSeconds").child_value());
-        const std::optional<double> lapMetres =
-            ParseNumber(Child(lap, "DistanceMeters").child_value());
-        if (!problem && (!lapSeconds || !lapMetres)) {
-            problem = InputProblem{name, "lap " + std::to_string(lapNumber) +
-                                             " has no TotalTimeSeconds or DistanceMeters"};
-        }
-        if (!start && lapNumber == 1) {
-            start = ParseMoment(lap.attribute("StartTime").value());
-        }
-        seconds += lapSeconds.value_or(0.0);
-        metres += lapMetres.value_or(0.0);
-    });
-    if (problem) {
-        return *problem;
+    const pugi::xml_node activity = activities.front();
+    InputResult<LapSums> laps = SumLaps(activity, name);
+    if (!laps) {
+        return laps.Error();
     }
-    if (lapNumber == 0) {
-        return InputProblem{name, "its activity has no laps"};
-    }
-    if (!start) {
-        return InputProblem{name, "its first lap has no StartTime in ISO 8601"};
-    }
-    InputResult<CalendarDate> date = LocalDay(*start, name);
+    InputResult<CalendarDate> date = LocalDay(*laps.Value().start, name);
     if (!date) {
         return date.Error();
     }
-    const pugi::xml_node notes = Child(activities.front(), "Notes");
-    return Finish(RunOn(date.Value(), seconds, metres, notes ? TrimmedText(notes) : std::string{}),
-                  name);
+    double seconds = laps.Value().seconds;
+    double metres = laps.Value().metres;
+    std::vector<std::string> notes;
+    const TcxTrack track = MeasureTcxTrack(activity);
+    // A pause inside a lap runs its points' time past the lap's timer, so time alone tells only
+    // when the points carry no distance.
+    if (track.hasDistance ? IsBeyond(track.metres, metres)
+                          : IsBeyond(track.movingSeconds, seconds)) {
+        notes.push_back(LapsShortNote(laps.Value(), track));
+        seconds = std::max(seconds, track.movingSeconds);
+        metres = std::max(metres, track.metres);
+    }
+    const pugi::xml_node notesText = Child(activity, "Notes");
+    InputResult<Activity> taken = RunFromTotals(
+        date.Value(), seconds, metres, notesText ? TrimmedText(notesText) : std::string{}, name);
+    if (taken) {
+        taken.Value().sport = SportNamed(activity.attribute("Sport").value());
+        taken.Value().notes = std::move(notes);
+    }
+    return taken;
 }

@@ -4,16 +4,20 @@ std::string_view UsageText() {
     return R"MANUAL(PACEBOOK-LOG(1)                  Pace Book                  PACEBOOK-LOG(1)
 
 NAME
-       pacebook-log - export, import, check, repair and back up a Pace Book log
+       pacebook-log - export, import, check, repair, back up and sum up a
+       Pace Book log
 
 SYNOPSIS
-       pacebook-log [--dir DIR] export [--format csv|json] [FILE]
+       pacebook-log [--dir DIR] export [--format csv|json] [--salvage] [FILE]
        pacebook-log [--dir DIR] import [--dry-run] [--skip-bad]
                     [--allow-duplicates] [--all-sports]
-                    [--distance-unit mi|km] [--columns ROLE=HEADER,...] FILE...
+                    [--distance-unit mi|km] [--columns ROLE=HEADER,...]
+                    FILE|DIR...
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
-       pacebook-log [--dir DIR] backup DEST
+       pacebook-log [--dir DIR] backup [--salvage] DEST
+       pacebook-log [--dir DIR] stats [--since DATE] [--until DATE]
+                    [--format text|json]
        pacebook-log --help
 
 DESCRIPTION
@@ -21,8 +25,9 @@ DESCRIPTION
        day, week, month, year and lifetime totals) and JOGUSER.db (the
        limits), in the folder of the program or in DIR. Every run it adds
        goes in the way Pace Book's own screens add one, so the totals
-       follow. Reading (export, check, backup) works while Pace Book is
-       open; writing (import, repair) refuses until Pace Book is closed.
+       follow. Reading (export, check, backup, stats) works while Pace
+       Book is open; writing (import, repair) refuses until Pace Book is
+       closed.
 
 COMMANDS
        export [--format csv|json] [FILE]
@@ -32,10 +37,20 @@ COMMANDS
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
               Seconds and miles are written exactly. Without FILE the runs
-              go to standard output.
+              go to standard output. FILE is written whole under a new
+              scratch name and only then takes its name; it is never a
+              table of the log, a database, a link or anything but a
+              plain file (an earlier export).
 
-       import FILE...
-              Adds runs from files, each of the kind its extension names:
+       import FILE|DIR...
+              Adds runs from files, each of the kind its extension names
+              (also compressed with gzip: .fit.gz, .gpx.gz, ...). A folder
+              (a watch's storage, an unpacked export) is every such file in
+              it and below it; in an export with activities.csv beside its
+              activities/ folder, the CSV is read and the folder is not.
+              The files of a folder that hold no activity (a watch's
+              settings and monitoring, routes, waypoints) are counted and
+              passed over.
               .csv   this command's own export; or any CSV whose header
                      names a date (YYYY-MM-DD), a duration (seconds or
                      h:mm:ss; header duration, time or seconds) and a
@@ -64,19 +79,39 @@ COMMANDS
                      speed column of a known unit, else from
                      --distance-unit; a file that tells neither is
                      refused.
-              .gpx   a GPX 1.0 or 1.1 track: one file is one run. The
-                     distance is the sum of the lengths of every segment
-                     of every track, on the WGS-84 ellipsoid; the time is
-                     the sum of each segment's time from its first to its
-                     last point (a new segment marks a pause). The run is
-                     dated by its first track point in the local time zone
-                     (TZ); the track's name becomes the description.
+              .gpx   a GPX 1.0 or 1.1 track: one file is one run. When the
+                     device wrote its totals in the file (Garmin's
+                     TrackStatsExtension, or gpxdata laps), those are the
+                     time and distance. Otherwise the distance is the sum of
+                     the lengths of every timed segment of every track, on
+                     the WGS-84 ellipsoid, and the time the sum of each
+                     segment's time from its first to its last point (a new
+                     segment marks a pause); a segment without times is left
+                     out, and the output says so. The run is dated by its
+                     first track point in the local time zone (TZ); the
+                     track's name becomes the description.
               .tcx   a TCX activity: one file is one run, its time and
                      distance the sums of its laps' TotalTimeSeconds and
                      DistanceMeters, dated by its first lap's StartTime in
                      the local time zone; its Notes become the description.
-              .fit   a FIT file, converted to GPX by GPSBabel (the Debian
-                     package gpsbabel), then read as above.
+                     When the track points reach more than 1 % beyond the
+                     laps' distance, the laps are incomplete: the track's
+                     moving time and distance are taken, and the output
+                     says so.
+              .fit   a FIT activity (read by this command itself): the
+                     session's timer time and distance, else its laps',
+                     else its records'; dated by its start in the watch's
+                     local time when the file records it, else in TZ. A
+                     damaged or cut-short file whose totals could be read
+                     is taken with a warning naming the damage.
+              Only runs are taken (TCX Sport, FIT sport, GPX type; a file
+              that names no sport is a run); rides, walks, swims and the
+              others are counted and named, and --all-sports takes them.
+              A file whose every run went in is remembered (by its
+              content, in pacebook-imported.txt beside the tables): the
+              next import skips it and says how many files it skipped.
+              When the import's latest run is later than any run in the
+              log (or of the same day), it becomes the summary's last run.
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
               written unless every run is good. At most 20 problems are
@@ -85,21 +120,28 @@ COMMANDS
               as is a run given twice in one import. A route longer
               than the screens take (10 characters) is shortened and its
               full name put at the start of the description; a longer
-              description is cut; line breaks and other control
-              characters in texts become blanks. The summary counts
-              them. All the runs of one
-              import are written in one transaction: all of them, or,
-              when one cannot be stored, none.
+              description is cut; line breaks and tabs in texts become
+              blanks and other control characters are dropped. This holds
+              for every kind of file. The summary counts them, with the
+              runs added, those already in the log, the sports and files
+              skipped. All the runs of one import are written in one
+              transaction: all of them, or, when one cannot be stored,
+              none.
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
-              extra or wrong total and each duplicate key. Exit status 0
-              only when all agree.
+              extra or wrong total, each duplicate key, and each run no
+              screen could have stored (no such day, a blank or absurd
+              figure), which counts in no total. Exit status 0 only when
+              all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-
-              DATE-TIME), rebuilds every total from the runs in one
-              transaction, then runs the check. To undo a repair, put the
-              copy back as JOGTABLE.db while Pace Book is closed.
+              DATE-TIME; the three newest such copies are kept, and older
+              ones are removed and named), rebuilds every total from the
+              runs in one transaction, then runs the check. On a damaged
+              log it salvages instead: see DAMAGED LOG. To undo a repair,
+              put the copy back as JOGTABLE.db while Pace Book is closed,
+              moving JOGTABLE.db-wal and JOGTABLE.db-shm away first.
 
        backup DEST
               Copies JOGTABLE.db and JOGUSER.db into the folder DEST (made
@@ -107,21 +149,88 @@ COMMANDS
               Book is open, and checks the copies by opening them. Files of
               those names already in DEST are never replaced.
 
+       stats [--since DATE] [--until DATE] [--format text|json]
+              Shows the records of the log, its streaks and the year so
+              far, reading the tables without changing them. Only the
+              runs from --since to --until (days as YYYY-MM-DD, both
+              included) count; without them, every run does.
+              Records: the longest run by distance and by time; the
+              fastest pace among the timed runs of at least 1 mile, 5 km,
+              10 km, 10 miles, a half marathon (21.0975 km) and a
+              marathon (42.195 km); the best week, month and year by
+              distance, and the week with the most runs. Weeks are those
+              of Pace Book's totals: seven days counted from 1 January,
+              whatever the weekday, so 31 December (and 30 December in a
+              leap year) is week 53 on its own. Among equal figures the
+              earlier run or period wins.
+              Streaks: the most days in a row with a run, and the current
+              streak, the days in a row up to today or, when there is no
+              run today yet, up to yesterday.
+              Year so far: the runs from 1 January to today against the
+              same days of last year (up to 28 February for a 29th).
+              A total's pace is its time over its distance, as on Pace
+              Book's summary. A run without a distance has no pace and
+              counts only by time; a run without a time has no pace and
+              counts only by distance.
+              The text is a table within 80 columns, with miles and
+              kilometres; times read m:ss or h:mm:ss, paces m:ss per mile
+              and per km, "-" where there is none.
+              --format json writes one object with these names:
+                today, since, until     "YYYY-MM-DD" (since and until
+                                        null when not given)
+                runs, runs_without_distance, runs_without_time
+                first_run_day, last_run_day
+                records                 longest_distance, longest_time,
+                                        fastest_1_mile, fastest_5_km,
+                                        fastest_10_km, fastest_10_miles,
+                                        fastest_half_marathon,
+                                        fastest_marathon (each a run);
+                                        best_week, best_month, best_year,
+                                        most_runs_week (each a period)
+                streaks                 longest, current (each a streak)
+                year_so_far             this_year, last_year (periods)
+              A run has date, number (within its day), seconds, miles,
+              kilometres, time, pace_per_mile and pace_per_km; a period
+              has first_day, last_day, week (weeks only: 1 to 53), runs
+              and the same figures; a streak has first_day, last_day and
+              days. A record that nobody holds is null, and so are a time
+              or pace that cannot be given.
+
+DAMAGED LOG
+       Every command first checks JOGTABLE.db for damage, as Pace Book does
+       at start-up. On a damaged log import refuses; export and backup
+       refuse unless --salvage is given; check says so. repair keeps the
+       damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a new
+       JOGTABLE.db from every run it can still read, rebuilds and checks
+       the totals, and says how many runs it saved and how many it could
+       not. Back up with --salvage before repairing.
+
 OPTIONS
        --dir DIR
               The folder of the tables; by default the folder this command
               is installed in, beside pacebook.
        --format csv|json
               The export's format; csv by default.
+       --format text|json
+              The stats' format; text by default.
+       --since DATE, --until DATE
+              Stats: count only the runs from DATE, or up to DATE.
+       --salvage
+              Export, backup: on a damaged log, write the runs that can
+              still be read, and say how many could not (exit status 1
+              when some could not). Export: leave out the runs no screen
+              could have stored, which export otherwise refuses, and name
+              them (exit status 1).
        --dry-run
               Import: print the runs that would be added; write nothing.
        --skip-bad
               Import: report the bad lines and files, and add the good runs.
        --allow-duplicates
-              Import: add runs even when the log has the same run already.
+              Import: add runs even when the log has the same run already,
+              and read again the files an earlier import took.
        --all-sports
-              Import: take rides, walks, swims and every other sport of a
-              CSV too, not only the runs.
+              Import: take rides, walks, swims and every other sport too,
+              of CSV, GPX, TCX and FIT files alike.
        --distance-unit mi|km
               Import: the unit of CSV distances that nothing in the file
               gives.
@@ -134,17 +243,21 @@ OPTIONS
 
 EXIT STATUS
        0      done.
-       1      the data says no: bad input (nothing imported), or the check
-              found totals that are not right.
+       1      the data says no: bad input (nothing imported), the check
+              found totals that are not right or a damaged log, or a
+              salvage could not read every run.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
-              read, GPSBabel is missing, a copy cannot be written.
+              read, a copy cannot be written.
 
 FILES
        JOGTABLE.db, JOGUSER.db
               The tables, in the program's folder or DIR.
        pacebook.lock
               The lock a running Pace Book holds; import and repair take it.
+       pacebook-imported.txt
+              The files imported so far, one content hash a line. Delete it
+              to have every file read again.
 
 EXAMPLES
        pacebook-log export runs.csv
@@ -152,8 +265,11 @@ EXAMPLES
        pacebook-log import --dry-run ~/watch/*.gpx
        pacebook-log import runs.csv morning.tcx long-run.fit
        pacebook-log import --distance-unit km Activities.csv
+       pacebook-log import /media/watch ~/export-2024
        pacebook-log check
        pacebook-log repair
        pacebook-log --dir ~/PaceBook backup /media/usb/pacebook-2024-03-05
+       pacebook-log stats
+       pacebook-log stats --since 2024-01-01 --until 2024-12-31 --format json
 )MANUAL";
 }

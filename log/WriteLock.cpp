@@ -1,7 +1,13 @@
 #include "log/WriteLock.h"
 
-TablesResult<pb::InstanceLock> TakeWriteLock(const std::string& folder) {
-    pb::InstanceCheck check = pb::CheckPreviousInstance(folder);
+#include <array>
+
+TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::string& tablePath) {
+    const std::array<std::string, 1> tableFiles = {tablePath + ".db"};
+    pb::InstanceCheck check = pb::CheckTablesInstance(folder, tableFiles);
+    if (check.refusal) {
+        return TablesError{"nothing was changed: " + check.refusal->message};
+    }
     if (check.isPreviousInstance) {
         return TablesError{"Pace Book is open on the tables in " + folder +
                            ": close it and try again (nothing was changed)"};

@@ -8,6 +8,12 @@
 
 #include <string>
 
-// The lock of the folder (ending in '/'), held while the result lives. Fails with a message when
-// Pace Book (or another write of this command) holds it, or when it cannot be taken at all.
-TablesResult<pb::InstanceLock> TakeWriteLock(const std::string& folder);
+// The locks of one write (pb::CheckTablesInstance): the folder's, and that of the folder the table
+// file really lies in when a link leads elsewhere, so a second path to the same table finds it
+// locked.
+using WriteLock = pb::InstanceLock;
+
+// The lock of the folder (ending in '/') and of the table file (tablePath, without ".db"), held
+// while the result lives. Fails with a message when Pace Book (or another write of this command)
+// holds it, when it cannot be taken at all, or when a lock file is not a plain file.
+TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::string& tablePath);

@@ -2,6 +2,8 @@
 
 #include "log/Commands.h"
 #include "log/CsvColumns.h"
+#include "log/StatsCommand.h"
+#include "log/TerminalText.h"
 #include "log/Usage.h"
 #include "platform/system/System.h"
 
@@ -34,11 +36,46 @@ struct CommandLine {
     std::string destination;
     std::string distanceUnit;
     std::string columns;
+    StatsRequest stats;
+    std::string statsFormat = "text";
+    bool salvages = false;
 };
 
-int Usage(const std::string& reason) {
-    std::cerr << "pacebook-log: " << reason << "\nRun pacebook-log --help for the manual.\n";
+// A file named "-x.csv" reads as an option; the usual "--" says that the rest are names.
+bool NamesADashFile(std::span<char*> arguments) {
+    for (const char* argument : arguments.subspan(1)) {
+        const std::string_view text = argument;
+        if (text == "--") {
+            return false;
+        }
+        if (text.size() > 1 && text[0] == '-' && !text.starts_with("--")) {
+            return text != "-h";
+        }
+    }
+    return false;
+}
+
+int Usage(std::ostream& err, const std::string& reason, std::span<char*> arguments) {
+    err << "pacebook-log: " << reason << '\n';
+    if (NamesADashFile(arguments)) {
+        err << "A file whose name starts with '-' goes after \"--\": "
+               "pacebook-log import -- -morning.gpx\n";
+    }
+    err << "Run pacebook-log --help for the manual.\n";
     return EXIT_USAGE;
+}
+
+// CLI11 says only that a command is missing when the one given is not known.
+std::string ParseFailureText(CLI::App& app, const CLI::ParseError& error) {
+    const std::vector<std::string> left = app.remaining();
+    if (!app.get_subcommands().empty() || left.empty() || left.front().starts_with('-')) {
+        return error.what();
+    }
+    std::string names;
+    for (const CLI::App* verb : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + verb->get_name();
+    }
+    return "unknown command '" + left.front() + "'; the commands are " + names;
 }
 
 std::string DefaultDirectory() {
@@ -63,6 +100,7 @@ int main(int argc, char** argv) {
     CLI::App* exportVerb = app.add_subcommand("export");
     exportVerb->add_option("--format", line.format)->check(CLI::IsMember({"csv", "json"}));
     exportVerb->add_option("FILE", line.exportFile);
+    exportVerb->add_flag("--salvage", line.salvages);
     CLI::App* importVerb = app.add_subcommand("import");
     importVerb->add_flag("--dry-run", line.import.isDryRun);
     importVerb->add_flag("--skip-bad", line.import.skipsBad);
@@ -76,23 +114,32 @@ int main(int argc, char** argv) {
     CLI::App* repairVerb = app.add_subcommand("repair");
     CLI::App* backupVerb = app.add_subcommand("backup");
     backupVerb->add_option("DEST", line.destination)->required();
+    backupVerb->add_flag("--salvage", line.salvages);
+    CLI::App* statsVerb = app.add_subcommand("stats");
+    statsVerb->add_option("--since", line.stats.since)->type_name("DATE");
+    statsVerb->add_option("--until", line.stats.until)->type_name("DATE");
+    statsVerb->add_option("--format", line.statsFormat)->check(CLI::IsMember({"text", "json"}));
+    EscapingStream out(std::cout);
+    EscapingStream err(std::cerr);
+    err << std::unitbuf;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return Usage(error.what());
+        return Usage(err, ParseFailureText(app, error), arguments);
     }
     const std::string directory = line.directory.empty() ? DefaultDirectory() : line.directory;
-    const CommandStreams streams{std::cout, std::cerr};
+    const CommandStreams streams{out, err, &std::cout, &std::cerr};
     if (*exportVerb) {
         const ExportFormat format = line.format == "json" ? ExportFormat::Json : ExportFormat::Csv;
-        return ExportCommand(directory, {format, line.exportFile}, streams);
+        return ExportCommand(directory, {format, line.exportFile, line.salvages}, streams);
     }
     if (*importVerb) {
         line.import.csv.distanceUnit = UnitNamed(line.distanceUnit);
         if (!line.columns.empty()) {
             auto columns = ParseColumnsOption(line.columns);
             if (!columns) {
-                return Usage("--columns takes date=HEADER,duration=HEADER,distance=HEADER,...");
+                return Usage(err, "--columns takes date=HEADER,duration=HEADER,distance=HEADER,...",
+                             arguments);
             }
             line.import.csv.columns = std::move(*columns);
         }
@@ -106,7 +153,18 @@ int main(int argc, char** argv) {
         return RepairCommand(directory, streams);
     }
     if (*backupVerb) {
-        return BackupCommand(directory, line.destination, streams);
+        return BackupCommand(directory, line.destination, streams, line.salvages);
     }
-    return Usage("name one command: export, import, check, repair or backup");
+    if (*statsVerb) {
+        line.stats.format = line.statsFormat == "json" ? StatsFormat::Json : StatsFormat::Text;
+        const auto now = pb::GetLocalDateTime();
+        if (!now) {
+            err << "pacebook-log: cannot read today's date from the system clock\n";
+            return EXIT_USAGE;
+        }
+        line.stats.today = {now.Value().year, now.Value().month, now.Value().day};
+        return StatsCommand(directory, line.stats, streams);
+    }
+    return Usage(err, "name one command: export, import, check, repair, backup or stats",
+                 arguments);
 }

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-5}
 targets=(
     fuzz_field_checks fuzz_limit_checks fuzz_duration_text fuzz_number_text fuzz_help_file
-    fuzz_utf8 fuzz_totals_check fuzz_store_commands fuzz_csv_import
+    fuzz_utf8 fuzz_totals_check fuzz_store_commands fuzz_csv_import fuzz_fit_file
+    fuzz_track_files
 )
 
 # Clang 16: clang 14, Debian's default, cannot compile GCC 12's ranges and constexpr strings.

@@ -11,7 +11,7 @@ run_packages=(
     build-essential cmake pkg-config
     libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-symbola
     libsqlite3-dev sqlite3 libpng-dev
-    libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev gpsbabel
+    libcli11-dev libpugixml-dev libcsv-dev libgeographiclib-dev zlib1g-dev nettle-dev
 )
 test_packages=(
     clang-format

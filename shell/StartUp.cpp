@@ -11,6 +11,7 @@
 #include "screenkit/ScreenText.h"
 #include "shell/MainWindow.h"
 #include "store/StoreCommand.h"
+#include "store/TableFiles.h"
 
 #include <array>
 #include <climits>
@@ -33,6 +34,7 @@ struct StartUpState {
     std::array<std::string, 2> tableFiles;
     bool isHelpKeyFilterInstalled = false;
     pb::InstanceLock instanceLock;
+    std::optional<pb::SystemError> lockRefusal;
     bool isLater = false;
 };
 
@@ -45,6 +47,7 @@ TableChecks& Checks = StartUpValues.checks;
 std::array<std::string, 2>& TableFiles = StartUpValues.tableFiles;
 bool& IsHelpKeyFilterInstalled = StartUpValues.isHelpKeyFilterInstalled;
 pb::InstanceLock& InstanceLock = StartUpValues.instanceLock;
+std::optional<pb::SystemError>& LockRefusal = StartUpValues.lockRefusal;
 bool& IsLater = StartUpValues.isLater;
 
 // A table start-up could not open, or opened for reading only (no reason then).
@@ -115,6 +118,22 @@ void ReportTables(const TableReport& report) {
     ShowStartUpMessage(text);
 }
 
+// Said after the tables' own report: the engine moved a write-ahead log and its index that lay
+// beside a new table's name aside, as they belong to another table.
+void ReportSetAsideLogs() {
+    const std::vector<std::string> moved = TakeSetAsideTableFiles();
+    if (moved.empty()) {
+        return;
+    }
+    std::string text = "A new table was made where files of another table were left beside its "
+                       "name. They were moved aside, to be looked at or removed:\n";
+    for (const std::string& file : moved) {
+        text += file + "\n";
+    }
+    std::cerr << "pacebook: " << text;
+    ShowStartUpMessage(text);
+}
+
 bool RegisterMainWindowClass() {
     pb::PlatformStatus registered = pb::RegisterWindowClass({
         .name = ClassName,
@@ -138,6 +157,7 @@ void FirstInstanceSetUp(const std::string& directory) {
     OpenTable(LIMITS_TABLE, directory, LIMITS_TABLE_NAME, report);
     HelpPath = HelpPathIn(directory);
     ReportTables(report);
+    ReportSetAsideLogs();
 }
 
 // The system font's base units give the window's place and size: 2 x 8 and 314 x 215 dialog
@@ -187,13 +207,21 @@ void SayAlreadyOpen() {
     }
 }
 
-// A lock that cannot be taken for another reason than a running copy counts as no copy.
+// A lock that cannot be taken for another reason than a running copy counts as no copy; a lock
+// file that is not a plain file would let a second copy in, so it ends the start (LockRefusal).
 bool FindPreviousInstance(const std::string& directory) {
-    pb::InstanceCheck check = pb::CheckPreviousInstance(directory);
+    std::vector<std::string> tableFiles;
+    for (const std::string_view name : {EVENT_TABLE_NAME, LIMITS_TABLE_NAME}) {
+        if (const std::optional<std::string> path = TablePathIn(directory, name)) {
+            tableFiles.push_back(*path + std::string(TABLE_FILE_SUFFIX));
+        }
+    }
+    pb::InstanceCheck check = pb::CheckTablesInstance(directory, tableFiles);
     if (check.lockError) {
         std::cerr << "pacebook: cannot tell whether another copy runs here: "
                   << check.lockError->message << '\n';
     }
+    LockRefusal = check.refusal;
     InstanceLock = std::move(check.lock);
     return check.isPreviousInstance;
 }
@@ -266,6 +294,10 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
     ClassName = MAIN_WINDOW_CLASS;
     const std::string directory = pb::DirectoryOfPath(executablePath);
     IsLater = FindPreviousInstance(directory);
+    if (LockRefusal) {
+        ShowStartUpMessage("Pace Book cannot start: " + LockRefusal->message);
+        return EXIT_TABLES_LOCK_REFUSED;
+    }
     // Each copy has a window system of its own, so a later copy registers the class too.
     if (!RegisterMainWindowClass()) {
         ShowStartUpError(STRING_CLASS_REGISTRATION_FAILED);

@@ -20,6 +20,8 @@
 inline constexpr int32_t EXIT_NORMAL = 0;
 inline constexpr int32_t EXIT_CLASS_REGISTRATION_FAILED = -1;
 inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
+// The lock file beside the tables is a folder, a link or a device.
+inline constexpr int32_t EXIT_TABLES_LOCK_REFUSED = 3;
 
 inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
 // What a path gets instead of a name that would not fit: it opens nothing.

@@ -2,6 +2,7 @@
 
 #include "store/StoreTables.h"
 #include "store/TableDefinitions.h"
+#include "store/TotalsCheck.h"
 
 #include <array>
 
@@ -154,7 +155,7 @@ engine::Result<std::vector<EventRecord>> ReadRowsInKeyOrder(engine::Table& table
             return rows;
         }
         EventRecord row;
-        if (engine::Status got = GetEventRow(buffer, row); !got) {
+        if (engine::Status got = GetStoredEventRow(buffer, row); !got) {
             return got.Error();
         }
         rows.push_back(std::move(row));

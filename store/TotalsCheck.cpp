@@ -7,10 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
 namespace {
+
+// Far beyond a lifetime's seconds or miles, yet small enough that a lifetime of such figures adds
+// up to a finite total.
+constexpr double LARGEST_FIGURE = 1e12;
+
+bool IsClose(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        return false; // a total that is not finite is never right, whatever its events say
+    }
+    return IsSameFigure(a, b);
+}
 
 bool IsTotal(RecordType type) {
     return std::find(TOTAL_TYPES.begin(), TOTAL_TYPES.end(), type) != TOTAL_TYPES.end();
@@ -43,9 +55,14 @@ std::string KeyText(const EventRecord& row) {
     return text + ")";
 }
 
+// A figure as the check shows it: NaN is what a blank one reads as.
+std::string FigureText(double figure) {
+    return std::isnan(figure) ? std::string("blank") : std::to_string(figure);
+}
+
 std::string ValuesText(const EventRecord& row) {
-    return "count " + std::to_string(row.flag) + ", " + std::to_string(row.seconds) + " seconds, " +
-           std::to_string(row.miles) + " miles";
+    return "count " + std::to_string(row.flag) + ", " + FigureText(row.seconds) + " seconds, " +
+           FigureText(row.miles) + " miles";
 }
 
 using TotalsByKey = std::map<EventKey, EventRecord>;
@@ -90,8 +107,8 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
         if (stored == found.end()) {
             out.push_back({TotalsDifferenceKind::MissingTotal, total, {}});
         } else if (stored->second.flag != total.flag ||
-                   !IsSameFigure(stored->second.seconds, total.seconds) ||
-                   !IsSameFigure(stored->second.miles, total.miles)) {
+                   !IsClose(stored->second.seconds, total.seconds) ||
+                   !IsClose(stored->second.miles, total.miles)) {
             out.push_back({TotalsDifferenceKind::WrongTotal, total, stored->second});
         }
     }
@@ -103,6 +120,32 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
 }
 
 } // namespace
+
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record) {
+    if (engine::Status got = GetEventRow(buffer, record); !got) {
+        return got;
+    }
+    for (const auto& [field, figure] :
+         {std::pair{JOGESEC, &record.seconds}, std::pair{JOGEMILE, &record.miles}}) {
+        engine::Result<bool> isBlank = buffer.IsBlank(field);
+        if (!isBlank) {
+            return isBlank.Error();
+        }
+        if (isBlank.Value()) {
+            *figure = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return {};
+}
+
+bool IsImpossibleEvent(const EventRecord& event) {
+    const bool isDate = event.month >= 0 && event.month <= 11 && event.day >= 1 &&
+                        event.day <= MonthLength(event.year, event.month);
+    const auto isFigure = [](double value) {
+        return std::isfinite(value) && value >= 0.0 && value <= LARGEST_FIGURE;
+    };
+    return !isDate || !isFigure(event.seconds) || !isFigure(event.miles);
+}
 
 std::string DescribeDifference(const TotalsDifference& difference) {
     const EventRecord& expected = difference.expected;
@@ -117,6 +160,9 @@ std::string DescribeDifference(const TotalsDifference& difference) {
     case TotalsDifferenceKind::WrongTotal:
         return "wrong " + std::string(KindName(found.type)) + " " + KeyText(found) + ": " +
                ValuesText(found) + ", expected " + ValuesText(expected);
+    case TotalsDifferenceKind::ImpossibleEvent:
+        return "impossible event " + KeyText(found) + ": " + ValuesText(found) +
+               " (no such day, or figures that cannot be); it counts in no total";
     case TotalsDifferenceKind::DuplicateEventKey:
         return "duplicate event number " + std::to_string(found.number) + " on " +
                std::to_string(found.day) + " " +
@@ -143,7 +189,9 @@ std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows) {
     TotalsByKey found;
     std::vector<TotalsDifference> differences;
     for (const EventRecord& row : rows) {
-        if (row.type == RecordType::Event) {
+        if (row.type == RecordType::Event && IsImpossibleEvent(row)) {
+            differences.push_back({TotalsDifferenceKind::ImpossibleEvent, {}, row});
+        } else if (row.type == RecordType::Event) {
             events.push_back(row);
         } else if (IsTotal(row.type)) {
             found.emplace(KeyOf(row), row);
@@ -162,7 +210,8 @@ std::vector<TotalsDifference> CompareTotals(std::span<const EventRecord> rows) {
 
 TotalsCheckReport CheckTotals(const std::string& tablePath) {
     TotalsCheckReport report;
-    engine::Result<engine::Table> table = engine::OpenTable(tablePath, EventTableDefinition());
+    engine::Result<engine::Table> table =
+        engine::OpenTableForReading(tablePath, EventTableDefinition());
     if (!table) {
         report.outcome = table.Error();
         return report;

@@ -4,6 +4,7 @@
 
 #include "store/Records.h"
 #include "store/StoreError.h"
+#include "store/engine/RecordBuffer.h"
 
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@ enum class TotalsDifferenceKind {
     ExtraTotal,        // a total row (or a row of unknown type) that no event accounts for
     WrongTotal,        // a total whose count, seconds or miles are not those of its events
     DuplicateEventKey, // two events with the same date and number
+    ImpossibleEvent,   // an event whose month or day is no date, or whose figures are not
+                       // finite, below 0 or beyond 1e12; it counts in no total
 };
 
 struct TotalsDifference {
@@ -24,6 +27,14 @@ struct TotalsDifference {
 
 // One line for a user or a test log, e.g. "wrong week total 92/9: count 2, expected 3".
 std::string DescribeDifference(const TotalsDifference& difference);
+
+// A row as the file holds it, for the readers of the whole log (the check, the rebuild, export):
+// as GetEventRow, but a blank (NULL) seconds or miles, which no screen stores, reads as NaN
+// instead of 0, so it is an impossible event or a wrong total rather than a figure of 0.
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
+
+// Whether an event is one no screen could have stored (see ImpossibleEvent).
+bool IsImpossibleEvent(const EventRecord& event);
 
 // The total rows that a set of events calls for, in key order, with count, seconds and miles.
 std::vector<EventRecord> RecomputeTotals(std::span<const EventRecord> events);

@@ -3,6 +3,7 @@
 #include "store/RowCodec.h"
 #include "store/StoreTables.h"
 #include "store/TableDefinitions.h"
+#include "store/TotalsCheck.h"
 #include "store/TotalsUpkeep.h"
 
 #include <vector>
@@ -27,7 +28,7 @@ engine::Result<std::vector<EventRecord>> ReadEveryRow(StoreStatus& status) {
         if (engine::Status read = table.ReadCurrent(buffer); !read) {
             return read.Error();
         }
-        if (engine::Status got = GetEventRow(buffer, row); !got) {
+        if (engine::Status got = GetStoredEventRow(buffer, row); !got) {
             return got.Error();
         }
         rows.push_back(std::move(row));
@@ -78,7 +79,9 @@ StoreOutcome Rebuild(StoreStatus& status, TotalsRebuild& rebuild) {
         }
     }
     for (const EventRecord& row : rows.Value()) {
-        if (row.type == RecordType::Event) {
+        // An impossible event stays, for the check to list, but counts in no total, so the
+        // rebuilt totals are finite and agree with the check.
+        if (row.type == RecordType::Event && !IsImpossibleEvent(row)) {
             if (StoreOutcome added = AddToTotals(status, row); !added) {
                 return added;
             }

@@ -1,6 +1,6 @@
 // pacebook-log on a lifetime of runs: importing 10,000 runs from CSV, all in one durable commit,
-// the same from a service's bulk export beside a bare insert of its rows through the store,
-// exporting 100,000 runs and checking the totals of 100,000.
+// the same from a service's bulk export beside a bare insert of its rows through the store, a
+// folder of 1,000 FIT files, exporting 100,000 runs and checking the totals of 100,000.
 
 #include "bench/store/StoreBenchTable.h"
 #include "log/Commands.h"
@@ -9,6 +9,7 @@
 #include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "store/StoreCommand.h"
+#include "tests/log/FitEncoder.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int32_t EXPORT_RUNS = BENCH_EVENT_COUNT;
 constexpr size_t IMPORT_RUNS = 10000;
+constexpr int64_t FIT_FILES = 1000;
 
 void Require(bool isOk, const std::string& what) {
     if (!isOk) {
@@ -83,22 +85,23 @@ void CheckRuns(benchmark::State& state) {
 }
 BENCHMARK(CheckRuns)->Unit(benchmark::kMillisecond);
 
-// Imports the file into new empty tables each round; making and removing them is not timed.
-void TimeImports(benchmark::State& state, const std::string& csv) {
+// Times the import of `path` into new empty tables, each iteration, checking its output says
+// `added`; making and removing the tables is not timed.
+void ImportIntoEmptyTables(benchmark::State& state, const std::string& path,
+                           const std::string& added) {
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<TemporaryDirectory> folder(MakeEmptyTables());
         state.ResumeTiming();
         std::ostringstream out;
         std::ostringstream err;
-        Require(ImportCommand(folder->Path().string(), {{csv}}, {out, err}) == EXIT_DONE,
+        Require(ImportCommand(folder->Path().string(), {{path}}, {out, err}) == EXIT_DONE,
                 err.str());
         state.PauseTiming();
-        Require(out.str().starts_with("added 10000 runs"), out.str());
+        Require(out.str().find(added) != std::string::npos, out.str());
         folder.reset();
         state.ResumeTiming();
     }
-    state.counters["runs"] = IMPORT_RUNS;
 }
 
 // Each run its own STORE_INSERT with its totals, as when typed in on the screen, and all of them
@@ -116,7 +119,8 @@ void ImportRunsFromCsv(benchmark::State& state) {
                  << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
         }
     }
-    TimeImports(state, csv);
+    ImportIntoEmptyTables(state, csv, "added 10000 runs");
+    state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(ImportRunsFromCsv)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -150,7 +154,8 @@ std::string WriteBulkExport(const TemporaryDirectory& source) {
 void ImportBulkExport(benchmark::State& state) {
     const TemporaryDirectory source("pacebook-log-bench");
     const std::string csv = WriteBulkExport(source);
-    TimeImports(state, csv);
+    ImportIntoEmptyTables(state, csv, "added 10000 runs");
+    state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(ImportBulkExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -184,6 +189,32 @@ void BareInsertOfTheSameRuns(benchmark::State& state) {
     state.counters["runs"] = IMPORT_RUNS;
 }
 BENCHMARK(BareInsertOfTheSameRuns)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A watch's storage of 1,000 FIT runs, one a day, each with a record every second (half an hour,
+// about 16 kB a file, as watches write them), imported as a folder into empty tables.
+void ImportFolderOfFitFiles(benchmark::State& state) {
+    constexpr int64_t FIRST_START = 1609488000; // 2021-01-01 08:00:00 UTC
+    constexpr int64_t DAY = 86400;
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::filesystem::path activities = source.Path() / "GARMIN" / "Activity";
+    std::filesystem::create_directories(activities);
+    uintmax_t bytes = 0;
+    for (int64_t index = 0; index < FIT_FILES; ++index) {
+        FitRunShape shape;
+        shape.startUnix = FIRST_START + index * DAY;
+        shape.metres = 5000.0 + static_cast<double>(index);
+        shape.lapMetres = {1000.0, 1000.0, 1000.0, 1000.0, 1000.0 + static_cast<double>(index)};
+        shape.recordStep = 1;
+        const std::vector<uint8_t> fit = FitRunFile(shape);
+        std::ofstream file(activities / (std::to_string(index) + ".FIT"), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(fit.data()),
+                   static_cast<std::streamsize>(fit.size()));
+        bytes += fit.size();
+    }
+    ImportIntoEmptyTables(state, source.Path().string(), "added 1000 runs");
+    state.counters["files"] = static_cast<double>(FIT_FILES);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(ImportFolderOfFitFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -52,6 +52,12 @@ HelpFileError CannotOpen(int errorNumber) {
     return {HelpFileErrorCode::CannotOpen, std::strerror(errorNumber)};
 }
 
+HelpFileError TooLarge() {
+    return {HelpFileErrorCode::CannotOpen,
+            "larger than " + std::to_string(HELP_FILE_LIMIT_BYTES / (1024 * 1024)) +
+                " MB, more than any help file"};
+}
+
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -207,7 +213,8 @@ HelpFileResult ParseHelpFile(std::string_view text) {
 }
 
 HelpFileResult LoadHelpFile(const std::string& path) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0) {
         return CannotOpen(errno);
@@ -215,6 +222,13 @@ HelpFileResult LoadHelpFile(const std::string& path) {
     // A directory opens like a file but reads as nothing.
     if (S_ISDIR(status.st_mode)) {
         return CannotOpen(EISDIR);
+    }
+    // A device or pipe may never end (/dev/zero); help is only ever a plain file.
+    if (!S_ISREG(status.st_mode)) {
+        return HelpFileError{HelpFileErrorCode::CannotOpen, "not a regular file"};
+    }
+    if (status.st_size > static_cast<off_t>(HELP_FILE_LIMIT_BYTES)) {
+        return TooLarge();
     }
     std::string text;
     std::array<char, 65536> buffer{};
@@ -227,6 +241,10 @@ HelpFileResult LoadHelpFile(const std::string& path) {
             return CannotOpen(errno);
         }
         text.append(buffer.data(), static_cast<size_t>(std::max<ssize_t>(count, 0)));
+        // The file may grow while it is read.
+        if (text.size() > HELP_FILE_LIMIT_BYTES) {
+            return TooLarge();
+        }
     }
     return ParseHelpFile(text);
 }

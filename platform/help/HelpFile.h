@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,7 +46,11 @@ struct HelpFileError {
 // A help file or the reason there is none.
 using HelpFileResult = Result<HelpFile, HelpFileError>;
 
+// The help of a program is a few hundred kilobytes; a file far larger is not a help file.
+inline constexpr size_t HELP_FILE_LIMIT_BYTES = 4 * 1024 * 1024;
+
 HelpFileResult ParseHelpFile(std::string_view text);
+// Reads only a regular file of at most HELP_FILE_LIMIT_BYTES.
 HelpFileResult LoadHelpFile(const std::string& path);
 
 } // namespace pb

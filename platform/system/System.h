@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // What the program asks of the operating system: where its executable lies, whether another copy
 // runs from the same directory, and the local date and time.
@@ -33,23 +35,26 @@ SystemResult<std::string> GetExecutableDirectory();
 // The lock file that marks a running copy, beside the tables.
 inline constexpr std::string_view INSTANCE_LOCK_FILE_NAME = "pacebook.lock";
 
-// An advisory lock on a file (flock), held while the object lives. The system releases it when
+// Advisory locks on files (flock), held while the object lives. The system releases them when
 // the process ends in any way, so a crashed copy never leaves a stale lock behind.
 class InstanceLock {
   public:
     InstanceLock() = default;
-    explicit InstanceLock(int fileDescriptor) : fileDescriptor_(fileDescriptor) {}
+    explicit InstanceLock(int fileDescriptor) : fileDescriptors_{fileDescriptor} {}
     ~InstanceLock();
     InstanceLock(InstanceLock&& other) noexcept
-        : fileDescriptor_(std::exchange(other.fileDescriptor_, -1)) {}
+        : fileDescriptors_(std::exchange(other.fileDescriptors_, {})) {}
     InstanceLock& operator=(InstanceLock&& other) noexcept;
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    bool IsHeld() const { return fileDescriptor_ >= 0; }
+    bool IsHeld() const { return !fileDescriptors_.empty(); }
+    // Holds the other's locks too, for as long as this one lives.
+    void Keep(InstanceLock&& other);
 
   private:
-    int fileDescriptor_ = -1;
+    void Release();
+    std::vector<int> fileDescriptors_;
 };
 
 struct InstanceCheck {
@@ -60,10 +65,22 @@ struct InstanceCheck {
     // Set when the lock file could not be made or locked for another reason than a running
     // copy: that counts as "no previous instance", but the caller learns why.
     std::optional<SystemError> lockError;
+    // Set when the lock file is a folder, a link or another thing than a plain file: no lock it
+    // gives would be the one the other copies take, so nothing may change the tables until it is
+    // removed.
+    std::optional<SystemError> refusal;
 };
 
 // Tries to lock the lock file in the directory (which ends in '/'), creating the file when needed.
 InstanceCheck CheckPreviousInstance(std::string_view directory);
+
+// The lock of a set of tables: the lock file in the directory (ending in '/'), and for each table
+// file (full path) that really lies in another folder, through a link to the file or to a folder
+// on its path, the lock file of that folder too, so every way to a table meets one lock. Fails as
+// CheckPreviousInstance does; a previous instance or a refusal at any of the folders holds no
+// lock at all.
+InstanceCheck CheckTablesInstance(std::string_view directory,
+                                  std::span<const std::string> tableFiles);
 
 struct LocalDateTime {
     int32_t year = 0;  // e.g. 2000

@@ -16,12 +16,20 @@ void RecordBuffer::Clear() {
     }
 }
 
-Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber, FieldType wanted) const {
+Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber) const {
     if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > values_.size()) {
         return Failure(ErrorCode::BadFieldNumber, "field " + std::to_string(fieldNumber) + " of " +
                                                       std::to_string(values_.size()));
     }
-    const auto index = static_cast<size_t>(fieldNumber - 1);
+    return static_cast<size_t>(fieldNumber - 1);
+}
+
+Result<size_t> RecordBuffer::FieldIndex(int32_t fieldNumber, FieldType wanted) const {
+    Result<size_t> found = FieldIndex(fieldNumber);
+    if (!found) {
+        return found;
+    }
+    const size_t index = found.Value();
     if (definition_->fields[index].type != wanted) {
         return Failure(ErrorCode::FieldTypeMismatch, "field " + definition_->fields[index].name);
     }
@@ -89,6 +97,14 @@ Result<std::string> RecordBuffer::GetText(int32_t fieldNumber) const {
     }
     const auto* value = std::get_if<std::string>(&values_[index.Value()]);
     return value == nullptr ? std::string{} : *value;
+}
+
+Result<bool> RecordBuffer::IsBlank(int32_t fieldNumber) const {
+    Result<size_t> index = FieldIndex(fieldNumber);
+    if (!index) {
+        return index.Error();
+    }
+    return std::holds_alternative<std::monostate>(values_[index.Value()]);
 }
 
 std::string_view CutToCharacters(std::string_view text, int32_t characters) {

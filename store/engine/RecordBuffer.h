@@ -32,6 +32,8 @@ class RecordBuffer {
     Result<int32_t> GetInteger(int32_t fieldNumber) const;
     Result<double> GetDouble(int32_t fieldNumber) const;
     Result<std::string> GetText(int32_t fieldNumber) const;
+    // Whether the field is blank (NULL in the file): the gets cannot tell it from a 0 or "".
+    Result<bool> IsBlank(int32_t fieldNumber) const;
 
     const TableDefinition& Definition() const { return *definition_; }
     const std::vector<FieldValue>& Values() const { return values_; }
@@ -40,6 +42,7 @@ class RecordBuffer {
 
   private:
     Result<size_t> FieldIndex(int32_t fieldNumber, FieldType wanted) const;
+    Result<size_t> FieldIndex(int32_t fieldNumber) const;
 
     std::shared_ptr<const TableDefinition> definition_;
     std::vector<FieldValue> values_;

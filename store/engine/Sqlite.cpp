@@ -77,6 +77,10 @@ Result<Connection> OpenConnection(const std::string& fileName, int flags, std::s
     }
     // Another copy of the program or the sqlite3 tool may hold the file for a moment.
     sqlite3_busy_timeout(connection.get(), LOCK_WAIT_MILLISECONDS);
+    // A table file comes from the user's disk and may have been edited by anyone: what its
+    // schema says must never run code or write outside SQLite's own rules.
+    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return connection;
 }
 

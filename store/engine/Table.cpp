@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <iterator>
 #include <limits>
 
 namespace engine {
@@ -355,6 +356,90 @@ Status Move(TableState& state, std::span<const int32_t> leadingKey, Direction di
     return {};
 }
 
+// Rows in key order after `from` (inclusive or not; from the start without it), or backwards
+// from the end down to `to` (exclusive) when `to` is given instead; stepped until the end or
+// the first failure, whose error is kept with the rows read so far.
+struct Stretch {
+    std::vector<Row> rows;
+    std::optional<EngineError> failure;
+};
+
+std::string RangeSql(const TableState& state, bool hasLower, bool isInclusive, bool hasUpper,
+                     Direction direction) {
+    const std::string key = "(" + KeyList(state, state.KeySize(), Direction::Forward) + ")";
+    const std::string values = "(" + Placeholders(state.KeySize()) + ")";
+    std::string sql = "SELECT " + AllColumns(state) + " FROM " + state.quotedTable;
+    if (hasLower) {
+        sql += " WHERE " + key + (isInclusive ? " >= " : " > ") + values;
+    }
+    if (hasUpper) {
+        sql += (hasLower ? " AND " : " WHERE ") + key + " < " + values;
+    }
+    return sql + " ORDER BY " + KeyList(state, state.KeySize(), direction);
+}
+
+Stretch ReadStretch(const TableState& state, const std::string& sql,
+                    std::span<const std::vector<int64_t>> bounds) {
+    Stretch stretch;
+    Result<Statement> prepared = Prepare(state.connection.get(), sql);
+    if (!prepared) {
+        stretch.failure = prepared.Error();
+        return stretch;
+    }
+    StatementRun run(prepared.Value().get());
+    for (const std::vector<int64_t>& bound : bounds) {
+        run.BindIntegers(bound);
+    }
+    for (;;) {
+        Result<bool> hasRow = run.Step("reading", state.name);
+        if (!hasRow) {
+            stretch.failure = hasRow.Error();
+            return stretch;
+        }
+        if (!hasRow.Value()) {
+            return stretch;
+        }
+        stretch.rows.push_back(run.Row(*state.definition));
+    }
+}
+
+// The first readable row whose leading key fields come after those of `key`, trying ever fewer
+// leading fields (the rest of the day, then of the week, ...) until a seek lands beyond the
+// damage; none when every seek fails.
+std::optional<Row> FirstRowBeyond(const TableState& state, const std::vector<int64_t>& key) {
+    for (size_t compared = state.KeySize() - 1; compared >= 1; --compared) {
+        const std::string sql = "SELECT " + AllColumns(state) + " FROM " + state.quotedTable +
+                                " WHERE (" + KeyList(state, compared, Direction::Forward) +
+                                ") > (" + Placeholders(compared) + ") ORDER BY " +
+                                KeyList(state, state.KeySize(), Direction::Forward) + " LIMIT 1";
+        const std::vector<int64_t> prefix(key.begin(),
+                                          key.begin() + static_cast<std::ptrdiff_t>(compared));
+        Stretch found = ReadStretch(state, sql, std::span(&prefix, 1));
+        if (!found.failure && !found.rows.empty()) {
+            return std::move(found.rows.front());
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads backwards from `upper` (exclusive; from the end without it) down to the damage or to
+// `lower`, and adds what it read in key order.
+void ReadBackTo(const TableState& state, const std::optional<std::vector<int64_t>>& lower,
+                const std::optional<std::vector<int64_t>>& upper, std::vector<Row>& rows) {
+    std::vector<std::vector<int64_t>> bounds;
+    if (lower) {
+        bounds.push_back(*lower);
+    }
+    if (upper) {
+        bounds.push_back(*upper);
+    }
+    Stretch back = ReadStretch(
+        state, RangeSql(state, lower.has_value(), false, upper.has_value(), Direction::Backward),
+        bounds);
+    rows.insert(rows.end(), std::make_move_iterator(back.rows.rbegin()),
+                std::make_move_iterator(back.rows.rend()));
+}
+
 Status NoHeldTransaction(const TableState& state) {
     return Failure(ErrorCode::TransactionFailed, "no transaction of " + state.name + " is open");
 }
@@ -568,6 +653,45 @@ Result<RowCursor> Table::ReadForward(std::span<const int32_t> leadingKey) {
         sqlite3_bind_int64(statement.get(), parameter++, value);
     }
     return RowCursor(std::make_unique<CursorState>(CursorState{&state, std::move(statement)}));
+}
+
+Result<SalvagedRows> Table::ReadSalvaging() {
+    const TableState& state = *state_;
+    SalvagedRows salvaged;
+    std::optional<std::vector<int64_t>> last;
+    bool isFromLast = false; // the walk goes on from `last` itself, a row not yet read
+    for (;;) {
+        std::vector<std::vector<int64_t>> bounds;
+        if (last) {
+            bounds.push_back(*last);
+        }
+        Stretch forward = ReadStretch(
+            state, RangeSql(state, last.has_value(), isFromLast, false, Direction::Forward),
+            bounds);
+        if (!forward.rows.empty()) {
+            last = KeyOf(state, forward.rows.back());
+            isFromLast = false;
+        }
+        std::move(forward.rows.begin(), forward.rows.end(), std::back_inserter(salvaged.rows));
+        if (!forward.failure) {
+            return salvaged;
+        }
+        if (!IsDamage(*forward.failure)) {
+            return *forward.failure;
+        }
+        ++salvaged.damagedStretches;
+        std::optional<Row> beyond = last ? FirstRowBeyond(state, *last) : std::optional<Row>{};
+        std::optional<std::vector<int64_t>> upper;
+        if (beyond) {
+            upper = KeyOf(state, *beyond);
+        }
+        ReadBackTo(state, last, upper, salvaged.rows);
+        if (!beyond) {
+            return salvaged;
+        }
+        last = upper;
+        isFromLast = true;
+    }
 }
 
 RowCursor::RowCursor(std::unique_ptr<CursorState> state) : state_(std::move(state)) {}

@@ -101,6 +101,34 @@ Status CompareColumns(const std::vector<ColumnInfo>& columns, const TableDefinit
     return {};
 }
 
+// Anything else in the file (a trigger that would run on every change, a view, another table
+// or index) was put there by another program; the first such object, as trigger "name".
+Result<std::optional<std::string>> ForeignObject(sqlite3* db, const std::string& fileName,
+                                                 const std::string& sqlName) {
+    // Names starting with "sqlite_" are SQLite's own (a key's index, statistics): no one else
+    // may make them.
+    Result<Statement> query = Prepare(db, "SELECT type, name FROM sqlite_schema WHERE NOT "
+                                          "(type = 'table' AND name = ?1) AND name NOT LIKE "
+                                          "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid LIMIT 1");
+    if (!query) {
+        return query.Error();
+    }
+    StatementRun run(query.Value().get());
+    run.Bind(FieldValue{sqlName});
+    Result<bool> hasRow = run.Step("reading the schema of", fileName);
+    if (!hasRow) {
+        return hasRow.Error();
+    }
+    if (!hasRow.Value()) {
+        return std::optional<std::string>{};
+    }
+    const auto text = [&](int column) {
+        const auto* value = sqlite3_column_text(query.Value().get(), column);
+        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : "";
+    };
+    return std::optional<std::string>(text(0) + " \"" + text(1) + "\"");
+}
+
 Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string& sqlName,
                     const TableDefinition& definition) {
     Result<std::vector<ColumnInfo>> columns = ReadColumns(db, fileName, sqlName);
@@ -110,7 +138,18 @@ Status VerifySchema(sqlite3* db, const std::string& fileName, const std::string&
     if (columns.Value().empty()) {
         return Mismatch(fileName, "holds no table " + sqlName);
     }
-    return CompareColumns(columns.Value(), definition, fileName);
+    if (Status compared = CompareColumns(columns.Value(), definition, fileName); !compared) {
+        return compared;
+    }
+    Result<std::optional<std::string>> foreign = ForeignObject(db, fileName, sqlName);
+    if (!foreign) {
+        return foreign.Error();
+    }
+    if (foreign.Value()) {
+        return Mismatch(fileName, "holds the " + *foreign.Value() + " beside its table " + sqlName +
+                                      ", and a Pace Book table holds nothing else");
+    }
+    return {};
 }
 
 // Settings first, then the check; the log is switched on only once the file has proved to be a
@@ -169,7 +208,8 @@ OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::strin
         return {fileName, SQLITE_OPEN_READWRITE};
     }
     struct stat info {};
-    if (stat((fileName + "-wal").c_str(), &info) == 0) {
+    if (stat((fileName + "-wal").c_str(), &info) == 0 ||
+        stat((fileName + "-journal").c_str(), &info) == 0) {
         return {fileName, SQLITE_OPEN_READONLY};
     }
     return {FileUri(fileName) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
@@ -259,6 +299,16 @@ Status CreateTable(const std::string& tableName, const TableDefinition& definiti
 }
 
 Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition) {
+    return OpenTableFile(tableName, definition, std::nullopt);
+}
+
+Result<Table> OpenTableForReading(const std::string& tableName, const TableDefinition& definition) {
+    return OpenTableFile(tableName, definition,
+                         TableFileName(tableName) + " was opened for reading only");
+}
+
+Result<Table> OpenTableFile(const std::string& tableName, const TableDefinition& definition,
+                            std::optional<std::string> readOnlyReason) {
     if (Status started = RequireStarted(); !started) {
         return started.Error();
     }
@@ -274,7 +324,9 @@ Result<Table> OpenTable(const std::string& tableName, const TableDefinition& def
     if (!exists.Value()) {
         return Failure(ErrorCode::TableNotFound, fileName);
     }
-    std::optional<std::string> readOnlyReason = WhyNotWritable(fileName);
+    if (!readOnlyReason) {
+        readOnlyReason = WhyNotWritable(fileName);
+    }
     const OpeningWay way = WayToOpen(fileName, readOnlyReason);
     Result<Connection> connection = OpenConnection(way.name, way.flags, "opening " + fileName);
     if (!connection) {

@@ -27,8 +27,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -52,10 +54,20 @@ Result<bool> TableExists(const std::string& tableName);
 // Creates the file of a new, empty table with its key. Never touches an existing file; after a
 // failure or a crash there is either the complete new table or nothing.
 Status CreateTable(const std::string& tableName, const TableDefinition& definition);
+// The files CreateTable moved aside since the last call (a write-ahead log and its index left
+// beside the new file's name by another file, renamed NAME.db-wal.set-aside and so on), for the
+// caller to say to the runner; the list is emptied.
+std::vector<std::string> TakeSetAsideFiles();
 // Opens an existing table. A file that is not a database, or whose table does not have exactly
 // the fields (names and types, in order) and key of the definition, is NotAPaceBookTable and is
 // left as it was.
+// A file holding anything beside its table (a trigger, a view, another table or index) is
+// NotAPaceBookTable too, and its message names the object found.
 Result<Table> OpenTable(const std::string& tableName, const TableDefinition& definition);
+// Opens it for reading only, as for a file that cannot be written: nothing is written to the file
+// or made beside it, not even a journal mode, so reading works on a full disk or a read-only
+// medium. Every change fails with ReadOnlyTable.
+Result<Table> OpenTableForReading(const std::string& tableName, const TableDefinition& definition);
 
 // An amount for Table::AddToRow: an integer for an integer field, a real for a real one.
 struct FieldAmount {
@@ -70,6 +82,17 @@ enum class SearchMode {
     ExactOrNearestBefore, // the same backwards: else NoSuchKey with the last row before the key
                           // current; else StartOfTable with no current row, at the key
 };
+
+// The rows a salvaging read could get, each as RecordBuffer::Values holds them.
+struct SalvagedRows {
+    std::vector<std::vector<FieldValue>> rows;
+    int32_t damagedStretches = 0;
+};
+
+// OpenTable, or for reading only when readOnlyReason is given (it is then the message of a
+// refused change).
+Result<Table> OpenTableFile(const std::string& tableName, const TableDefinition& definition,
+                            std::optional<std::string> readOnlyReason);
 
 class Table {
   public:
@@ -120,10 +143,17 @@ class Table {
     Status CommitHeldTransaction();
     Status RollBackHeldTransaction();
 
+    // Every row that can still be read from a damaged file, in key order: a walk forward that,
+    // where it meets an unreadable part of the file, seeks past it and reads back from the far
+    // side, so only the rows on the damaged pages themselves are lost. `damagedStretches` counts
+    // the unreadable parts met. On a sound file, every row. Fails only for other errors than
+    // damage.
+    Result<SalvagedRows> ReadSalvaging();
+
     // Whether the table was opened for reading only, because its file cannot be written (a
-    // read-only file, or a read-only file system). Everything reads as usual; every change
-    // (Insert, RewriteCurrent, DeleteCurrent, BeginTransaction) fails with ReadOnlyTable and the
-    // system's reason.
+    // read-only file, or a read-only file system) or it was asked for (OpenTableForReading).
+    // Everything reads as usual; every change (Insert, RewriteCurrent, DeleteCurrent,
+    // BeginTransaction) fails with ReadOnlyTable and the system's reason.
     bool IsReadOnly() const;
 
     // Checks the whole file for damage (SQLite's quick_check) on a second, read-only connection
@@ -138,7 +168,8 @@ class Table {
     Status IntegrityVerdict();
 
   private:
-    friend Result<Table> OpenTable(const std::string&, const TableDefinition&);
+    friend Result<Table> OpenTableFile(const std::string&, const TableDefinition&,
+                                       std::optional<std::string>);
     explicit Table(std::unique_ptr<TableState> state);
 
     std::unique_ptr<TableState> state_;

@@ -1,12 +1,15 @@
 #include "store/engine/TableFile.h"
 
 #include "store/engine/Sqlite.h"
+#include "store/engine/TableEngine.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace engine {
 
@@ -100,7 +103,32 @@ bool IsWithoutHardLinks(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK;
 }
 
+std::vector<std::string> setAsideFiles;
+
 } // namespace
+
+std::vector<std::string> SetAsideStaleLogs(const std::string& fileName) {
+    std::vector<std::string> moved;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string stale = fileName + suffix;
+        struct stat info {};
+        if (lstat(stale.c_str(), &info) != 0) {
+            continue;
+        }
+        std::string aside = stale + ".set-aside";
+        for (int32_t number = 2; lstat(aside.c_str(), &info) == 0; ++number) {
+            aside = stale + ".set-aside-" + std::to_string(number);
+        }
+        if (std::rename(stale.c_str(), aside.c_str()) == 0) {
+            moved.push_back(aside);
+        }
+    }
+    return moved;
+}
+
+std::vector<std::string> TakeSetAsideFiles() {
+    return std::exchange(setAsideFiles, {});
+}
 
 Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName,
                      std::string_view what) {
@@ -162,6 +190,9 @@ Status CreateTableFile(const std::string& tableName, const TableDefinition& defi
     Status written =
         WriteScratchFile(scratchName, fileName, CreateTableSql(sqlName.Value(), definition));
     if (written) {
+        // The name is free (CreateTable made sure), so a log beside it is another file's.
+        std::vector<std::string> moved = SetAsideStaleLogs(fileName);
+        setAsideFiles.insert(setAsideFiles.end(), moved.begin(), moved.end());
         written = MoveIntoPlace(scratchName, fileName, "the new table");
     }
     RemoveScratchFiles(scratchName);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,12 @@ std::string CreateTableSql(const std::string& sqlTableName, const TableDefinitio
 // crash. `what` names the file in a failure's message ("the new table").
 Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName,
                      std::string_view what);
+
+// Moves a write-ahead log and its index (NAME.db-wal, NAME.db-shm) that lie beside fileName
+// without their file aside, to NAME.db-wal.set-aside (numbered when that is taken), before a new
+// file takes the name: SQLite would read their pages into it. Returns each new name, for the
+// caller to say; the names of each CreateTableFile are kept for TakeSetAsideFiles.
+std::vector<std::string> SetAsideStaleLogs(const std::string& fileName);
 
 // Builds the whole file under a scratch name and only then moves it into place, never over an
 // existing file: after a crash or a failure the table file is either complete or absent.

@@ -15,16 +15,6 @@ CommandRun Repair(const LogFolder& folder) {
         [&](CommandStreams streams) { return RepairCommand(folder.Path(), streams); });
 }
 
-std::vector<std::string> FilesStartingWith(const LogFolder& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.directory.Path())) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            names.push_back(entry.path().string());
-        }
-    }
-    return names;
-}
-
 std::vector<EventRecord> SomeRuns() {
     return {MakeEvent(124, 2, 5, 1800.0, 3.1), MakeEvent(124, 2, 5, 1500.0, 2.5),
             MakeEvent(124, 2, 20, 3600.0, 6.2), MakeEvent(123, 11, 31, 1200.0, 2.0)};

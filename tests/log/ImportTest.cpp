@@ -4,11 +4,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <numbers>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -34,7 +30,7 @@ double MilesOfMetres(double metres) {
 }
 
 Run OnlyRun(const std::string& fixture) {
-    FileRuns file = ReadInputFile(FixturePath(fixture), "gpsbabel");
+    FileRuns file = ReadInputFile(FixturePath(fixture), {}).file;
     EXPECT_TRUE(file.problems.empty()) << (file.problems.empty() ? "" : file.problems[0].Text());
     EXPECT_EQ(file.runs.size(), 1u);
     return file.runs.empty() ? Run{} : file.runs.front();
@@ -44,28 +40,6 @@ void ExpectDay(const Run& run, int32_t year, int32_t month, int32_t day) {
     EXPECT_EQ(run.year, year);
     EXPECT_EQ(run.month, month);
     EXPECT_EQ(run.day, day);
-}
-
-bool HasGpsbabel() {
-    return access("/usr/bin/gpsbabel", X_OK) == 0 || access("/usr/local/bin/gpsbabel", X_OK) == 0;
-}
-
-// The test's own FIT file, made by GPSBabel from a GPX fixture.
-bool MakeFit(const std::string& gpx, const std::string& fit) {
-    std::vector<std::string> arguments = {"gpsbabel", "-i",         "gpx", "-f", gpx,
-                                          "-o",       "garmin_fit", "-F",  fit};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "gpsbabel", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -111,7 +85,7 @@ TEST(ImportTest, TcxTimeAndDistanceAreTheSumsOfItsLaps) {
 }
 
 TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
-    FileRuns quoted = ReadInputFile(FixturePath("quoted.csv"), "gpsbabel");
+    FileRuns quoted = ReadInputFile(FixturePath("quoted.csv"), {}).file;
     ASSERT_TRUE(quoted.problems.empty()) << quoted.problems[0].Text();
     ASSERT_EQ(quoted.runs.size(), 3u);
     EXPECT_DOUBLE_EQ(quoted.runs[0].miles, 5 * MilesPerKilometre);
@@ -123,7 +97,7 @@ TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
     EXPECT_DOUBLE_EQ(quoted.runs[2].seconds, 2710.0);
     EXPECT_EQ(quoted.runs[2].route, "Hill");
 
-    FileRuns header = ReadInputFile(FixturePath("units-in-header.csv"), "gpsbabel");
+    FileRuns header = ReadInputFile(FixturePath("units-in-header.csv"), {}).file;
     ASSERT_TRUE(header.problems.empty()) << header.problems[0].Text();
     ASSERT_EQ(header.runs.size(), 2u);
     EXPECT_DOUBLE_EQ(header.runs[0].seconds, 7500.5);
@@ -133,7 +107,7 @@ TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
 
 TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
     const std::string name = FixturePath("bad-lines.csv");
-    FileRuns file = ReadInputFile(name, "gpsbabel");
+    FileRuns file = ReadInputFile(name, {}).file;
     const std::vector<std::pair<int, std::string>> expected = {
         {2, "the date \"2024-13-01\" is not a day"},
         {3, "the date \"2024-02-30\" is not a day"},
@@ -141,7 +115,7 @@ TEST(ImportTest, EachBadLineIsReportedWithItsLineAndReason) {
         {5, "the distance \"3\" has no unit"},
         {6, "the distance \"three mi\" is not a number"},
         {8, "7 fields where the header has 5"},
-        {9, "the duration must be more than 0 seconds"},
+        {9, "the run has neither a time nor a distance"},
     };
     ASSERT_EQ(file.problems.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {
@@ -220,7 +194,9 @@ TEST(ImportTest, ARunAlreadyInTheLogIsSkippedAndCounted) {
         folder,
         {{FixturePath("two-laps.tcx"), FixturePath("equator.gpx"), FixturePath("equator.gpx")}});
     EXPECT_EQ(again.code, EXIT_DONE) << again.err;
-    EXPECT_NE(again.out.find("added 1 run, 2 already in the log skipped"), std::string::npos)
+    // The TCX file was taken whole before; the second GPX file is the same run as the first.
+    EXPECT_NE(again.out.find("skipped 1 file already imported"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("added 1 run, 1 already in the log skipped"), std::string::npos)
         << again.out;
     EXPECT_EQ(folder.Events().size(), 2u);
 
@@ -271,35 +247,4 @@ TEST(ImportTest, DryRunPrintsTheRunsAndWritesNothing) {
         << run.out;
     EXPECT_NE(run.out.find("dry run: 4 runs would be added"), std::string::npos) << run.out;
     EXPECT_TRUE(folder.Rows().empty());
-}
-
-TEST(ImportTest, FitFilesGoThroughGpsbabelOrNameThePackage) {
-    const TimeZone utc("UTC0");
-    const LogFolder folder;
-    const std::string fit = folder / "equator.fit";
-    ImportRequest missing{{fit}};
-    missing.gpsbabel = "pacebook-test-no-such-gpsbabel";
-    WriteFileBytes(fit, "not really FIT");
-    const CommandRun withoutProgram = Import(folder, missing);
-    EXPECT_EQ(withoutProgram.code, EXIT_USAGE);
-    EXPECT_NE(withoutProgram.err.find("install the Debian package gpsbabel"), std::string::npos)
-        << withoutProgram.err;
-    if (!HasGpsbabel()) {
-        GTEST_SKIP() << "GPSBabel is not installed";
-    }
-    const CommandRun notFit = Import(folder, {{fit}});
-    EXPECT_EQ(notFit.code, EXIT_REFUSED);
-    EXPECT_NE(notFit.err.find("GPSBabel cannot read it as a FIT file"), std::string::npos)
-        << notFit.err;
-
-    ASSERT_TRUE(MakeFit(FixturePath("equator.gpx"), fit + ".new"));
-    std::filesystem::rename(fit + ".new", fit);
-    ASSERT_EQ(Import(folder, {{fit}}).code, EXIT_DONE);
-    const std::vector<EventRecord> events = folder.Events();
-    ASSERT_EQ(events.size(), 1u);
-    // FIT keeps one segment, so the pause counts and the gap is run.
-    const double metres = 3 * WGS84_EQUATOR_METRES * Radians(0.01);
-    EXPECT_NEAR(events[0].miles, MilesOfMetres(metres), 0.005 * MilesOfMetres(metres));
-    EXPECT_NEAR(events[0].seconds, 1290.0, 1.0);
-    EXPECT_EQ(events[0].year, 124);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 std::string FixturePath(const std::string& name) {
@@ -35,6 +36,16 @@ std::vector<EventRecord> LogFolder::Rows() const {
 std::vector<EventRecord> LogFolder::Events() const {
     EngineSession session;
     return EventRows(directory);
+}
+
+std::vector<std::string> FilesStartingWith(const LogFolder& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.directory.Path())) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            names.push_back(entry.path().string());
+        }
+    }
+    return names;
 }
 
 CommandRun RunCommand(const std::function<int(CommandStreams)>& command) {

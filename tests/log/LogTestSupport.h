@@ -27,6 +27,9 @@ class LogFolder {
     TemporaryDirectory directory;
 };
 
+// The paths of the files in the folder whose names start with `prefix`.
+std::vector<std::string> FilesStartingWith(const LogFolder& folder, const std::string& prefix);
+
 struct CommandRun {
     int code = -1;
     std::string out;

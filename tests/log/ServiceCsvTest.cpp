@@ -12,7 +12,7 @@
 namespace {
 
 FileRuns ReadFixture(const std::string& name, const CsvOptions& options = {}) {
-    return ReadInputFile(FixturePath(name), "gpsbabel", options);
+    return ReadInputFile(FixturePath(name), {options}).file;
 }
 
 std::string ProblemsOf(const FileRuns& file) {
@@ -38,15 +38,6 @@ std::string Written(const LogFolder& folder, const std::string& name, const std:
     return path;
 }
 
-std::string SkippedText(const ImportNotes& notes) {
-    std::string text;
-    for (const SkippedSport& skipped : notes.skippedSports) {
-        text +=
-            (text.empty() ? "" : ", ") + SportCountText(skipped.sport, skipped.name, skipped.count);
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes) {
@@ -64,11 +55,11 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     // A manual entry with no metres and no moving time: the first distance, in kilometres as
     // the other runs' two columns tell, and the elapsed time.
     ExpectRun(file.runs[2], "2019-09-03", 1800.0, 5.0 * MilesPerKilometre, "");
-    EXPECT_EQ(SkippedText(file.notes), "1 ride, 1 walk, 1 swim");
+    EXPECT_EQ(file.notes.skipped.Text(), "1 ride, 1 walk, 1 swim");
 
     const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
     EXPECT_EQ(all.runs.size(), 6u);
-    EXPECT_TRUE(all.notes.skippedSports.empty());
+    EXPECT_EQ(all.notes.skipped.Total(), 0);
 }
 
 TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
@@ -119,7 +110,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
         ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
         ASSERT_EQ(file.runs.size(), test.runs);
         ExpectRun(file.runs[0], test.date, test.seconds, test.miles, test.route);
-        EXPECT_EQ(SkippedText(file.notes), test.skipped);
+        EXPECT_EQ(file.notes.skipped.Text(), test.skipped);
     }
     const FileRuns garmin =
         ReadFixture("garmin-activities.csv", {.distanceUnit = DistanceUnit::Miles});
@@ -154,17 +145,17 @@ TEST(ServiceCsvTest, AUnitColumnAndSlashDatesTheFileDecides) {
 TEST(ServiceCsvTest, ColumnsOptionMapsOtherHeadersAndNamesWhatIsMissing) {
     const LogFolder folder;
     const std::string csv = Written(folder, "own.csv", "Tag,Dauer,Weg\n2024-05-01,41:06,5 km\n");
-    const FileRuns unknown = ReadInputFile(csv, "gpsbabel");
+    const FileRuns unknown = ReadInputFile(csv, {}).file;
     ASSERT_EQ(unknown.problems.size(), 1u);
     EXPECT_NE(
         unknown.problems[0].reason.find("no date nor distance column (name them with --columns"),
         std::string::npos)
         << unknown.problems[0].reason;
     const FileRuns mapped =
-        ReadInputFile(csv, "gpsbabel", {.columns = {{"date", "Tag"}, {"distance", "weg"}}});
+        ReadInputFile(csv, {{.columns = {{"date", "Tag"}, {"distance", "weg"}}}}).file;
     ASSERT_TRUE(mapped.problems.empty()) << ProblemsOf(mapped);
     ExpectRun(mapped.runs.at(0), "2024-05-01", 2466.0, 5 * MilesPerKilometre, "");
-    const FileRuns wrong = ReadInputFile(csv, "gpsbabel", {.columns = {{"distance", "Strecke"}}});
+    const FileRuns wrong = ReadInputFile(csv, {{.columns = {{"distance", "Strecke"}}}}).file;
     ASSERT_EQ(wrong.problems.size(), 1u);
     EXPECT_NE(wrong.problems[0].reason.find("no such column"), std::string::npos);
 }
@@ -204,10 +195,27 @@ TEST(ServiceCsvTest, HeaderNamesInTheLanguagesOfTheExports) {
 }
 
 TEST(ServiceCsvTest, SportNamesInTheirLanguages) {
-    for (const char* run :
-         {"Run", "running", "Trail Running", "Treadmill Running", "Virtual Run", "Løb", "Løbebånd",
-          "Laufen", "Course à pied", "Carrera", "Corsa", "Hardlopen", "Löpning", "Løping",
-          "Corrida", "Juoksu", "Bieganie", ""}) {
+    for (const char* run : {"Run",
+                            "running",
+                            "Trail Running",
+                            "Treadmill Running",
+                            "Virtual Run",
+                            "Løb",
+                            "Løbebånd",
+                            "Laufen",
+                            "Course à pied",
+                            "Carrera",
+                            "Corsa",
+                            "Hardlopen",
+                            "Löpning",
+                            "Løping",
+                            "Corrida",
+                            "Juoksu",
+                            "Bieganie",
+                            "TrailRun",
+                            "VirtualRun",
+                            "treadmill_running",
+                            ""}) {
         EXPECT_EQ(SportNamed(run), Sport::Run) << run;
     }
     EXPECT_EQ(SportNamed("Ride"), Sport::Ride);
@@ -216,6 +224,14 @@ TEST(ServiceCsvTest, SportNamesInTheirLanguages) {
     EXPECT_EQ(SportNamed("Walk"), Sport::Walk);
     EXPECT_EQ(SportNamed("Pool Swim"), Sport::Swim);
     EXPECT_EQ(SportNamed("Yoga"), Sport::Other);
+    // A watch's and a track's sport names: TCX Sport, GPX type.
+    EXPECT_EQ(SportNamed("Biking"), Sport::Ride);
+    EXPECT_EQ(SportNamed("MountainBikeRide"), Sport::Ride);
+    EXPECT_EQ(SportNamed("Treadmill Walking"), Sport::Walk);
+    EXPECT_EQ(SportNamed("TreadmillWalking"), Sport::Walk);
+    EXPECT_EQ(SportNamed("hiking"), Sport::Hike);
+    EXPECT_EQ(SportNamed("Other"), Sport::Other);
+    EXPECT_EQ(SportCountText(Sport::Other, "", 3), "3 other activities");
     EXPECT_EQ(SportCountText(Sport::Ride, "Ride", 41), "41 rides");
     EXPECT_EQ(SportCountText(Sport::Walk, "Walk", 1), "1 walk");
     EXPECT_EQ(SportCountText(Sport::Other, " Yoga", 2), "2 Yoga");
@@ -262,8 +278,10 @@ TEST(ServiceCsvTest, DateFormsAndWhatFollowsThem) {
 
 TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     const LogFolder folder;
-    const FileRuns slash = ReadInputFile(
-        Written(folder, "slash.csv", "date,duration,distance\n5/6/2024,1800,3 mi\n"), "gpsbabel");
+    const FileRuns slash =
+        ReadInputFile(Written(folder, "slash.csv", "date,duration,distance\n5/6/2024,1800,3 mi\n"),
+                      {})
+            .file;
     ASSERT_EQ(slash.problems.size(), 1u);
     EXPECT_NE(slash.problems[0].reason.find("day first or month first"), std::string::npos);
 
@@ -282,6 +300,14 @@ TEST(ServiceCsvTest, ImportedTextsAreShortenedAtCharacterBoundaries) {
     EXPECT_FALSE(cuts.isDescriptionCut);
     EXPECT_EQ(route, "Søndermark");
     EXPECT_EQ(description, "Søndermarken rundt: first second");
+    // A next-line character parts words as a line break does; a terminal's escape and the other
+    // C1 controls are dropped; a byte that only looks like the start of one is left for the check.
+    std::string noRoute;
+    std::string escaped = "two\xc2\x85lines\x1b[0m\xc2\x9b \xc2"
+                          "A";
+    FitImportedTexts(noRoute, escaped);
+    EXPECT_EQ(escaped, "two lines[0m \xc2"
+                       "A");
 
     std::string shortRoute = "Park";
     std::string longDescription(260, 'x');
@@ -338,16 +364,19 @@ TEST(ServiceCsvTest, TheSummaryCountsSkippedSportsAndCutsAndListsTwentyProblems)
 
 TEST(ServiceCsvTest, ARepeatedImportListsTwentyRunsAlreadyInTheLogAndCountsTheRest) {
     const LogFolder folder;
-    const std::string csv = folder / "runs.csv";
-    {
+    // The same runs in two files of their own, so it is the runs that are found in the log, not
+    // the file that is known as imported.
+    const auto write = [&](const std::string& name, const std::string& header) {
+        const std::string csv = folder / name;
         std::ofstream file(csv);
-        file << "date,duration,distance\n";
+        file << header << '\n';
         for (int day = 1; day <= 25; ++day) {
             file << DateText(2024, 5, day) << ",1800,3 mi\n";
         }
-    }
-    ASSERT_EQ(Import(folder, {{csv}}).code, EXIT_DONE);
-    const CommandRun again = Import(folder, {{csv}});
+        return csv;
+    };
+    ASSERT_EQ(Import(folder, {{write("runs.csv", "date,duration,distance")}}).code, EXIT_DONE);
+    const CommandRun again = Import(folder, {{write("again.csv", "Date,Duration,Distance")}});
     EXPECT_NE(again.out.find("skipped: 2024-05-20"), std::string::npos) << again.out;
     EXPECT_EQ(again.out.find("skipped: 2024-05-21"), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("and 5 more already in the log\nadded 0 runs, 25 already in the log"),

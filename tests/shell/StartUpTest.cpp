@@ -189,6 +189,40 @@ TEST_F(StartUpTest, ClassThatCannotBeRegisteredEndsTheProgramBeforeAnythingStart
     EXPECT_EQ(MainWindow, pb::NO_WINDOW);
 }
 
+TEST_F(StartUpTest, ALockFileThatIsNotAPlainFileEndsTheStartWithItsReason) {
+    fs::create_directory(directory.Path() / "pacebook.lock");
+    AnswerMessageBoxes();
+    EXPECT_EQ(StartUp(ExecutablePath()), EXIT_TABLES_LOCK_REFUSED);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("pacebook.lock is not a plain file"), std::string::npos)
+        << messageBoxes[0];
+    EXPECT_FALSE(TableFileExists("JOGTABLE"));
+    EXPECT_EQ(MainWindow, pb::NO_WINDOW);
+}
+
+TEST_F(StartUpTest, ATableLinkedFromAFolderWhoseCopyRunsMakesThisALaterCopy) {
+    const TemporaryDirectory real;
+    std::ofstream(real / "JOGTABLE.db") << "table";
+    fs::create_symlink(real / "JOGTABLE.db", directory.Path() / "JOGTABLE.db");
+    pb::InstanceCheck firstCopy = pb::CheckPreviousInstance(real.Directory());
+    ASSERT_TRUE(firstCopy.lock.IsHeld());
+    Start();
+    EXPECT_TRUE(IsLaterInstance());
+    EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
+}
+
+TEST_F(StartUpTest, FilesOfAnotherTableBesideANewTablesNameAreMovedAsideAndSaid) {
+    std::ofstream(directory.Path() / "JOGTABLE.db-wal") << "pages of an older table";
+    AnswerMessageBoxes();
+    Start();
+    EXPECT_TRUE(TableFileExists("JOGTABLE"));
+    EXPECT_TRUE(fs::exists(directory.Path() / "JOGTABLE.db-wal.set-aside"));
+    ASSERT_FALSE(messageBoxes.empty());
+    EXPECT_NE(messageBoxes[0].find("moved aside"), std::string::npos) << messageBoxes[0];
+    EXPECT_NE(messageBoxes[0].find(directory / "JOGTABLE.db-wal.set-aside"), std::string::npos)
+        << messageBoxes[0];
+}
+
 TEST_F(StartUpTest, PathsUseQuestionMarkOnlyWhenTheyWouldNotFit) {
     // "JOGTABLE" and ".db": 11 characters; "pacebook.hlp": 12; one more for the terminator.
     const std::string tableFits(PATH_MAX - 12, 'd');

@@ -1,8 +1,10 @@
 // The table engine on its own, with a small table of its own.
 
 #include "store/engine/TableEngine.h"
+#include "store/engine/TableFile.h"
 #include "tests/store/StoreTestSupport.h"
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -229,6 +231,20 @@ TEST_F(EngineTest, TransactionsCommitTogetherOrNotAtAll) {
     ASSERT_TRUE(transaction.Value().Commit().IsOk());
     EXPECT_EQ(CodeOf(transaction.Value().Commit()), ErrorCode::TransactionFailed);
     EXPECT_EQ(QuerySql(directory / "PAIRS.db", "SELECT count(*) FROM PAIRS WHERE A = 8"), "2");
+}
+
+TEST_F(EngineTest, ANewTableNeverTakesTheWriteAheadLogLeftBesideItsName) {
+    ASSERT_TRUE(std::filesystem::exists(name + ".db-wal"));
+    const std::string fresh = directory / "FRESH";
+    std::filesystem::copy_file(name + ".db-wal", fresh + ".db-wal");
+    ASSERT_TRUE(engine::CreateTable(fresh, PAIRS).IsOk());
+    EXPECT_EQ(engine::TakeSetAsideFiles(), std::vector<std::string>{fresh + ".db-wal.set-aside"});
+    engine::Result<engine::Table> opened = engine::OpenTable(fresh, PAIRS);
+    ASSERT_TRUE(opened.IsOk()) << opened.Error().Message();
+    engine::Result<engine::RowCursor> rows = opened.Value().ReadForward();
+    ASSERT_TRUE(rows.IsOk());
+    engine::RecordBuffer row = opened.Value().CreateRecordBuffer();
+    EXPECT_FALSE(rows.Value().Next(row).Value());
 }
 
 TEST(Engine, RefusesWorkWhileStoppedAndStoppingUnderOpenTables) {

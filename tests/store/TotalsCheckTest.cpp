@@ -1,4 +1,7 @@
+#include "store/TotalsRebuild.h"
 #include "tests/store/StoreFixture.h"
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,16 @@ TEST_F(TotalsCheckTest, NamesEachKindOfDifference) {
         // The same day and number under another week: a second event 1 of 3 March.
         {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 8, 3, 1, 0, 60.0, 0.1, '', '')",
          TotalsDifferenceKind::DuplicateEventKey, "duplicate event number 1 on 3 March 1992"},
+        {"UPDATE JOGTABLE SET JOGESEC = 1e308 * 10 WHERE JOGETYPE = 606",
+         TotalsDifferenceKind::WrongTotal, "wrong lifetime total"},
+        {"INSERT INTO JOGTABLE VALUES (601, 124, 13, 1, 45, 1, 0, 60.0, 0.1, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 124, 13, 1, 45, 1)"},
+        {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, NULL, 1e308 * 10, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 92, 2, 9, 4, 1)"},
+        // A figure no screen stores: blank, not 0.
+        {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 600.0, NULL, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent,
+         "impossible event (601, 92, 2, 9, 4, 1): count 0, 600.000000 seconds, blank miles"},
     };
     for (const Case& c : cases) {
         ExecuteSql(TableFile(), c.sql);
@@ -63,6 +76,23 @@ TEST_F(TotalsCheckTest, NamesEachKindOfDifference) {
             ASSERT_EQ(Insert(event), 0) << status.messageText;
         }
         ASSERT_TRUE(TotalsMatchEvents(directory));
+    }
+}
+
+TEST_F(TotalsCheckTest, ARebuildLeavesImpossibleEventsOutOfTheTotalsSoTheyStayFinite) {
+    ExecuteSql(TableFile(),
+               "INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 1e308, 1, '', '');"
+               "INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 2, 0, 1e308, 1, '', '')");
+    const TotalsRebuild rebuild = RebuildTotals(status);
+    ASSERT_TRUE(rebuild.outcome.IsOk()) << rebuild.outcome.Message();
+    const TotalsCheckReport report = CheckTotals(directory / "JOGTABLE");
+    ASSERT_TRUE(report.outcome.IsOk()) << report.outcome.Message();
+    ASSERT_EQ(report.differences.size(), 2U);
+    for (const TotalsDifference& difference : report.differences) {
+        EXPECT_EQ(difference.kind, TotalsDifferenceKind::ImpossibleEvent);
+    }
+    for (const EventRecord& row : report.rows) {
+        EXPECT_TRUE(std::isfinite(row.seconds) || row.type == RecordType::Event);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/help/HelpFile.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -75,6 +77,23 @@ TEST(HelpFile, MissingFileOrDirectoryCannotBeOpened) {
     auto directory = LoadHelpFile("/tmp");
     ASSERT_FALSE(directory.IsOk());
     EXPECT_EQ(directory.Error().reason, "Is a directory");
+}
+
+TEST(HelpFile, EndlessOrHugeFilesAreRefusedUnread) {
+    auto device = LoadHelpFile("/dev/zero");
+    ASSERT_FALSE(device.IsOk());
+    EXPECT_EQ(device.Error().reason, "not a regular file");
+    const std::string path = testing::TempDir() + "huge.hlp";
+    {
+        std::ofstream huge(path, std::ios::binary);
+        huge << "@title Huge\n";
+        huge.seekp(static_cast<std::streamoff>(HELP_FILE_LIMIT_BYTES));
+        huge << "x\n";
+    }
+    auto large = LoadHelpFile(path);
+    std::remove(path.c_str());
+    ASSERT_FALSE(large.IsOk());
+    EXPECT_EQ(large.Error().reason.rfind("larger than 4 MB", 0), 0u) << large.Error().reason;
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "platform/system/System.h"
 
+#include "tests/support/FileFaults.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -104,6 +108,66 @@ TEST(InstanceLock, AFileThatCannotBeMadeCountsAsNoPreviousInstanceAndSaysWhy) {
     ASSERT_TRUE(check.lockError.has_value());
     EXPECT_NE(check.lockError->message.find("No such file or directory"), std::string::npos)
         << check.lockError->message;
+
+    fs::permissions(directory.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const FilePermissionsBind bind;
+        check = CheckPreviousInstance(directory.Directory());
+    }
+    fs::permissions(directory.Path(), fs::perms::owner_all);
+    ASSERT_TRUE(check.lockError.has_value());
+    EXPECT_NE(check.lockError->message.find("Permission denied"), std::string::npos)
+        << check.lockError->message;
+}
+
+TEST(InstanceLock, ALockFileThatIsNotAPlainFileIsRefused) {
+    TemporaryDirectory directory;
+    TemporaryDirectory elsewhere;
+    const std::string lockFile = directory.Directory() + std::string(INSTANCE_LOCK_FILE_NAME);
+    const std::vector<std::function<void()>> plants = {
+        [&] { fs::create_directory(lockFile); },
+        [&] { fs::create_symlink(elsewhere / "pacebook.lock", lockFile); },
+        [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0644), 0); },
+    };
+    for (size_t i = 0; i < plants.size(); ++i) {
+        fs::remove(lockFile);
+        plants[i]();
+        InstanceCheck check = CheckPreviousInstance(directory.Directory());
+        EXPECT_FALSE(check.lock.IsHeld()) << i;
+        ASSERT_TRUE(check.refusal.has_value()) << i;
+        EXPECT_NE(check.refusal->message.find("is not a plain file"), std::string::npos)
+            << check.refusal->message;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "pacebook.lock"));
+}
+
+TEST(InstanceLock, ATableFileLinkedFromAnotherFolderMeetsThatFoldersLock) {
+    TemporaryDirectory real;
+    TemporaryDirectory linked;
+    std::ofstream(real / "JOGTABLE.db") << "table";
+    fs::create_symlink(real / "JOGTABLE.db", linked / "JOGTABLE.db");
+    const std::vector<std::string> files = {linked / "JOGTABLE.db", linked / "JOGUSER.db"};
+
+    InstanceCheck first = CheckTablesInstance(linked.Directory(), files);
+    ASSERT_TRUE(first.lock.IsHeld());
+    EXPECT_FALSE(first.lockError.has_value()) << first.lockError->message;
+    EXPECT_TRUE(ChildSeesPreviousInstance(real.Directory()));
+    EXPECT_TRUE(ChildSeesPreviousInstance(linked.Directory()));
+    first = {};
+    EXPECT_FALSE(ChildSeesPreviousInstance(real.Directory()));
+
+    InstanceCheck holder = CheckPreviousInstance(real.Directory());
+    ASSERT_TRUE(holder.lock.IsHeld());
+    const pid_t child = fork();
+    if (child == 0) {
+        InstanceCheck second = CheckTablesInstance(linked.Directory(), files);
+        _exit(second.isPreviousInstance && !second.lock.IsHeld() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    // The folder's own lock is not kept once another folder's was found taken.
+    EXPECT_FALSE(ChildSeesPreviousInstance(linked.Directory()));
 }
 
 TEST(LocalTime, FollowsTheTimeZone) {

@@ -1,0 +1,86 @@
+#include "log/TerminalText.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned char ESCAPE = 0x1B;
+constexpr unsigned char DELETE = 0x7F;
+constexpr unsigned char C2_LEAD = 0xC2;
+
+bool IsC1(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
+int ContinuationsOf(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 1;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 2;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+}
+
+} // namespace
+
+bool EscapingBuffer::Put(std::string_view text) {
+    return target_.sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
+           static_cast<std::streamsize>(text.size());
+}
+
+bool EscapingBuffer::PutEscapedC1(unsigned char byte) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "\\x%02X", static_cast<unsigned>(byte));
+    return Put(text.data());
+}
+
+EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+        return traits_type::not_eof(character);
+    }
+    const auto byte = static_cast<unsigned char>(traits_type::to_char_type(character));
+    bool isPut = true;
+    if (isAfterC2_) {
+        isAfterC2_ = false;
+        if (IsC1(byte)) {
+            return PutEscapedC1(byte) ? character : traits_type::eof();
+        }
+        isPut = Put("\xC2");
+        continuations_ = 0;
+    }
+    if (continuations_ > 0 && byte >= 0x80 && byte <= 0xBF) {
+        --continuations_;
+        const char plain = static_cast<char>(byte);
+        return isPut && Put({&plain, 1}) ? character : traits_type::eof();
+    }
+    continuations_ = 0;
+    if (byte == C2_LEAD) {
+        isAfterC2_ = true;
+        return isPut ? character : traits_type::eof();
+    }
+    continuations_ = ContinuationsOf(byte);
+    if (byte == ESCAPE) {
+        isPut = isPut && Put("^[");
+    } else if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == DELETE) {
+        const std::array<char, 2> caret = {'^',
+                                           static_cast<char>(byte == DELETE ? '?' : byte + 64)};
+        isPut = isPut && Put({caret.data(), caret.size()});
+    } else if (IsC1(byte)) {
+        isPut = isPut && PutEscapedC1(byte);
+    } else {
+        const char plain = static_cast<char>(byte);
+        isPut = isPut && Put({&plain, 1});
+    }
+    return isPut ? character : traits_type::eof();
+}
+
+int EscapingBuffer::sync() {
+    if (isAfterC2_) {
+        isAfterC2_ = false;
+        if (!Put("\xC2")) {
+            return -1;
+        }
+    }
+    return target_.pubsync();
+}

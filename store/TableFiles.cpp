@@ -1,0 +1,70 @@
+#include "store/TableFiles.h"
+
+#include "store/StoreTables.h"
+#include "store/TableDefinitions.h"
+#include "store/TotalsCheck.h"
+#include "store/engine/TableBackup.h"
+#include "store/engine/TableEngine.h"
+#include "store/engine/TableFile.h"
+
+StoreResult<bool> TableFileExists(const std::string& tablePath) {
+    engine::Result<bool> exists = engine::TableExists(tablePath);
+    if (!exists) {
+        return StoreOutcome(exists.Error());
+    }
+    return exists.Value();
+}
+
+StoreOutcome OpenEventTableForReading(StoreStatus& status, const std::string& tablePath) {
+    engine::Result<engine::Table> table =
+        engine::OpenTableForReading(tablePath, EventTableDefinition());
+    if (!table) {
+        return table.Error();
+    }
+    StoreTables& tables = TablesOf(status);
+    tables.eventRecordBuffer.emplace(table.Value().CreateRecordBuffer());
+    tables.eventTable.emplace(std::move(table).Value());
+    return {};
+}
+
+StoreResult<std::vector<EventRecord>> ReadEventRowsSalvaging(StoreStatus& status) {
+    StoreTables& tables = TablesOf(status);
+    if (!tables.eventTable || !tables.eventRecordBuffer) {
+        return NotOpen(EVENT_TABLE);
+    }
+    engine::Result<engine::SalvagedRows> salvaged = tables.eventTable->ReadSalvaging();
+    if (!salvaged) {
+        return StoreOutcome(salvaged.Error());
+    }
+    engine::RecordBuffer& buffer = *tables.eventRecordBuffer;
+    std::vector<EventRecord> rows;
+    for (const std::vector<engine::FieldValue>& values : salvaged.Value().rows) {
+        buffer.AssignValues(values);
+        EventRecord row;
+        if (GetStoredEventRow(buffer, row)) {
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+StoreOutcome BackUpTableFiles(std::span<const TableFileCopy> copies) {
+    std::vector<engine::TableCopy> engineCopies;
+    for (const TableFileCopy& copy : copies) {
+        engineCopies.push_back({copy.tablePath, copy.copyFileName});
+    }
+    return engine::BackUpTables(engineCopies);
+}
+
+std::vector<std::string> SetAsideStaleTableLogs(const std::string& fileName) {
+    return engine::SetAsideStaleLogs(fileName);
+}
+
+StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::string& fileName,
+                                    std::string_view what) {
+    return engine::MoveIntoPlace(scratchName, fileName, what);
+}
+
+std::vector<std::string> TakeSetAsideTableFiles() {
+    return engine::TakeSetAsideFiles();
+}
