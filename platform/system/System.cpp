@@ -103,29 +103,31 @@ std::optional<std::string> RealFolderOf(const std::string& file) {
     return DirectoryOfPath(path);
 }
 
-} // namespace
-
-InstanceCheck CheckPreviousInstance(std::string_view directory) {
+// Takes the flock of the lock file `name` in the folder open as `folderDescriptor` (or AT_FDCWD),
+// creating the file when needed; `shown` is its path in messages.
+InstanceCheck LockPlainFile(int folderDescriptor, const std::string& name, const std::string& shown,
+                            mode_t mode) {
     InstanceCheck check;
-    const std::string path = std::string(directory) + std::string(INSTANCE_LOCK_FILE_NAME);
     // No link is followed and no folder or device opened (a fifo would not even lock): only a
     // plain file is the lock every copy takes. Close-on-exec: a program this one starts must not
     // keep the lock after this copy ends.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd = openat(folderDescriptor, name.c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) {
         const int openError = errno;
         struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            check.refusal = NotAPlainFile(path);
+        if (fstatat(folderDescriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(info.st_mode)) {
+            check.refusal = NotAPlainFile(shown);
         } else {
-            check.lockError = ErrorFromErrno(openError, "cannot open the lock file " + path);
+            check.lockError = ErrorFromErrno(openError, "cannot open the lock file " + shown);
         }
         return check;
     }
     InstanceLock lock(fd);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        check.refusal = NotAPlainFile(path);
+        check.refusal = NotAPlainFile(shown);
         return check;
     }
     int result = 0;
@@ -137,9 +139,142 @@ InstanceCheck CheckPreviousInstance(std::string_view directory) {
     } else if (errno == EWOULDBLOCK) {
         check.isPreviousInstance = true;
     } else {
-        check.lockError = ErrorFromErrno(errno, "cannot lock " + path);
+        check.lockError = ErrorFromErrno(errno, "cannot lock " + shown);
     }
     return check;
+}
+
+// Adds what the other check found to the check: a running copy or a refusal wins, the first
+// error is kept, and the other's lock is held along.
+void Join(InstanceCheck& check, InstanceCheck&& other) {
+    check.isPreviousInstance = check.isPreviousInstance || other.isPreviousInstance;
+    if (!check.refusal) {
+        check.refusal = std::move(other.refusal);
+    }
+    if (!check.lockError) {
+        check.lockError = std::move(other.lockError);
+    }
+    check.lock.Keep(std::move(other.lock));
+}
+
+bool Stops(const InstanceCheck& check) {
+    return check.isPreviousInstance || check.refusal.has_value();
+}
+
+// A descriptor closed when the object goes.
+class FolderDescriptor {
+  public:
+    explicit FolderDescriptor(int fd) : fd_(fd) {}
+    ~FolderDescriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+SystemError UnsafeFolder(const std::string& folder, const std::string& why) {
+    return {EPERM, "the lock folder " + folder + " " + why +
+                       ": only a folder of your own that no one else may open (mode 0700) keeps "
+                       "the tables' locks safe; remove it or set it right, and start again"};
+}
+
+// Opens the folder of the table files' locks, refusing one that is a link, not a folder, not this
+// user's own or open to others: whoever else could write there could hold or plant the locks.
+InstanceCheck OpenLockFolder(const std::string& folder, bool make, std::optional<int>& opened) {
+    InstanceCheck check;
+    if (make && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        check.lockError = ErrorFromErrno(errno, "cannot make the lock folder " + folder);
+        return check;
+    }
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOTDIR || errno == ELOOP) {
+            check.refusal = UnsafeFolder(folder, "is a link or not a folder");
+        } else {
+            check.lockError = ErrorFromErrno(errno, "cannot open the lock folder " + folder);
+        }
+        return check;
+    }
+    opened = fd;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        check.lockError = ErrorFromErrno(errno, "cannot look at the lock folder " + folder);
+    } else if (info.st_uid != geteuid()) {
+        check.refusal = UnsafeFolder(folder, "belongs to another user");
+    } else if ((info.st_mode & 07777) != 0700) {
+        check.refusal = UnsafeFolder(folder, "may be opened by other users");
+    }
+    return check;
+}
+
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The table files that exist, each once however many paths lead to it; one not made yet has no
+// identity (its folder's lock covers it).
+std::vector<FileIdentity> ExistingFiles(std::span<const std::string> files) {
+    std::vector<FileIdentity> identities;
+    for (const std::string& file : files) {
+        struct stat info {};
+        if (stat(file.c_str(), &info) != 0) {
+            continue;
+        }
+        const FileIdentity identity{info.st_dev, info.st_ino};
+        if (std::find(identities.begin(), identities.end(), identity) == identities.end()) {
+            identities.push_back(identity);
+        }
+    }
+    return identities;
+}
+
+// The locks named by each table file's device and inode, which every path to the file meets,
+// hard links included. They lie in a folder of this user's own, not beside the file, so no
+// descriptor of the table itself is opened: closing one would drop the table engine's locks.
+InstanceCheck LockTableFiles(std::span<const std::string> files) {
+    InstanceCheck check;
+    const std::vector<FileIdentity> identities = ExistingFiles(files);
+    if (identities.empty()) {
+        return check;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool isRuntime = runtime != nullptr && runtime[0] != '\0';
+    const std::string folder = isRuntime ? std::string(runtime) : UserLockFolder();
+    std::optional<int> opened;
+    check = OpenLockFolder(folder, !isRuntime, opened);
+    const FolderDescriptor descriptor(opened.value_or(-1));
+    if (Stops(check) || check.lockError) {
+        return check;
+    }
+    const std::string shownFolder = folder.ends_with('/') ? folder : folder + "/";
+    for (const FileIdentity& identity : identities) {
+        const std::string name = "pacebook-" + std::to_string(identity.device) + "-" +
+                                 std::to_string(identity.inode) + ".lock";
+        Join(check, LockPlainFile(descriptor.Get(), name, shownFolder + name, 0600));
+        if (Stops(check)) {
+            break;
+        }
+    }
+    return check;
+}
+
+} // namespace
+
+std::string UserLockFolder() {
+    return "/tmp/pacebook-" + std::to_string(geteuid());
+}
+
+InstanceCheck CheckPreviousInstance(std::string_view directory) {
+    const std::string path = std::string(directory) + std::string(INSTANCE_LOCK_FILE_NAME);
+    return LockPlainFile(AT_FDCWD, path, path, 0644);
 }
 
 InstanceCheck CheckTablesInstance(std::string_view directory,
@@ -151,20 +286,17 @@ InstanceCheck CheckTablesInstance(std::string_view directory,
     }
     for (const std::string& file : tableFiles) {
         const std::optional<std::string> folder = RealFolderOf(file);
-        if (check.isPreviousInstance || check.refusal || !folder ||
+        if (Stops(check) || !folder ||
             std::find(locked.begin(), locked.end(), *folder) != locked.end()) {
             continue;
         }
         locked.push_back(*folder);
-        InstanceCheck other = CheckPreviousInstance(*folder);
-        check.isPreviousInstance = other.isPreviousInstance;
-        check.refusal = std::move(other.refusal);
-        if (!check.lockError) {
-            check.lockError = std::move(other.lockError);
-        }
-        check.lock.Keep(std::move(other.lock));
+        Join(check, CheckPreviousInstance(*folder));
     }
-    if (check.isPreviousInstance || check.refusal) {
+    if (!Stops(check)) {
+        Join(check, LockTableFiles(tableFiles));
+    }
+    if (Stops(check)) {
         check.lock = {};
     }
     return check;

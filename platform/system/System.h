@@ -71,14 +71,20 @@ struct InstanceCheck {
     std::optional<SystemError> refusal;
 };
 
+// Where the locks named by a table file's device and inode lie when $XDG_RUNTIME_DIR is not set:
+// /tmp/pacebook-<uid>, made when missing. Either folder must be a real folder, not a link, owned
+// by this user with mode 0700, or no other user could be kept from holding or planting the locks.
+std::string UserLockFolder();
+
 // Tries to lock the lock file in the directory (which ends in '/'), creating the file when needed.
 InstanceCheck CheckPreviousInstance(std::string_view directory);
 
-// The lock of a set of tables: the lock file in the directory (ending in '/'), and for each table
+// The lock of a set of tables: the lock file in the directory (ending in '/'); for each table
 // file (full path) that really lies in another folder, through a link to the file or to a folder
-// on its path, the lock file of that folder too, so every way to a table meets one lock. Fails as
-// CheckPreviousInstance does; a previous instance or a refusal at any of the folders holds no
-// lock at all.
+// on its path, the lock file of that folder too; and for each table file that exists, a lock
+// named by its device and inode in the user's lock folder, which every path to the file meets,
+// hard links included. Fails as CheckPreviousInstance does, and refuses a lock folder that is not
+// safe (see UserLockFolder); a previous instance or a refusal anywhere holds no lock at all.
 InstanceCheck CheckTablesInstance(std::string_view directory,
                                   std::span<const std::string> tableFiles);
 

@@ -292,6 +292,19 @@ TEST(LogSafetyTest, NoOtherPathToTheTableLetsASecondWriterIn) {
     EXPECT_EQ(repair.code, EXIT_USAGE);
     EXPECT_TRUE(Has(repair.err, "Pace Book is open")) << repair.err;
 
+    // A hard link shares no folder with the table: the table file's own lock keeps it out.
+    const LogFolder shared;
+    shared.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    const TemporaryDirectory linked;
+    fs::create_hard_link(shared / "JOGTABLE.db", linked / "JOGTABLE.db");
+    const std::vector<std::string> tables = {shared / "JOGTABLE.db"};
+    const pb::InstanceCheck open = pb::CheckTablesInstance(shared.Path() + "/", tables);
+    ASSERT_TRUE(open.lock.IsHeld()) << (open.lockError ? open.lockError->message : "");
+    const CommandRun repaired = RunCommand(
+        [&](CommandStreams streams) { return RepairCommand(linked.Path().string(), streams); });
+    EXPECT_EQ(repaired.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(repaired.err, "Pace Book is open")) << repaired.err;
+
     const LogFolder folder;
     fs::create_directory(folder / "pacebook.lock");
     const CommandRun blocked = Repair(folder);

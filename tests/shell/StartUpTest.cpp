@@ -211,6 +211,18 @@ TEST_F(StartUpTest, ATableLinkedFromAFolderWhoseCopyRunsMakesThisALaterCopy) {
     EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
 }
 
+TEST_F(StartUpTest, AHardLinkToATableWhoseCopyRunsElsewhereMakesThisALaterCopy) {
+    const TemporaryDirectory real;
+    std::ofstream(real / "JOGTABLE.db") << "table";
+    fs::create_hard_link(real / "JOGTABLE.db", directory.Path() / "JOGTABLE.db");
+    const std::vector<std::string> tables = {real / "JOGTABLE.db"};
+    pb::InstanceCheck firstCopy = pb::CheckTablesInstance(real.Directory(), tables);
+    ASSERT_TRUE(firstCopy.lock.IsHeld());
+    Start();
+    EXPECT_TRUE(IsLaterInstance());
+    EXPECT_EQ(ActiveScreen, pb::NO_WINDOW);
+}
+
 TEST_F(StartUpTest, FilesOfAnotherTableBesideANewTablesNameAreMovedAsideAndSaid) {
     std::ofstream(directory.Path() / "JOGTABLE.db-wal") << "pages of an older table";
     AnswerMessageBoxes();
