@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double METRES_PER_KILOMETRE = 1000.0;
-
 struct TrackPoint {
     double latitude = 0.0;
     double longitude = 0.0;

@@ -77,7 +77,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
     const std::vector<Case> cases = {
         // Moving time before the plain time; a treadmill run is a run, its m:ss time minutes.
         {"garmin-activities.csv",
-         {.distanceUnit = DistanceUnit::Kilometres},
+         {.distanceUnit = calendar::DistanceUnit::Kilometres},
          2,
          "2023-05-01",
          51 * 60 + 55,
@@ -85,7 +85,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
          "",
          "1 ride"},
         {"garmin-activities-da.csv",
-         {.distanceUnit = DistanceUnit::Kilometres},
+         {.distanceUnit = calendar::DistanceUnit::Kilometres},
          2,
          "2023-06-04",
          51 * 60 + 55,
@@ -113,7 +113,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
         EXPECT_EQ(file.notes.skipped.Text(), test.skipped);
     }
     const FileRuns garmin =
-        ReadFixture("garmin-activities.csv", {.distanceUnit = DistanceUnit::Miles});
+        ReadFixture("garmin-activities.csv", {.distanceUnit = calendar::DistanceUnit::Miles});
     ASSERT_EQ(garmin.runs.size(), 2u);
     ExpectRun(garmin.runs[1], "2023-05-03", 41 * 60 + 6, 8.0, "");
     EXPECT_EQ(garmin.runs[0].description, "Copenhagen Running");
@@ -187,8 +187,8 @@ TEST(ServiceCsvTest, HeaderNamesInTheLanguagesOfTheExports) {
         EXPECT_EQ(ColumnNamed(names.distance).value_or(HeaderColumn{}).role, ColumnRole::Distance);
         EXPECT_EQ(ColumnNamed(names.type).value_or(HeaderColumn{}).role, ColumnRole::Type);
     }
-    EXPECT_EQ(ColumnNamed("Distance (km)")->unit, DistanceUnit::Kilometres);
-    EXPECT_EQ(ColumnNamed("distance_mi")->unit, DistanceUnit::Miles);
+    EXPECT_EQ(ColumnNamed("Distance (km)")->unit, ValueUnit{calendar::DistanceUnit::Kilometres});
+    EXPECT_EQ(ColumnNamed("distance_mi")->unit, ValueUnit{calendar::DistanceUnit::Miles});
     EXPECT_EQ(ColumnNamed("Average Speed (mph)")->role, ColumnRole::Speed);
     EXPECT_TRUE(ColumnNamed("Activity Date")->isUtc);
     EXPECT_FALSE(ColumnNamed("Max Heart Rate"));
