@@ -472,7 +472,7 @@ std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Layout
     if (auto* fault = std::get_if<std::string>(&miles)) {
         return std::move(*fault);
     }
-    const CalendarDate& date = std::get<CalendarDate>(day);
+    const LogDay date = DateOfFile(std::get<CalendarDate>(day));
     const std::string_view title = Trim(FieldOf(record, layout.title));
     const std::string_view notes = FieldOf(record, layout.description);
     std::string description(title);

@@ -161,6 +161,14 @@ std::optional<double> ParseNumber(std::string_view text) {
     return value;
 }
 
+LogDay DateOfFile(const CalendarDate& date) {
+    return {date.year - FIRST_YEAR_OF_LOG, date.month - 1, date.day};
+}
+
+CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day) {
+    return {year + FIRST_YEAR_OF_LOG, month + 1, day};
+}
+
 std::optional<CalendarDate> ParseDate(std::string_view text) {
     text = Trim(text);
     std::optional<CalendarDate> date = LeadingDate(text);

@@ -10,11 +10,25 @@
 #include <string>
 #include <string_view>
 
+// A day as files and arguments write it.
 struct CalendarDate {
     int32_t year = 0;  // e.g. 2024
     int32_t month = 0; // 1 .. 12
     int32_t day = 0;   // 1 .. 31
 };
+
+inline constexpr int32_t FIRST_YEAR_OF_LOG = 1900;
+
+// A day as the log holds it (calendar/Calendar.h): the year counted from 1900, the month 0 .. 11.
+struct LogDay {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+};
+
+// The one step between the two, each way: a file's day as the log holds it, and back.
+LogDay DateOfFile(const CalendarDate& date);
+CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day);
 
 inline constexpr double METRES_PER_KILOMETRE = 1000.0;
 

@@ -310,7 +310,8 @@ TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
 
 TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
     const auto fault = [](double seconds, double miles, std::string route = "Park") {
-        ::Run run{2024, 5, 1, seconds, miles, std::move(route), "", "test"};
+        const LogDay day = DateOfFile({2024, 5, 1});
+        ::Run run{day.year, day.month, day.day, seconds, miles, std::move(route), "", "test"};
         return RunFault(run).value_or("");
     };
     EXPECT_EQ(fault(1800.0, 0.0), "");

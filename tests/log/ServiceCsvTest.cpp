@@ -25,7 +25,8 @@ std::string ProblemsOf(const FileRuns& file) {
 
 void ExpectRun(const Run& run, const std::string& date, double seconds, double miles,
                const std::string& route) {
-    EXPECT_EQ(DateText(run.year, run.month, run.day), date) << run.origin;
+    const CalendarDate day = FileDateOf(run.year, run.month, run.day);
+    EXPECT_EQ(DateText(day.year, day.month, day.day), date) << run.origin;
     EXPECT_NEAR(run.seconds, seconds, 1e-9) << run.origin;
     EXPECT_NEAR(run.miles, miles, 1e-9) << run.origin;
     EXPECT_EQ(run.route, route) << run.origin;
