@@ -39,8 +39,9 @@ std::optional<CalendarDate> LeadingDate(std::string_view text) {
 }
 
 bool IsRealDay(const CalendarDate& date) {
-    return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-           date.day <= MonthLength(date.year - 1900, date.month - 1);
+    const LogDay day = DateOfFile(date);
+    return day.month >= 0 && day.month <= 11 && day.day >= 1 &&
+           day.day <= MonthLength(day.year, day.month);
 }
 
 struct ClockTime {
@@ -101,10 +102,12 @@ std::optional<int32_t> ParseOffset(std::string_view suffix) {
 }
 
 std::tm TmOf(const CalendarDate& date, const ClockTime& clock) {
+    // The C library counts years from 1900 and months from 0, as the log does.
+    const LogDay day = DateOfFile(date);
     std::tm parts{};
-    parts.tm_year = date.year - 1900;
-    parts.tm_mon = date.month - 1;
-    parts.tm_mday = date.day;
+    parts.tm_year = day.year;
+    parts.tm_mon = day.month;
+    parts.tm_mday = day.day;
     parts.tm_hour = clock.hour;
     parts.tm_min = clock.minute;
     parts.tm_sec = 0;
