@@ -60,6 +60,8 @@ TEST(TextValuesTest, DurationsDistancesAndMoments) {
     EXPECT_DOUBLE_EQ(*ParseDistance("3.1mi", calendar::DistanceUnit::Kilometres), 3.1);
     EXPECT_DOUBLE_EQ(*ParseDistance("10", calendar::DistanceUnit::Kilometres),
                      10 * MilesPerKilometre);
+    EXPECT_DOUBLE_EQ(*ParseDistance("5000 m", calendar::DistanceUnit::Miles),
+                     5 * MilesPerKilometre);
     EXPECT_FALSE(ParseDistance("10", std::nullopt));
     EXPECT_FALSE(ParseDistance("10 furlongs", calendar::DistanceUnit::Miles));
 
