@@ -322,24 +322,19 @@ TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
 }
 
 TEST(LogSafetyTest, RunsAreHeldToTheYearsAndDaysOfTheCalendar) {
-    const struct {
-        CalendarDate date;
-        std::string fault;
-    } cases[] = {
-        {{1900, 1, 1}, ""},
-        {{2099, 12, 31}, ""},
-        {{1899, 12, 31}, "the year 1899 is outside 1900 to 2099"},
-        {{2100, 1, 1}, "the year 2100 is outside 1900 to 2099"},
-        {{2024, 2, 29}, ""},
-        {{2023, 2, 29}, "there is no such day"},
-        {{1900, 2, 29}, "there is no such day"},
-        {{2024, 13, 1}, "there is no such day"},
-    };
-    for (const auto& [date, fault] : cases) {
+    const auto fault = [](const CalendarDate& date) {
         const LogDay day = DateOfFile(date);
         const ::Run run{day.year, day.month, day.day, 1800.0, 3.0, "Park", "", "test"};
-        EXPECT_EQ(RunFault(run).value_or(""), fault) << date.year << "-" << date.month;
-    }
+        return RunFault(run).value_or("");
+    };
+    EXPECT_EQ(fault({1900, 1, 1}), "");
+    EXPECT_EQ(fault({2099, 12, 31}), "");
+    EXPECT_EQ(fault({1899, 12, 31}), "the year 1899 is outside 1900 to 2099");
+    EXPECT_EQ(fault({2100, 1, 1}), "the year 2100 is outside 1900 to 2099");
+    EXPECT_EQ(fault({2024, 2, 29}), "");
+    EXPECT_EQ(fault({2023, 2, 29}), "there is no such day");
+    EXPECT_EQ(fault({1900, 2, 29}), "there is no such day");
+    EXPECT_EQ(fault({2024, 13, 1}), "there is no such day");
 }
 
 } // namespace
