@@ -18,9 +18,11 @@ constexpr size_t MOST_DESCRIPTION_CHARACTERS = 250;
 CsvOptions OptionsFrom(uint8_t flags) {
     CsvOptions options;
     const int32_t unit = flags & 3;
-    options.distanceUnit = unit == 1   ? DistanceUnit::Miles
-                           : unit == 2 ? DistanceUnit::Kilometres
-                                       : DistanceUnit::None;
+    if (unit == 1) {
+        options.distanceUnit = calendar::DistanceUnit::Miles;
+    } else if (unit == 2) {
+        options.distanceUnit = calendar::DistanceUnit::Kilometres;
+    }
     options.takesAllSports = (flags & 4) != 0;
     if ((flags & 8) != 0) {
         options.columns.emplace_back("distance", "Distance");

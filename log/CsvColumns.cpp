@@ -238,7 +238,7 @@ RateUnit UnitOffName(std::string& name) {
     const size_t lastBlank = name.rfind(' ');
     if (lastBlank != std::string::npos) {
         const RateUnit unit = RateUnitIn(name.substr(lastBlank + 1));
-        if (unit.unit != DistanceUnit::None && KnownName(name.substr(0, lastBlank))) {
+        if (unit.unit && KnownName(name.substr(0, lastBlank))) {
             name.resize(lastBlank);
             return unit;
         }
@@ -257,13 +257,13 @@ RateUnit RateUnitIn(std::string_view text) {
         unit.erase(0, 1);
     }
     if (unit == "mph") {
-        return {DistanceUnit::Miles, false};
+        return {ValueUnit{calendar::DistanceUnit::Miles}, false};
     }
     if (unit == "kph" || unit == "km/h" || unit == "kmh") {
-        return {DistanceUnit::Kilometres, false};
+        return {ValueUnit{calendar::DistanceUnit::Kilometres}, false};
     }
     if (unit == "m/s") {
-        return {DistanceUnit::Metres, true};
+        return {METRES, true};
     }
     return {UnitNamed(unit), false};
 }
@@ -272,7 +272,7 @@ std::optional<HeaderColumn> ColumnNamed(std::string_view header) {
     std::string name = Words(FoldedCase(header));
     const RateUnit unit = UnitOffName(name);
     std::optional<ColumnName> known = KnownName(name);
-    if (!known && UnitNamed(name) != DistanceUnit::None) {
+    if (!known && UnitNamed(name)) {
         // "miles" or "km" alone names a distance in that unit.
         return HeaderColumn{Distance, UnitNamed(name), false, false};
     }

@@ -28,9 +28,9 @@ enum class ColumnRole {
 
 struct HeaderColumn {
     ColumnRole role = ColumnRole::Date;
-    DistanceUnit unit = DistanceUnit::None; // of a distance, pace or speed, when the header says
-    bool isSpeedPerSecond = false;          // "m/s" rather than "km/h"
-    bool isUtc = false;                     // a date the export writes in UTC
+    std::optional<ValueUnit> unit = {}; // of a distance, pace or speed, when the header says
+    bool isSpeedPerSecond = false;      // "m/s" rather than "km/h"
+    bool isUtc = false;                 // a date the export writes in UTC
 };
 
 // The column a header name stands for ("Distance (km)", "Elapsed Time", "Dato", "Ø Pace"),
@@ -47,7 +47,7 @@ ParseColumnsOption(std::string_view text);
 
 // The unit a pace or speed value carries after its number ("5:30 /km", "10.2 km/h"), if any.
 struct RateUnit {
-    DistanceUnit unit = DistanceUnit::None;
+    std::optional<ValueUnit> unit = {};
     bool isSpeedPerSecond = false;
 };
 RateUnit RateUnitIn(std::string_view text);

@@ -18,7 +18,6 @@ constexpr size_t LONGEST_QUOTED_VALUE = 40;
 // distance columns to the metres in a kilometre or a mile.
 constexpr double RATE_TOLERANCE = 0.03;
 constexpr double METRES_PER_MILE = 1609.344;
-constexpr double METRES_PER_KILOMETRE = 1000.0;
 
 struct Candidate {
     size_t column = NO_COLUMN;
@@ -37,10 +36,10 @@ struct Layout {
     size_t description = NO_COLUMN;
     std::vector<size_t> durations; // the first that holds a time, for each run
     size_t distance = NO_COLUMN;
-    DistanceUnit unit = DistanceUnit::None; // when the values do not carry it
+    std::optional<ValueUnit> unit; // when the values do not carry it
     size_t unitColumn = NO_COLUMN;
     size_t spareDistance = NO_COLUMN; // for a run whose distance field is empty
-    DistanceUnit spareUnit = DistanceUnit::None;
+    std::optional<ValueUnit> spareUnit;
     bool hasDecimalComma = false;
 };
 
@@ -76,7 +75,7 @@ Layout ExportLayout() {
     layout.date = 0;
     layout.durations = {2};
     layout.distance = 3;
-    layout.unit = DistanceUnit::Miles;
+    layout.unit = ValueUnit{calendar::DistanceUnit::Miles};
     layout.route = 7;
     layout.description = 8;
     return layout;
@@ -180,9 +179,9 @@ std::optional<MetresPair> MetresColumn(const Records& records, const std::vector
             const bool isKilometres = IsNear(*ratio, METRES_PER_KILOMETRE);
             if (isKilometres || IsNear(*ratio, METRES_PER_MILE)) {
                 MetresPair pair{b, a};
-                pair.metres.header.unit = DistanceUnit::Metres;
-                pair.other.header.unit =
-                    isKilometres ? DistanceUnit::Kilometres : DistanceUnit::Miles;
+                pair.metres.header.unit = METRES;
+                pair.other.header.unit = ValueUnit{isKilometres ? calendar::DistanceUnit::Kilometres
+                                                                : calendar::DistanceUnit::Miles};
                 return pair;
             }
         }
@@ -230,26 +229,26 @@ std::optional<double> RateMilesPerHour(std::string_view text, const Candidate& r
     if (!unitText.empty()) {
         unit = RateUnitIn(unitText);
     }
-    if (unit.unit == DistanceUnit::None) {
+    if (!unit.unit) {
         return std::nullopt;
     }
     if (rate.header.role == ColumnRole::Pace) {
         const std::optional<double> secondsPerUnit = DurationOf(number, hasComma);
         return secondsPerUnit && *secondsPerUnit > 0.0
-                   ? std::optional(3600.0 * MilesPer(unit.unit) / *secondsPerUnit)
+                   ? std::optional(3600.0 * MilesPerValue(*unit.unit) / *secondsPerUnit)
                    : std::nullopt;
     }
     const std::optional<double> speed = ParseLocalNumber(number, hasComma);
     if (!speed || *speed <= 0.0) {
         return std::nullopt;
     }
-    return *speed * MilesPer(unit.unit) * (unit.isSpeedPerSecond ? 3600.0 : 1.0);
+    return *speed * MilesPerValue(*unit.unit) * (unit.isSpeedPerSecond ? 3600.0 : 1.0);
 }
 
 // The unit of bare distances that time / distance agrees with in the pace and speed columns,
 // when it agrees with one unit only.
-DistanceUnit UnitFromRates(const Records& records, const Layout& layout,
-                           const std::vector<Candidate>& rates) {
+std::optional<ValueUnit> UnitFromRates(const Records& records, const Layout& layout,
+                                       const std::vector<Candidate>& rates) {
     int64_t milesAgree = 0;
     int64_t kilometresAgree = 0;
     for (size_t index = 1; index < records.size(); ++index) {
@@ -271,9 +270,10 @@ DistanceUnit UnitFromRates(const Records& records, const Layout& layout,
         }
     }
     if ((milesAgree > 0) == (kilometresAgree > 0)) {
-        return DistanceUnit::None;
+        return std::nullopt;
     }
-    return milesAgree > 0 ? DistanceUnit::Miles : DistanceUnit::Kilometres;
+    return ValueUnit{milesAgree > 0 ? calendar::DistanceUnit::Miles
+                                    : calendar::DistanceUnit::Kilometres};
 }
 
 // A decimal comma: a comma in a number with other than three digits after it ("10,02"), or any
@@ -335,9 +335,8 @@ std::optional<std::string> PlaceDistance(Layout& layout, const Records& records,
                                          const Candidates& all, char separator,
                                          const CsvOptions& options) {
     std::vector<Candidate> distances = Of(all, ColumnRole::Distance);
-    const auto named = std::find_if(distances.begin(), distances.end(), [](const Candidate& c) {
-        return c.header.unit != DistanceUnit::None;
-    });
+    const auto named = std::find_if(distances.begin(), distances.end(),
+                                    [](const Candidate& c) { return c.header.unit.has_value(); });
     Candidate chosen = named != distances.end() ? *named : distances.front();
     layout.hasDecimalComma = HasDecimalComma(records, chosen.column, separator);
     if (named == distances.end() && distances.size() > 1) {
@@ -350,7 +349,7 @@ std::optional<std::string> PlaceDistance(Layout& layout, const Records& records,
     layout.distance = chosen.column;
     layout.unit = chosen.header.unit;
     layout.unitColumn = FirstColumn(all, ColumnRole::Unit);
-    if (layout.unit != DistanceUnit::None || layout.unitColumn != NO_COLUMN) {
+    if (layout.unit || layout.unitColumn != NO_COLUMN) {
         return std::nullopt;
     }
     for (size_t index = 1; index < records.size(); ++index) {
@@ -362,10 +361,10 @@ std::optional<std::string> PlaceDistance(Layout& layout, const Records& records,
     const std::vector<Candidate> speeds = Of(all, ColumnRole::Speed);
     rates.insert(rates.end(), speeds.begin(), speeds.end());
     layout.unit = UnitFromRates(records, layout, rates);
-    if (layout.unit == DistanceUnit::None) {
-        layout.unit = options.distanceUnit;
+    if (!layout.unit && options.distanceUnit) {
+        layout.unit = ValueUnit{*options.distanceUnit};
     }
-    if (layout.unit == DistanceUnit::None && records.size() > 1) {
+    if (!layout.unit && records.size() > 1) {
         return std::string("the distances have no unit and nothing in the file tells miles from "
                            "kilometres: give --distance-unit mi or --distance-unit km");
     }
@@ -409,7 +408,7 @@ InputResult<Layout> LayoutOf(const Records& records, char separator, const CsvOp
 
 std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout& layout) {
     std::string_view text = FieldOf(record, layout.distance);
-    DistanceUnit unit = layout.unit;
+    std::optional<ValueUnit> unit = layout.unit;
     if (Trim(text).empty() && layout.spareDistance != NO_COLUMN) {
         text = FieldOf(record, layout.spareDistance);
         unit = layout.spareUnit;
@@ -419,19 +418,19 @@ std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout&
         unit = UnitNamed(unitText);
     } else if (layout.unitColumn != NO_COLUMN) {
         unit = UnitNamed(FieldOf(record, layout.unitColumn));
-        if (unit == DistanceUnit::None) {
+        if (!unit) {
             return "the unit " + Quoted(FieldOf(record, layout.unitColumn)) +
                    " is neither mi nor km";
         }
     }
     const std::optional<double> value = ParseLocalNumber(number, layout.hasDecimalComma);
-    if (value && unitText.empty() && unit == DistanceUnit::None) {
+    if (value && unitText.empty() && !unit) {
         return "the distance " + Quoted(text) + " has no unit: write \"5 km\" or \"3.1 mi\"";
     }
-    if (!value || unit == DistanceUnit::None) {
+    if (!value || !unit) {
         return "the distance " + Quoted(text) + " is not a number with mi or km";
     }
-    return *value * MilesPer(unit);
+    return *value * MilesPerValue(*unit);
 }
 
 std::variant<CalendarDate, std::string> DayOf(const CsvRecord& record, const Layout& layout) {
@@ -473,7 +472,7 @@ std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Layout
     if (auto* fault = std::get_if<std::string>(&miles)) {
         return std::move(*fault);
     }
-    const CalendarDate& date = std::get<CalendarDate>(day);
+    const LogDay date = DateOfFile(std::get<CalendarDate>(day));
     const std::string_view title = Trim(FieldOf(record, layout.title));
     const std::string_view notes = FieldOf(record, layout.description);
     std::string description(title);

@@ -8,6 +8,7 @@
 #include "log/TextValues.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,8 @@ inline constexpr std::array<std::string_view, 9> EXPORT_COLUMNS = {
 
 // What the runner said about the files on the command line.
 struct CsvOptions {
-    DistanceUnit distanceUnit = DistanceUnit::None; // for distances nothing in the file gives
+    // For distances nothing in the file gives a unit.
+    std::optional<calendar::DistanceUnit> distanceUnit = {};
     // A header name for a part of the run, by the names RoleOfOption takes: {"date", "Tag"}.
     std::vector<std::pair<std::string, std::string>> columns = {};
     bool takesAllSports = false; // of every kind of file, not only CSV

@@ -59,8 +59,9 @@ struct Cursor {
 };
 
 bool IsRealDay(const CalendarDate& date) {
-    return date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-           date.day <= MonthLength(date.year - 1900, date.month - 1);
+    const LogDay day = DateOfFile(date);
+    return date.year >= 1 && day.month >= 0 && day.month <= 11 && day.day >= 1 &&
+           day.day <= MonthLength(day.year, day.month);
 }
 
 // "H:MM", "HH:MM:SS" or "HH:MM:SS.fff", then an optional AM or PM.
@@ -153,7 +154,7 @@ std::optional<CalendarDate> NamedMonthDateAt(Cursor& cursor) {
     int32_t month = 0;
     for (size_t index = 0; index < MONTH_NAMES.size(); ++index) {
         if (name.size() >= 3 && name.starts_with(MONTH_NAMES[index])) {
-            month = static_cast<int32_t>(index) + 1;
+            month = FileDateOf(0, static_cast<int32_t>(index), 1).month;
         }
     }
     cursor.Take('.');
@@ -241,10 +242,12 @@ std::optional<CalendarDate> LocalDayOf(const DateStamp& stamp, bool isUtc) {
     if (!stamp.secondsOfDay || (!stamp.offset && !isUtc)) {
         return stamp.date;
     }
+    // The C library counts years from 1900 and months from 0, as the log does.
+    const LogDay day = DateOfFile(stamp.date);
     std::tm parts{};
-    parts.tm_year = stamp.date.year - 1900;
-    parts.tm_mon = stamp.date.month - 1;
-    parts.tm_mday = stamp.date.day;
+    parts.tm_year = day.year;
+    parts.tm_mon = day.month;
+    parts.tm_mday = day.day;
     const double midnight = static_cast<double>(timegm(&parts));
     return LocalDateOf(midnight + *stamp.secondsOfDay - stamp.offset.value_or(0));
 }

@@ -120,8 +120,9 @@ std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
     std::string text;
     for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
         const EventRecord& event = impossible[i];
-        text += (text.empty() ? "" : ", ") + std::to_string(event.year + 1900) + "/" +
-                std::to_string(event.month + 1) + "/" + std::to_string(event.day) + " #" +
+        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+        text += (text.empty() ? "" : ", ") + std::to_string(date.year) + "/" +
+                std::to_string(date.month) + "/" + std::to_string(date.day) + " #" +
                 std::to_string(event.number);
     }
     if (impossible.size() > SHOWN) {

@@ -25,7 +25,8 @@ struct EventFields {
 
 EventFields FieldsOf(const EventRecord& event) {
     const double kilometres = event.miles / MilesPerKilometre;
-    return {DateText(event.year + 1900, event.month + 1, event.day),
+    const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+    return {DateText(date.year, date.month, date.day),
             std::to_string(event.number),
             ExactNumber(event.seconds),
             ExactNumber(event.miles),

@@ -124,7 +124,8 @@ void ReportNotes(const Batch& batch, std::ostream& out) {
 }
 
 std::string RunLine(const Run& run) {
-    std::string line = DateText(run.year, run.month, run.day) + "  " + ExactNumber(run.seconds) +
+    const CalendarDate date = FileDateOf(run.year, run.month, run.day);
+    std::string line = DateText(date.year, date.month, date.day) + "  " + ExactNumber(run.seconds) +
                        " s  " + FixedNumber(run.miles, 3) + " mi";
     if (!run.route.empty()) {
         line += "  " + run.route;

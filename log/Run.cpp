@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t FIRST_YEAR = 1900;
 constexpr int32_t LAST_YEAR = 2099;
 
 // The length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
@@ -61,11 +60,12 @@ std::optional<int32_t> Utf8Length(std::string_view text) {
 }
 
 std::optional<std::string> RunFault(const Run& run) {
-    if (run.year < FIRST_YEAR || run.year > LAST_YEAR) {
-        return "the year " + std::to_string(run.year) + " is outside 1900 to 2099";
+    const int32_t year = FileDateOf(run.year, run.month, run.day).year;
+    if (year < FIRST_YEAR_OF_LOG || year > LAST_YEAR) {
+        return "the year " + std::to_string(year) + " is outside 1900 to 2099";
     }
-    if (run.month < 1 || run.month > 12 || run.day < 1 ||
-        run.day > MonthLength(run.year - 1900, run.month - 1)) {
+    if (run.month < 0 || run.month > 11 || run.day < 1 ||
+        run.day > MonthLength(run.year, run.month)) {
         return "there is no such day";
     }
     if (const std::optional<RunFiguresFault> fault = CheckRunFigures(run.seconds, run.miles)) {
@@ -78,7 +78,7 @@ std::optional<std::string> RunFault(const Run& run) {
 }
 
 EventRecord EventOf(const Run& run) {
-    EventRecord event = EventOn(run.year - 1900, run.month - 1, run.day, run.seconds, run.miles);
+    EventRecord event = EventOn(run.year, run.month, run.day, run.seconds, run.miles);
     event.route = run.route;
     event.description = run.description;
     return event;
@@ -86,8 +86,8 @@ EventRecord EventOf(const Run& run) {
 
 Run RunOf(const EventRecord& event) {
     Run run;
-    run.year = event.year + 1900;
-    run.month = event.month + 1;
+    run.year = event.year;
+    run.month = event.month;
     run.day = event.day;
     run.seconds = event.seconds;
     run.miles = event.miles;

@@ -5,6 +5,7 @@
 
 #include "base/Result.h"
 #include "calendar/DistanceUnits.h"
+#include "log/TextValues.h"
 #include "store/Records.h"
 #include "store/RunBounds.h"
 
@@ -13,8 +14,9 @@
 #include <string>
 
 struct Run {
-    int32_t year = 0;  // e.g. 2024
-    int32_t month = 0; // 1 .. 12
+    // As the log holds a day (LogDay): DateOfFile and FileDateOf convert at the files' edges.
+    int32_t year = 0;  // counted from 1900: 124 is 2024
+    int32_t month = 0; // 0 .. 11
     int32_t day = 0;   // 1 .. 31
     double seconds = 0.0;
     double miles = 0.0;
@@ -44,8 +46,8 @@ template <typename T> using InputResult = pb::Result<T, InputProblem>;
 // (CheckRunFigures), texts longer than the screens take or not UTF-8.
 std::optional<std::string> RunFault(const Run& run);
 
-// The event the store is given for a run (type 601, the year counted from 1900, the month from
-// 0, its week, number 0 for the store to fill) and the run an event row holds.
+// The event the store is given for a run (type 601, its week, number 0 for the store to fill)
+// and the run an event row holds.
 EventRecord EventOf(const Run& run);
 Run RunOf(const EventRecord& event);
 

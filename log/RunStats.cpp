@@ -9,40 +9,41 @@
 
 namespace {
 
-bool IsBefore(const CalendarDate& a, const CalendarDate& b) {
+bool IsBefore(const LogDay& a, const LogDay& b) {
     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
 }
 
-bool IsWithin(const CalendarDate& date, const CalendarDate& first, const CalendarDate& last) {
+bool IsWithin(const LogDay& date, const LogDay& first, const LogDay& last) {
     return !IsBefore(date, first) && !IsBefore(last, date);
 }
 
-bool IsWithin(const CalendarDate& date, const DayRange& range) {
+bool IsWithin(const LogDay& date, const DayRange& range) {
     return !(range.since && IsBefore(date, *range.since)) &&
            !(range.until && IsBefore(*range.until, date));
 }
 
 // Days since 1970-01-01, so that consecutive days differ by one across months and years.
-int32_t DayNumber(const CalendarDate& date) {
+int32_t DayNumber(const LogDay& logDay) {
+    const CalendarDate date = FileDateOf(logDay.year, logDay.month, logDay.day);
     const std::chrono::year_month_day day{std::chrono::year{date.year},
                                           std::chrono::month{static_cast<unsigned>(date.month)},
                                           std::chrono::day{static_cast<unsigned>(date.day)}};
     return static_cast<int32_t>(std::chrono::sys_days{day}.time_since_epoch().count());
 }
 
-CalendarDate DateOfDayNumber(int32_t number) {
+LogDay DateOfDayNumber(int32_t number) {
     const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::days{number}}};
-    return {static_cast<int32_t>(day.year()),
-            static_cast<int32_t>(static_cast<unsigned>(day.month())),
-            static_cast<int32_t>(static_cast<unsigned>(day.day()))};
+    return DateOfFile({static_cast<int32_t>(day.year()),
+                       static_cast<int32_t>(static_cast<unsigned>(day.month())),
+                       static_cast<int32_t>(static_cast<unsigned>(day.day()))});
 }
 
-CalendarDate DateOf(const EventRecord& event) {
-    return {event.year + 1900, event.month + 1, event.day};
+LogDay DateOf(const EventRecord& event) {
+    return {event.year, event.month, event.day};
 }
 
 int32_t YearLength(int32_t year) {
-    return IsLeapYear(year - 1900) ? 366 : 365;
+    return IsLeapYear(year) ? 366 : 365;
 }
 
 void AddRun(PeriodFigures& period, const EventRecord& event) {
@@ -52,23 +53,21 @@ void AddRun(PeriodFigures& period, const EventRecord& event) {
 }
 
 PeriodFigures WeekOf(const EventRecord& event) {
-    const int32_t year = event.year + 1900;
-    const int32_t firstOfYear = DayNumber({year, 1, 1});
+    const int32_t firstOfYear = DayNumber({event.year, 0, 1});
     const int32_t first = firstOfYear + 7 * (event.week - 1);
-    const int32_t last = std::min(first + 6, firstOfYear + YearLength(year) - 1);
+    const int32_t last = std::min(first + 6, firstOfYear + YearLength(event.year) - 1);
     PeriodFigures week{DateOfDayNumber(first), DateOfDayNumber(last)};
     week.week = event.week;
     return week;
 }
 
 PeriodFigures MonthOf(const EventRecord& event) {
-    const int32_t year = event.year + 1900;
-    return {{year, event.month + 1, 1},
-            {year, event.month + 1, MonthLength(event.year, event.month)}};
+    return {{event.year, event.month, 1},
+            {event.year, event.month, MonthLength(event.year, event.month)}};
 }
 
 PeriodFigures YearOf(const EventRecord& event) {
-    return {{event.year + 1900, 1, 1}, {event.year + 1900, 12, 31}};
+    return {{event.year, 0, 1}, {event.year, 11, 31}};
 }
 
 // The periods of one kind as the events arrive in key order, which keeps each period's events
@@ -103,7 +102,7 @@ struct PeriodContest {
         open.reset();
     }
 
-    static bool IsSameDay(const CalendarDate& a, const CalendarDate& b) {
+    static bool IsSameDay(const LogDay& a, const LogDay& b) {
         return !IsBefore(a, b) && !IsBefore(b, a);
     }
 };
@@ -117,7 +116,7 @@ struct StreakWalk {
     std::optional<Streak> endingToday{};
     std::optional<Streak> endingYesterday{};
 
-    void Add(const CalendarDate& date) {
+    void Add(const LogDay& date) {
         const int32_t day = DayNumber(date);
         if (hasDay && day == previousDay) {
             return;
@@ -166,9 +165,9 @@ void TakeRecords(LogStats& stats, const EventRecord& event) {
     }
 }
 
-PeriodFigures YearToDay(int32_t year, const CalendarDate& today) {
-    const int32_t lastDay = std::min(today.day, MonthLength(year - 1900, today.month - 1));
-    return {{year, 1, 1}, {year, today.month, lastDay}};
+PeriodFigures YearToDay(int32_t year, const LogDay& today) {
+    const int32_t lastDay = std::min(today.day, MonthLength(year, today.month));
+    return {{year, 0, 1}, {year, today.month, lastDay}};
 }
 
 } // namespace
@@ -181,8 +180,7 @@ bool HasTime(double seconds) {
     return std::isfinite(seconds) && seconds > 0.0;
 }
 
-LogStats ComputeLogStats(std::span<const EventRecord> events, const DayRange& range,
-                         CalendarDate today) {
+LogStats ComputeLogStats(std::span<const EventRecord> events, const DayRange& range, LogDay today) {
     LogStats stats;
     stats.today = today;
     stats.thisYear = YearToDay(today.year, today);
@@ -192,7 +190,7 @@ LogStats ComputeLogStats(std::span<const EventRecord> events, const DayRange& ra
     PeriodContest years{YearOf};
     StreakWalk streaks{DayNumber(today)};
     for (const EventRecord& event : events) {
-        const CalendarDate date = DateOf(event);
+        const LogDay date = DateOf(event);
         if (!IsWithin(date, range)) {
             continue;
         }

@@ -16,12 +16,12 @@
 
 // The days counted, both ends included; an end that is not given is open.
 struct DayRange {
-    std::optional<CalendarDate> since;
-    std::optional<CalendarDate> until;
+    std::optional<LogDay> since;
+    std::optional<LogDay> until;
 };
 
 struct RunFigures {
-    CalendarDate date;
+    LogDay date;
     int32_t number = 0; // within its day
     double seconds = 0.0;
     double miles = 0.0;
@@ -29,8 +29,8 @@ struct RunFigures {
 
 // The runs of a week, month, year or span of days.
 struct PeriodFigures {
-    CalendarDate firstDay;
-    CalendarDate lastDay;
+    LogDay firstDay;
+    LogDay lastDay;
     int32_t week = 0; // the week of the year, for a week
     int32_t runs = 0;
     double seconds = 0.0;
@@ -38,8 +38,8 @@ struct PeriodFigures {
 };
 
 struct Streak {
-    CalendarDate firstDay;
-    CalendarDate lastDay;
+    LogDay firstDay;
+    LogDay lastDay;
     int32_t days = 0;
 };
 
@@ -61,12 +61,12 @@ inline constexpr std::array<PaceDistance, 6> PACE_DISTANCES = {{
 }};
 
 struct LogStats {
-    CalendarDate today;
+    LogDay today;
     int32_t runs = 0;
     int32_t runsWithoutDistance = 0;
     int32_t runsWithoutTime = 0;
-    std::optional<CalendarDate> firstRunDay;
-    std::optional<CalendarDate> lastRunDay;
+    std::optional<LogDay> firstRunDay;
+    std::optional<LogDay> lastRunDay;
 
     std::optional<RunFigures> longestByDistance;
     std::optional<RunFigures> longestByTime;
@@ -90,5 +90,4 @@ bool HasDistance(double miles);
 bool HasTime(double seconds);
 
 // The figures of the events (type 601, in key order) that fall within `range`.
-LogStats ComputeLogStats(std::span<const EventRecord> events, const DayRange& range,
-                         CalendarDate today);
+LogStats ComputeLogStats(std::span<const EventRecord> events, const DayRange& range, LogDay today);

@@ -16,7 +16,8 @@ constexpr size_t DISTANCE_WIDTH = 9;
 constexpr size_t TIME_WIDTH = 9;
 constexpr size_t PACE_WIDTH = 7;
 
-std::string DateText(const CalendarDate& date) {
+std::string DateText(const LogDay& day) {
+    const CalendarDate date = FileDateOf(day.year, day.month, day.day);
     return ::DateText(date.year, date.month, date.day);
 }
 
@@ -162,7 +163,7 @@ void WriteYearSoFar(std::ostream& out, const LogStats& stats) {
                  Figure("Km", DISTANCE_WIDTH), Figure("Time", TIME_WIDTH),
                  Figure("/mile", PACE_WIDTH), Figure("/km", PACE_WIDTH)});
     for (const PeriodFigures* year : {&stats.thisYear, &stats.lastYear}) {
-        out << Line({Label(std::to_string(year->firstDay.year)),
+        out << Line({Label(std::to_string(FileDateOf(year->firstDay.year, 0, 1).year)),
                      Figure(std::to_string(year->runs), RUNS_WIDTH), Distance(year->miles),
                      Distance(Kilometres(year->miles)),
                      Figure(ClockText(year->seconds), TIME_WIDTH),
@@ -252,7 +253,7 @@ std::string JsonStreak(const std::optional<Streak>& streak) {
            ", \"days\": " + std::to_string(streak->days) + "}";
 }
 
-std::string JsonDate(const std::optional<CalendarDate>& date) {
+std::string JsonDate(const std::optional<LogDay>& date) {
     return date ? Quoted(DateText(*date)) : "null";
 }
 
@@ -292,12 +293,14 @@ std::optional<DayRange> RangeOrSay(const StatsRequest& request, std::ostream& er
         if (text->empty()) {
             continue;
         }
-        *date = text->size() == 10 ? ParseDate(*text) : std::nullopt;
-        if (!*date) {
+        const std::optional<CalendarDate> day =
+            text->size() == 10 ? ParseDate(*text) : std::nullopt;
+        if (!day) {
             err << "pacebook-log: " << option << " takes a day as YYYY-MM-DD, not '" << *text
                 << "'\n";
             return std::nullopt;
         }
+        *date = DateOfFile(*day);
     }
     if (range.since && range.until && DateText(*range.until) < DateText(*range.since)) {
         err << "pacebook-log: --since " << request.since << " is after --until " << request.until
@@ -333,7 +336,7 @@ int StatsCommand(const std::string& directory, const StatsRequest& request,
         streams.err << "pacebook-log: " << events.Error().message << '\n';
         return EXIT_USAGE;
     }
-    const LogStats stats = ComputeLogStats(events.Value(), *range, request.today);
+    const LogStats stats = ComputeLogStats(events.Value(), *range, DateOfFile(request.today));
     std::ostringstream text;
     if (request.format == StatsFormat::Json) {
         WriteJson(text, stats, request);

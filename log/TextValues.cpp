@@ -39,8 +39,9 @@ std::optional<CalendarDate> LeadingDate(std::string_view text) {
 }
 
 bool IsRealDay(const CalendarDate& date) {
-    return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-           date.day <= MonthLength(date.year - 1900, date.month - 1);
+    const LogDay day = DateOfFile(date);
+    return day.month >= 0 && day.month <= 11 && day.day >= 1 &&
+           day.day <= MonthLength(day.year, day.month);
 }
 
 struct ClockTime {
@@ -101,10 +102,12 @@ std::optional<int32_t> ParseOffset(std::string_view suffix) {
 }
 
 std::tm TmOf(const CalendarDate& date, const ClockTime& clock) {
+    // The C library counts years from 1900 and months from 0, as the log does.
+    const LogDay day = DateOfFile(date);
     std::tm parts{};
-    parts.tm_year = date.year - 1900;
-    parts.tm_mon = date.month - 1;
-    parts.tm_mday = date.day;
+    parts.tm_year = day.year;
+    parts.tm_mon = day.month;
+    parts.tm_mday = day.day;
     parts.tm_hour = clock.hour;
     parts.tm_min = clock.minute;
     parts.tm_sec = 0;
@@ -159,6 +162,14 @@ std::optional<double> ParseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+LogDay DateOfFile(const CalendarDate& date) {
+    return {date.year - FIRST_YEAR_OF_LOG, date.month - 1, date.day};
+}
+
+CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day) {
+    return {year + FIRST_YEAR_OF_LOG, month + 1, day};
 }
 
 std::optional<CalendarDate> ParseDate(std::string_view text) {
@@ -267,39 +278,29 @@ std::string FoldedCase(std::string_view text) {
     return lower;
 }
 
-DistanceUnit UnitNamed(std::string_view name) {
+std::optional<ValueUnit> UnitNamed(std::string_view name) {
     const std::string unit = LowerCase(Trim(name));
     for (const char* miles : {"mi", "mile", "miles"}) {
         if (unit == miles) {
-            return DistanceUnit::Miles;
+            return ValueUnit{calendar::DistanceUnit::Miles};
         }
     }
     for (const char* kilometres :
          {"km", "kms", "kilometre", "kilometres", "kilometer", "kilometers"}) {
         if (unit == kilometres) {
-            return DistanceUnit::Kilometres;
+            return ValueUnit{calendar::DistanceUnit::Kilometres};
         }
     }
     for (const char* metres : {"m", "metre", "metres", "meter", "meters"}) {
         if (unit == metres) {
-            return DistanceUnit::Metres;
+            return METRES;
         }
     }
-    return DistanceUnit::None;
+    return std::nullopt;
 }
 
-double MilesPer(DistanceUnit unit) {
-    switch (unit) {
-    case DistanceUnit::Miles:
-        return 1.0;
-    case DistanceUnit::Kilometres:
-        return MilesPerKilometre;
-    case DistanceUnit::Metres:
-        return MilesPerKilometre / 1000.0;
-    case DistanceUnit::None:
-        break;
-    }
-    return 0.0;
+double MilesPerValue(const ValueUnit& unit) {
+    return MilesOf(1.0, unit.unit) / unit.valuesPerUnit;
 }
 
 std::optional<double> ParseLocalNumber(std::string_view text, bool hasDecimalComma) {
@@ -322,22 +323,26 @@ std::optional<double> ParseLocalNumber(std::string_view text, bool hasDecimalCom
     return ParseNumber(plain);
 }
 
-std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit) {
+std::optional<double> ParseDistance(std::string_view text,
+                                    std::optional<calendar::DistanceUnit> unit) {
     text = Trim(text);
+    std::optional<ValueUnit> valueUnit;
+    if (unit) {
+        valueUnit = ValueUnit{*unit};
+    }
     const size_t unitStart = text.find_first_not_of("0123456789.+-eE");
     if (unitStart != std::string_view::npos && unitStart > 0) {
-        const DistanceUnit named = UnitNamed(text.substr(unitStart));
-        if (named == DistanceUnit::None) {
+        valueUnit = UnitNamed(text.substr(unitStart));
+        if (!valueUnit) {
             return std::nullopt;
         }
         text = text.substr(0, unitStart);
-        unit = named;
     }
     const std::optional<double> value = ParseNumber(text);
-    if (!value || unit == DistanceUnit::None) {
+    if (!value || !valueUnit) {
         return std::nullopt;
     }
-    return *value * MilesPer(unit);
+    return *value * MilesPerValue(*valueUnit);
 }
 
 std::string ExactNumber(double value) {

@@ -3,18 +3,44 @@
 // Reading and writing the values of the companion's files: numbers, ISO 8601 dates and times,
 // durations, distances and paces.
 
+#include "calendar/DistanceUnits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+// A day as files and arguments write it.
 struct CalendarDate {
     int32_t year = 0;  // e.g. 2024
     int32_t month = 0; // 1 .. 12
     int32_t day = 0;   // 1 .. 31
 };
 
-enum class DistanceUnit { None, Miles, Kilometres, Metres };
+inline constexpr int32_t FIRST_YEAR_OF_LOG = 1900;
+
+// A day as the log holds it (calendar/Calendar.h): the year counted from 1900, the month 0 .. 11.
+struct LogDay {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+};
+
+// The one step between the two, each way: a file's day as the log holds it, and back.
+LogDay DateOfFile(const CalendarDate& date);
+CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day);
+
+inline constexpr double METRES_PER_KILOMETRE = 1000.0;
+
+// The unit a file's distance values are written in: one of the program's units, and how many
+// values make one of it (a file's metres are thousandths of a kilometre).
+struct ValueUnit {
+    calendar::DistanceUnit unit = calendar::DistanceUnit::Miles;
+    double valuesPerUnit = 1.0;
+
+    bool operator==(const ValueUnit&) const = default;
+};
+inline constexpr ValueUnit METRES{calendar::DistanceUnit::Kilometres, METRES_PER_KILOMETRE};
 
 // Blanks and tabs at both ends removed.
 std::string_view Trim(std::string_view text);
@@ -42,15 +68,16 @@ std::optional<double> ParseDuration(std::string_view text);
 // point and optional thousands commas ("1,234.5"); blanks around it allowed.
 std::optional<double> ParseLocalNumber(std::string_view text, bool hasDecimalComma);
 
-// Miles in one of the unit (0 for None).
-double MilesPer(DistanceUnit unit);
+// Miles in one value of the unit.
+double MilesPerValue(const ValueUnit& unit);
 
 // A distance in miles: a number followed by its unit ("3.1 mi", "5km", "5 kilometres") or, when
 // the text has no unit, in `unit`. None when neither gives one.
-std::optional<double> ParseDistance(std::string_view text, DistanceUnit unit);
+std::optional<double> ParseDistance(std::string_view text,
+                                    std::optional<calendar::DistanceUnit> unit);
 // The unit a name stands for: "mi", "miles", "mile", "km", "kilometres", "kilometers", "m",
-// "metres", ...
-DistanceUnit UnitNamed(std::string_view name);
+// "metres", ...; none for a name of no unit.
+std::optional<ValueUnit> UnitNamed(std::string_view name);
 
 // Lower case of ASCII letters.
 std::string LowerCase(std::string_view text);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double METRES_PER_KILOMETRE = 1000.0;
-
 struct TrackPoint {
     double latitude = 0.0;
     double longitude = 0.0;
@@ -372,8 +370,9 @@ std::string LapsShortNote(const LapSums& laps, const TcxTrack& track) {
 
 } // namespace
 
-InputResult<Activity> RunFromTotals(const CalendarDate& date, double seconds, double metres,
+InputResult<Activity> RunFromTotals(const CalendarDate& fileDate, double seconds, double metres,
                                     std::string description, const std::string& name) {
+    const LogDay date = DateOfFile(fileDate);
     Run run{date.year,
             date.month,
             date.day,

@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
         return ExportCommand(directory, {format, line.exportFile, line.salvages}, streams);
     }
     if (*importVerb) {
-        line.import.csv.distanceUnit = UnitNamed(line.distanceUnit);
+        if (const std::optional<ValueUnit> unit = UnitNamed(line.distanceUnit)) {
+            line.import.csv.distanceUnit = unit->unit;
+        }
         if (!line.columns.empty()) {
             auto columns = ParseColumnsOption(line.columns);
             if (!columns) {

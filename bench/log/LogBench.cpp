@@ -114,9 +114,10 @@ void ImportRunsFromCsv(benchmark::State& state) {
         file << "date,duration,distance,route,description\n";
         const std::vector<EventRecord>& events = FullTable().events;
         for (const EventRecord& event : std::span(events).first(IMPORT_RUNS)) {
-            file << DateText(event.year + 1900, event.month + 1, event.day) << ','
-                 << ExactNumber(event.seconds) << ',' << ExactNumber(event.miles) << " mi,"
-                 << CsvField(event.route) << ',' << CsvField(event.description) << '\n';
+            const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+            file << DateText(date.year, date.month, date.day) << ',' << ExactNumber(event.seconds)
+                 << ',' << ExactNumber(event.miles) << " mi," << CsvField(event.route) << ','
+                 << CsvField(event.description) << '\n';
         }
     }
     ImportIntoEmptyTables(state, csv, "added 10000 runs");
@@ -142,11 +143,12 @@ std::string WriteBulkExport(const TemporaryDirectory& source) {
         // Noon UTC is the same day in every zone the benchmark runs in.
         ++id;
         file << id << ",\"" << MONTHS.at(static_cast<size_t>(event.month)) << ' ' << event.day
-             << ", " << event.year + 1900 << ", 12:15:40 PM\",Park,Run,"
-             << CsvField(event.description) << ',' << ExactNumber(event.seconds) << ','
-             << FixedNumber(metres / 1000.0, 2) << ",165.0,61,false,,Pegasus,activities/" << id
-             << ".fit.gz,,," << ExactNumber(event.seconds) << ',' << ExactNumber(event.seconds)
-             << ',' << ExactNumber(metres) << ",4.6,2.9,42.1,40.8\n";
+             << ", " << FileDateOf(event.year, event.month, event.day).year
+             << ", 12:15:40 PM\",Park,Run," << CsvField(event.description) << ','
+             << ExactNumber(event.seconds) << ',' << FixedNumber(metres / 1000.0, 2)
+             << ",165.0,61,false,,Pegasus,activities/" << id << ".fit.gz,,,"
+             << ExactNumber(event.seconds) << ',' << ExactNumber(event.seconds) << ','
+             << ExactNumber(metres) << ",4.6,2.9,42.1,40.8\n";
     }
     return csv;
 }

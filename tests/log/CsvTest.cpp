@@ -56,11 +56,14 @@ TEST(TextValuesTest, DurationsDistancesAndMoments) {
           Duration{"1:2:3:4", {}}, Duration{"-5", {}}, Duration{"half", {}}, Duration{"", {}}}) {
         EXPECT_EQ(ParseDuration(duration.text), duration.seconds) << duration.text;
     }
-    EXPECT_DOUBLE_EQ(*ParseDistance("5 km", DistanceUnit::None), 5 * MilesPerKilometre);
-    EXPECT_DOUBLE_EQ(*ParseDistance("3.1mi", DistanceUnit::Kilometres), 3.1);
-    EXPECT_DOUBLE_EQ(*ParseDistance("10", DistanceUnit::Kilometres), 10 * MilesPerKilometre);
-    EXPECT_FALSE(ParseDistance("10", DistanceUnit::None));
-    EXPECT_FALSE(ParseDistance("10 furlongs", DistanceUnit::Miles));
+    EXPECT_DOUBLE_EQ(*ParseDistance("5 km", std::nullopt), 5 * MilesPerKilometre);
+    EXPECT_DOUBLE_EQ(*ParseDistance("3.1mi", calendar::DistanceUnit::Kilometres), 3.1);
+    EXPECT_DOUBLE_EQ(*ParseDistance("10", calendar::DistanceUnit::Kilometres),
+                     10 * MilesPerKilometre);
+    EXPECT_DOUBLE_EQ(*ParseDistance("5000 m", calendar::DistanceUnit::Miles),
+                     5 * MilesPerKilometre);
+    EXPECT_FALSE(ParseDistance("10", std::nullopt));
+    EXPECT_FALSE(ParseDistance("10 furlongs", calendar::DistanceUnit::Miles));
 
     EXPECT_EQ(ParseMoment("2024-03-05T06:30:00Z"), 1709620200.0);
     EXPECT_EQ(ParseMoment("2024-03-05T07:30:00.250+01:00"), 1709620200.25);

@@ -30,8 +30,8 @@ TEST(FitTest, TheSessionsTimerTimeAndDistanceAreTheRun) {
     EXPECT_DOUBLE_EQ(activity.run.miles, MilesOf(5012.34));
     EXPECT_EQ(activity.sport, Sport::Run);
     EXPECT_TRUE(activity.notes.empty());
-    EXPECT_EQ(std::tie(activity.run.year, activity.run.month, activity.run.day),
-              std::make_tuple(2024, 3, 5));
+    const CalendarDate date = FileDateOf(activity.run.year, activity.run.month, activity.run.day);
+    EXPECT_EQ(std::tie(date.year, date.month, date.day), std::make_tuple(2024, 3, 5));
 }
 
 TEST(FitTest, WithoutASessionTheLapsAndWithoutLapsTheRecords) {

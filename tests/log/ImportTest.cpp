@@ -37,9 +37,10 @@ Run OnlyRun(const std::string& fixture) {
 }
 
 void ExpectDay(const Run& run, int32_t year, int32_t month, int32_t day) {
-    EXPECT_EQ(run.year, year);
-    EXPECT_EQ(run.month, month);
-    EXPECT_EQ(run.day, day);
+    const CalendarDate date = FileDateOf(run.year, run.month, run.day);
+    EXPECT_EQ(date.year, year);
+    EXPECT_EQ(date.month, month);
+    EXPECT_EQ(date.day, day);
 }
 
 } // namespace

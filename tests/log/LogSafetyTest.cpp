@@ -323,7 +323,8 @@ TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
 
 TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
     const auto fault = [](double seconds, double miles, std::string route = "Park") {
-        ::Run run{2024, 5, 1, seconds, miles, std::move(route), "", "test"};
+        const LogDay day = DateOfFile({2024, 5, 1});
+        ::Run run{day.year, day.month, day.day, seconds, miles, std::move(route), "", "test"};
         return RunFault(run).value_or("");
     };
     EXPECT_EQ(fault(1800.0, 0.0), "");
@@ -331,6 +332,22 @@ TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
     EXPECT_EQ(fault(1800.0, 1e-300), "the distance is under 0.001 mile");
     EXPECT_EQ(fault(-1700.0, 2.0), "the time is below 0");
     EXPECT_EQ(fault(1800.0, 3.0, "Elevenchars"), "the route has 11 characters; at most 10 fit");
+}
+
+TEST(LogSafetyTest, RunsAreHeldToTheYearsAndDaysOfTheCalendar) {
+    const auto fault = [](const CalendarDate& date) {
+        const LogDay day = DateOfFile(date);
+        const ::Run run{day.year, day.month, day.day, 1800.0, 3.0, "Park", "", "test"};
+        return RunFault(run).value_or("");
+    };
+    EXPECT_EQ(fault({1900, 1, 1}), "");
+    EXPECT_EQ(fault({2099, 12, 31}), "");
+    EXPECT_EQ(fault({1899, 12, 31}), "the year 1899 is outside 1900 to 2099");
+    EXPECT_EQ(fault({2100, 1, 1}), "the year 2100 is outside 1900 to 2099");
+    EXPECT_EQ(fault({2024, 2, 29}), "");
+    EXPECT_EQ(fault({2023, 2, 29}), "there is no such day");
+    EXPECT_EQ(fault({1900, 2, 29}), "there is no such day");
+    EXPECT_EQ(fault({2024, 13, 1}), "there is no such day");
 }
 
 } // namespace

@@ -25,7 +25,8 @@ std::string ProblemsOf(const FileRuns& file) {
 
 void ExpectRun(const Run& run, const std::string& date, double seconds, double miles,
                const std::string& route) {
-    EXPECT_EQ(DateText(run.year, run.month, run.day), date) << run.origin;
+    const CalendarDate day = FileDateOf(run.year, run.month, run.day);
+    EXPECT_EQ(DateText(day.year, day.month, day.day), date) << run.origin;
     EXPECT_NEAR(run.seconds, seconds, 1e-9) << run.origin;
     EXPECT_NEAR(run.miles, miles, 1e-9) << run.origin;
     EXPECT_EQ(run.route, route) << run.origin;
@@ -77,7 +78,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
     const std::vector<Case> cases = {
         // Moving time before the plain time; a treadmill run is a run, its m:ss time minutes.
         {"garmin-activities.csv",
-         {.distanceUnit = DistanceUnit::Kilometres},
+         {.distanceUnit = calendar::DistanceUnit::Kilometres},
          2,
          "2023-05-01",
          51 * 60 + 55,
@@ -85,7 +86,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
          "",
          "1 ride"},
         {"garmin-activities-da.csv",
-         {.distanceUnit = DistanceUnit::Kilometres},
+         {.distanceUnit = calendar::DistanceUnit::Kilometres},
          2,
          "2023-06-04",
          51 * 60 + 55,
@@ -113,7 +114,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
         EXPECT_EQ(file.notes.skipped.Text(), test.skipped);
     }
     const FileRuns garmin =
-        ReadFixture("garmin-activities.csv", {.distanceUnit = DistanceUnit::Miles});
+        ReadFixture("garmin-activities.csv", {.distanceUnit = calendar::DistanceUnit::Miles});
     ASSERT_EQ(garmin.runs.size(), 2u);
     ExpectRun(garmin.runs[1], "2023-05-03", 41 * 60 + 6, 8.0, "");
     EXPECT_EQ(garmin.runs[0].description, "Copenhagen Running");
@@ -187,8 +188,8 @@ TEST(ServiceCsvTest, HeaderNamesInTheLanguagesOfTheExports) {
         EXPECT_EQ(ColumnNamed(names.distance).value_or(HeaderColumn{}).role, ColumnRole::Distance);
         EXPECT_EQ(ColumnNamed(names.type).value_or(HeaderColumn{}).role, ColumnRole::Type);
     }
-    EXPECT_EQ(ColumnNamed("Distance (km)")->unit, DistanceUnit::Kilometres);
-    EXPECT_EQ(ColumnNamed("distance_mi")->unit, DistanceUnit::Miles);
+    EXPECT_EQ(ColumnNamed("Distance (km)")->unit, ValueUnit{calendar::DistanceUnit::Kilometres});
+    EXPECT_EQ(ColumnNamed("distance_mi")->unit, ValueUnit{calendar::DistanceUnit::Miles});
     EXPECT_EQ(ColumnNamed("Average Speed (mph)")->role, ColumnRole::Speed);
     EXPECT_TRUE(ColumnNamed("Activity Date")->isUtc);
     EXPECT_FALSE(ColumnNamed("Max Heart Rate"));

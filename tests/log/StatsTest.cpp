@@ -40,20 +40,35 @@ std::vector<EventRecord> Numbered(std::vector<EventRecord> events) {
     return events;
 }
 
-LogStats StatsOf(const std::vector<EventRecord>& events, CalendarDate today, DayRange range = {}) {
+// The days of a range as a file or an argument writes them.
+struct FileRange {
+    std::optional<CalendarDate> since;
+    std::optional<CalendarDate> until;
+};
+
+LogStats StatsOf(const std::vector<EventRecord>& events, CalendarDate today, FileRange range = {}) {
     const std::vector<EventRecord> numbered = Numbered(events);
-    return ComputeLogStats(numbered, range, today);
+    DayRange days;
+    if (range.since) {
+        days.since = DateOfFile(*range.since);
+    }
+    if (range.until) {
+        days.until = DateOfFile(*range.until);
+    }
+    return ComputeLogStats(numbered, days, DateOfFile(today));
+}
+
+std::string TextOf(const LogDay& day) {
+    const CalendarDate date = FileDateOf(day.year, day.month, day.day);
+    return DateText(date.year, date.month, date.day);
 }
 
 std::string DayOf(const std::optional<RunFigures>& run) {
-    return run ? DateText(run->date.year, run->date.month, run->date.day) + "#" +
-                     std::to_string(run->number)
-               : "none";
+    return run ? TextOf(run->date) + "#" + std::to_string(run->number) : "none";
 }
 
-std::string DaysOf(const CalendarDate& first, const CalendarDate& last) {
-    return DateText(first.year, first.month, first.day) + ".." +
-           DateText(last.year, last.month, last.day);
+std::string DaysOf(const LogDay& first, const LogDay& last) {
+    return TextOf(first) + ".." + TextOf(last);
 }
 
 template <typename T> std::string SpanOf(const std::optional<T>& period) {
