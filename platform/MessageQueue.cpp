@@ -76,11 +76,10 @@ LResult SetRedrawDefault(WindowRecord& record, WParam wParam) {
     return 0;
 }
 
-} // namespace
-
-bool PostMessage(WindowId window, MessageId message, WParam wParam, LParam lParam) {
+std::optional<Message> MakePosted(WindowId window, MessageId message, WParam wParam,
+                                  LParam lParam) {
     if (TryState() == nullptr || Find(window) == nullptr) {
-        return false;
+        return std::nullopt;
     }
     Message posted;
     posted.window = window;
@@ -89,8 +88,25 @@ bool PostMessage(WindowId window, MessageId message, WParam wParam, LParam lPara
     posted.lParam = lParam;
     posted.time = State().backend->Milliseconds();
     posted.point = State().lastPointer;
-    State().queue.push_back(posted);
-    return true;
+    return posted;
+}
+
+} // namespace
+
+bool PostMessage(WindowId window, MessageId message, WParam wParam, LParam lParam) {
+    const std::optional<Message> posted = MakePosted(window, message, wParam, lParam);
+    if (posted) {
+        State().queue.push_back(*posted);
+    }
+    return posted.has_value();
+}
+
+bool PostMessageAfterPresent(WindowId window, MessageId message, WParam wParam, LParam lParam) {
+    const std::optional<Message> posted = MakePosted(window, message, wParam, lParam);
+    if (posted) {
+        State().afterPresent.push_back(*posted);
+    }
+    return posted.has_value();
 }
 
 std::optional<LResult> SendMessage(WindowId window, MessageId message, WParam wParam,
@@ -147,6 +163,9 @@ bool GetMessage(Message& message) {
     }
     while (!PeekMessage(message, PeekRemove::Yes)) {
         ComposeAndPresentFrames();
+        if (HasPendingMessages()) {
+            continue;
+        }
         if (State().backend->WaitForEvents() == WaitOutcome::Stalled) {
             core::SetLastError(PlatformErrorCode::Stalled,
                                "the message loop waits for input that can never arrive");

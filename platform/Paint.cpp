@@ -434,6 +434,8 @@ void ComposeAndPresentFrames() {
             }
         }
     }
+    std::vector<Message> waiting = std::exchange(state->afterPresent, {});
+    state->queue.insert(state->queue.end(), waiting.begin(), waiting.end());
 }
 
 std::optional<Surface> ComposeWholeFrame(WindowId topLevel) {

@@ -85,6 +85,8 @@ struct PlatformState {
     std::map<WindowId, RecordPointer> windows;
     WindowId nextId = 1;
     std::deque<Message> queue;
+    // Posted once the frames that changed are presented.
+    std::vector<Message> afterPresent;
     std::optional<int32_t> quitCode;
     MessageFilter filter;
     WindowId focus = NO_WINDOW;

@@ -295,6 +295,9 @@ inline constexpr uint32_t MODIFIER_ALT = 0x0100;
 
 // Appends to the queue. False when the window does not exist (window 0 is refused too).
 bool PostMessage(WindowId window, MessageId message, WParam wParam, LParam lParam);
+// Appends to the queue once every frame drawn so far is on the screen: for work that would only
+// hold up the picture the user waits for. False when the window does not exist.
+bool PostMessageAfterPresent(WindowId window, MessageId message, WParam wParam, LParam lParam);
 // Calls the window's procedure at once; empty when the window does not exist.
 std::optional<LResult> SendMessage(WindowId window, MessageId message, WParam wParam,
                                    LParam lParam);

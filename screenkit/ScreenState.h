@@ -65,6 +65,8 @@ inline constexpr int32_t COMMAND_CLOSE = pb::IDCANCEL;
 inline constexpr int32_t COMMAND_REPAINT = 202;
 // F1 was pressed in the screen.
 inline constexpr int32_t COMMAND_HELP = 203;
+// The first picture is on the screen: work that would have held it up may start.
+inline constexpr int32_t COMMAND_PRESENTED = 204;
 
 // --- RepaintState values ------------------------------------------------------------------------
 enum class Repaint : char {

@@ -114,10 +114,11 @@ void TurnPage() {
     DrawPageText(dc);
 }
 
-void Open(pb::WindowId /*dialog*/) {
+void Open(pb::WindowId dialog) {
     DrawPage();
-    // Once the page is drawn: the first frame then waits for no more than the check's start.
-    StartTableChecks();
+    // The checks read the whole log on a thread of their own: started once the page is on the
+    // screen, they neither hold up nor compete with the first frame.
+    pb::PostMessageAfterPresent(dialog, pb::WM_COMMAND, COMMAND_PRESENTED, 0);
 }
 
 void Accept(pb::WindowId dialog) {
@@ -144,6 +145,9 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         break;
     case COMMAND_CLOSE:
         Cancel(dialog);
+        break;
+    case COMMAND_PRESENTED:
+        StartTableChecks();
         break;
     case COMMAND_REPAINT:
         // Posted, so the redraw runs as the opening's drawing does, from the queue.

@@ -268,6 +268,8 @@ void StartTableChecks() {
 }
 
 void ReportDamagedTables(pb::WindowId owner) {
+    // Left before the checks had their start: they run now, and are waited for.
+    StartTableChecks();
     if (Checks != TableChecks::Running) {
         return;
     }

@@ -181,6 +181,38 @@ TEST_F(MessageQueueTest, APaintComesOnlyWhenTheQueueIsEmptyAndOnceForSeveralInva
     EXPECT_EQ(GetUpdateRect(child), std::nullopt);
 }
 
+// What waits for the present comes after the posts and paints before it, with the drawing it
+// followed already on the screen, and it still reaches a loop that would otherwise wait.
+TEST_F(MessageQueueTest, APostAfterThePresentComesOnceTheDrawingIsOnTheScreen) {
+    std::vector<std::string> order;
+    int32_t presentsAtArrival = -1;
+    const WindowId child =
+        MakeChild(mainWindow, 1, [&](WindowId w, MessageId m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_TEST_A) {
+                order.push_back("post " + std::to_string(wp));
+            } else if (m == WM_TEST_B) {
+                order.push_back("after present");
+                presentsAtArrival = driver.Host(mainWindow)->presentCount;
+            } else if (m == WM_PAINT) {
+                order.push_back("paint");
+            }
+            return DefWindowProcedure(w, m, wp, lp);
+        });
+    driver.RunUntilIdle();
+    order.clear();
+    const int32_t presents = driver.Host(mainWindow)->presentCount;
+    ASSERT_TRUE(PostMessageAfterPresent(child, WM_TEST_B, 0, 0));
+    ASSERT_TRUE(PostMessage(child, WM_TEST_A, 1, 0));
+    Invalidate(child);
+    if (std::optional<WindowDC> window = GetWindowDC(child)) {
+        window->Dc().FillRect({0, 0, 5, 5}, Brush::Solid(BLACK));
+    }
+    EXPECT_FALSE(PostMessageAfterPresent(NO_WINDOW, WM_TEST_B, 0, 0));
+    driver.RunUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"post 1", "paint", "after present"}));
+    EXPECT_EQ(presentsAtArrival, presents + 1);
+}
+
 TEST_F(MessageQueueTest, RedrawOffHoldsThePaintUntilItIsOnAgain) {
     int32_t paints = 0;
     const WindowId child =
