@@ -632,8 +632,12 @@ Glyph FreeTypeFace::RenderGlyph(char32_t code) const {
     FT_UInt index = FT_Get_Char_Index(face_.get(), code);
     // A face that has the character draws it at this face's em size on its baseline; only when
     // none has it does the question mark stand in.
+    // fontconfig's list of a face's characters can promise one that the face's own table lacks
+    // (a damaged font, a stale cache): only a face that really holds it is asked, so the
+    // fallback never falls back again.
     if (index == 0 && code >= U' ' && fallback_) {
-        if (std::shared_ptr<const FreeTypeFace> other = fallback_(code, emPixels_)) {
+        std::shared_ptr<const FreeTypeFace> other = fallback_(code, emPixels_);
+        if (other && FT_Get_Char_Index(other->face_.get(), code) != 0) {
             return other->RenderGlyph(code);
         }
     }
