@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace pb {
 namespace {
@@ -86,6 +87,9 @@ class Parser {
     }
 
     HelpFile file_;
+    // The contexts of the topics so far: a file of many topics must not cost a walk of all of
+    // them at each new one.
+    std::unordered_set<uint32_t> contexts_;
     bool hasIndex_ = false;
     bool isInIndex_ = false;
     bool isInTopic_ = false;
@@ -177,7 +181,7 @@ std::string Parser::TakeTopic(std::string_view arguments) {
     if (title.empty()) {
         return "@topic " + std::string(number) + " needs a title";
     }
-    if (file_.FindTopic(context) != nullptr) {
+    if (!contexts_.insert(context).second) {
         return "a second topic for context " + std::string(number);
     }
     file_.topics.push_back({context, std::string(title), {}});
