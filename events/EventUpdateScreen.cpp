@@ -158,6 +158,7 @@ bool IsDeleteConfirmed(pb::WindowId dialog, const EventRecord& run) {
     if (!answer) {
         std::cerr << "pacebook: the run was not deleted, as the question could not be shown: "
                   << answer.Error().message << "\n";
+        ShowRunRefusal(dialog, "The run was not deleted: its question could not be shown.");
         return false;
     }
     return answer.Value() == pb::IDYES;

@@ -240,6 +240,7 @@ bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, d
         std::cerr << "pacebook: the run was not saved, as this question could not be shown ("
                   << answer.Error().message << "):\n"
                   << *question << "\n";
+        ShowRunRefusal(screen, "This run was not saved: its question could not be shown.");
         return false;
     }
     return answer.Value() == pb::IDYES;
