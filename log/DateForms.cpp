@@ -58,12 +58,6 @@ struct Cursor {
     }
 };
 
-bool IsRealDay(const CalendarDate& date) {
-    const LogDay day = DateOfFile(date);
-    return date.year >= 1 && day.month >= 0 && day.month <= 11 && day.day >= 1 &&
-           day.day <= MonthLength(day.year, day.month);
-}
-
 // "H:MM", "HH:MM:SS" or "HH:MM:SS.fff", then an optional AM or PM.
 std::optional<double> ClockAt(Cursor& cursor) {
     const std::optional<int32_t> hour = cursor.Digits(2);

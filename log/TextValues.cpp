@@ -38,12 +38,6 @@ std::optional<CalendarDate> LeadingDate(std::string_view text) {
     return CalendarDate{*year, *month, *day};
 }
 
-bool IsRealDay(const CalendarDate& date) {
-    const LogDay day = DateOfFile(date);
-    return day.month >= 0 && day.month <= 11 && day.day >= 1 &&
-           day.day <= MonthLength(day.year, day.month);
-}
-
 struct ClockTime {
     int32_t hour = 0;
     int32_t minute = 0;
@@ -139,6 +133,12 @@ bool IsThousandsComma(std::string_view text, size_t at) {
 }
 
 } // namespace
+
+bool IsRealDay(const CalendarDate& date) {
+    const LogDay day = DateOfFile(date);
+    return date.year >= 1 && day.month >= 0 && day.month <= 11 && day.day >= 1 &&
+           day.day <= MonthLength(day.year, day.month);
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlankOrTab(text.front())) {

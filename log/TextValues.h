@@ -28,6 +28,9 @@ struct LogDay {
 
 // The one step between the two, each way: a file's day as the log holds it, and back.
 LogDay DateOfFile(const CalendarDate& date);
+// Whether a file's date is a day of the calendar: a year from 1, a month 1 .. 12 and a day the
+// month has.
+bool IsRealDay(const CalendarDate& date);
 CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day);
 
 inline constexpr double METRES_PER_KILOMETRE = 1000.0;
