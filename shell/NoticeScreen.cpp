@@ -116,8 +116,8 @@ void TurnPage() {
 
 void Open(pb::WindowId dialog) {
     DrawPage();
-    // The checks read the whole log on a thread of their own: started once the page is on the
-    // screen, they neither hold up nor compete with the first frame.
+    // Opening the tables and checking them (the whole log, on a thread of their own) wait until
+    // the page is on the screen, so that they neither hold up nor compete with the first frame.
     pb::PostMessageAfterPresent(dialog, pb::WM_COMMAND, COMMAND_PRESENTED, 0);
 }
 
@@ -147,7 +147,7 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam /*lParam*/) 
         Cancel(dialog);
         break;
     case COMMAND_PRESENTED:
-        StartTableChecks();
+        OpenTablesAndStartChecks(dialog);
         break;
     case COMMAND_REPAINT:
         // Posted, so the redraw runs as the opening's drawing does, from the queue.

@@ -36,6 +36,9 @@ struct StartUpState {
     pb::InstanceLock instanceLock;
     std::optional<pb::SystemError> lockRefusal;
     bool isLater = false;
+    // Where a first copy opens its tables, and whether it has.
+    std::string logDirectory;
+    bool areTablesOpened = false;
 };
 
 StartUpState StartUpValues;
@@ -49,6 +52,8 @@ bool& IsHelpKeyFilterInstalled = StartUpValues.isHelpKeyFilterInstalled;
 pb::InstanceLock& InstanceLock = StartUpValues.instanceLock;
 std::optional<pb::SystemError>& LockRefusal = StartUpValues.lockRefusal;
 bool& IsLater = StartUpValues.isLater;
+std::string& LogDirectory = StartUpValues.logDirectory;
+bool& AreTablesOpened = StartUpValues.areTablesOpened;
 
 // A table start-up could not open, or opened for reading only (no reason then).
 struct TableFailure {
@@ -101,7 +106,7 @@ void OpenTable(int32_t table, const std::string& directory, std::string_view nam
 
 // Said once, before the notice: without the tables nothing the runner enters is kept, and
 // with tables that can only be read the log can be looked at but not changed.
-void ReportTables(const TableReport& report) {
+void ReportTables(const TableReport& report, pb::WindowId owner) {
     if (report.unusable.empty() && report.readOnly.empty()) {
         return;
     }
@@ -115,12 +120,12 @@ void ReportTables(const TableReport& report) {
     text += report.unusable.empty() ? READ_ONLY_LOG_NOTICE
                                     : "Pace Book runs on, but nothing you enter can be kept.";
     std::cerr << "pacebook: " << text << '\n';
-    ShowStartUpMessage(text);
+    ShowStartUpMessage(text, owner);
 }
 
 // Said after the tables' own report: the engine moved a write-ahead log and its index that lay
 // beside a new table's name aside, as they belong to another table.
-void ReportSetAsideLogs() {
+void ReportSetAsideLogs(pb::WindowId owner) {
     const std::vector<std::string> moved = TakeSetAsideTableFiles();
     if (moved.empty()) {
         return;
@@ -131,7 +136,7 @@ void ReportSetAsideLogs() {
         text += file + "\n";
     }
     std::cerr << "pacebook: " << text;
-    ShowStartUpMessage(text);
+    ShowStartUpMessage(text, owner);
 }
 
 bool RegisterMainWindowClass() {
@@ -148,16 +153,13 @@ bool RegisterMainWindowClass() {
     return registered.IsOk();
 }
 
+// The tables are opened once the notice is on the screen: opening, and making them the first
+// time, would otherwise hold up the first frame, and nothing before it reads the log.
 void FirstInstanceSetUp(const std::string& directory) {
     Checks = TableChecks::NotStarted;
     TableFiles = {};
-    StoreCommand(0, STORE_START, Store);
-    TableReport report;
-    OpenTable(EVENT_TABLE, directory, EVENT_TABLE_NAME, report);
-    OpenTable(LIMITS_TABLE, directory, LIMITS_TABLE_NAME, report);
+    LogDirectory = directory;
     HelpPath = HelpPathIn(directory);
-    ReportTables(report);
-    ReportSetAsideLogs();
 }
 
 // The system font's base units give the window's place and size: 2 x 8 and 314 x 215 dialog
@@ -252,8 +254,23 @@ bool HelpKeyFilter(int32_t code, pb::Message& message) {
     return true;
 }
 
+namespace {
+
+void OpenTables(pb::WindowId owner) {
+    if (IsLater || AreTablesOpened) {
+        return;
+    }
+    AreTablesOpened = true;
+    StoreCommand(0, STORE_START, Store);
+    TableReport report;
+    OpenTable(EVENT_TABLE, LogDirectory, EVENT_TABLE_NAME, report);
+    OpenTable(LIMITS_TABLE, LogDirectory, LIMITS_TABLE_NAME, report);
+    ReportTables(report, owner);
+    ReportSetAsideLogs(owner);
+}
+
 void StartTableChecks() {
-    if (Checks != TableChecks::NotStarted) {
+    if (IsLater || Checks != TableChecks::NotStarted) {
         return;
     }
     Checks = TableChecks::Running;
@@ -267,9 +284,16 @@ void StartTableChecks() {
     }
 }
 
+} // namespace
+
+void OpenTablesAndStartChecks(pb::WindowId owner) {
+    OpenTables(owner);
+    StartTableChecks();
+}
+
 void ReportDamagedTables(pb::WindowId owner) {
     // Left before the checks had their start: they run now, and are waited for.
-    StartTableChecks();
+    OpenTablesAndStartChecks(owner);
     if (Checks != TableChecks::Running) {
         return;
     }

@@ -2,10 +2,10 @@
 
 // The program's entry and exit: start-up, the message loop and shutdown.
 //
-// A first copy (no other copy runs from the same directory) starts the store, opens or creates
-// JOGTABLE and JOGUSER beside the executable, finds the help file there, shows the main window
-// and asks for the start-up notice. A later copy sets none of that up: it shows an empty main
-// window until it is closed.
+// A first copy (no other copy runs from the same directory) finds the help file beside the
+// executable, shows the main window and asks for the start-up notice; once the notice is on the
+// screen it starts the store and opens or creates JOGTABLE and JOGUSER beside the executable. A
+// later copy sets none of that up: it shows an empty main window until it is closed.
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
@@ -39,10 +39,11 @@ inline constexpr std::string_view DAMAGED_LOG_NOTICE =
     "The log is damaged: Pace Book shows what it can still read, but writes nothing more to a "
     "damaged table, so no run can be added, changed or deleted there.";
 
-// Damage inside a table is looked for in the background, on a connection of its own, from the
-// notice's first frame on; reading goes on meanwhile, and a change waits for the verdict.
-// Starts the checks of the open tables, once a run.
-void StartTableChecks();
+// A first copy opens its tables once the notice's first frame is on the screen, saying over
+// `owner` which could not be opened or only read; then damage inside them is looked for in the
+// background, on a connection of its own, while reading goes on and a change waits for the
+// verdict. Once a run; nothing for a later copy.
+void OpenTablesAndStartChecks(pb::WindowId owner);
 // Says in one message over `owner` which tables the checks found damaged, waiting for a check
 // still running; once a run, and nothing when all are sound.
 void ReportDamagedTables(pb::WindowId owner);

@@ -45,8 +45,13 @@ TEST_F(StartUpTest, MainWindowOpensAtHomeInTheNormalState) {
     EXPECT_EQ(pb::GetWindowStyle(MainWindow).value_or(0) & MAIN_WINDOW_STYLE, MAIN_WINDOW_STYLE);
 }
 
-TEST_F(StartUpTest, FirstRunCreatesBothTablesBesideTheProgramAndOpensTheNotice) {
-    Start();
+TEST_F(StartUpTest, FirstRunShowsTheNoticeThenCreatesBothTablesBesideTheProgram) {
+    ASSERT_FALSE(StartUp(ExecutablePath()).has_value());
+    isStarted = true;
+    // Nothing on the way to the notice's first frame reads the log, so the tables wait for it.
+    EXPECT_FALSE(TableFileExists("JOGTABLE"));
+    EXPECT_FALSE(TableFileExists("JOGUSER"));
+    driver.RunUntilIdle();
     EXPECT_FALSE(IsLaterInstance());
     EXPECT_TRUE(TableFileExists("JOGTABLE"));
     EXPECT_TRUE(TableFileExists("JOGUSER"));
@@ -128,7 +133,7 @@ TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
     EXPECT_EQ(driver.QuitCode(), 0);
 }
 
-TEST_F(StartUpTest, TablesThatCannotBeMadeAreReportedOnceBeforeTheNotice) {
+TEST_F(StartUpTest, TablesThatCannotBeMadeAreReportedOnceOverTheNotice) {
     // A directory path that runs through a regular file: nothing can be made under it.
     const fs::path file = directory.Path() / "file";
     std::ofstream(file) << "not a directory";
