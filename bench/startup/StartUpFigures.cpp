@@ -10,6 +10,10 @@
 // SDL window that draws the same panel (and links SDL alone), with a log of 100,000 runs beside
 // the program and without one.
 //
+// Last, where the time goes: the milestones on the way to the first frame (the libraries loaded,
+// SDL's video started, the window made and shown, the first events taken, the window's surface,
+// the present), for the bare panel and the program by turns.
+//
 //   pb_startup_figures [pairs]     (at least 10)
 
 #include "bench/startup/PixelWatch.h"
@@ -24,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -282,6 +287,70 @@ void MeasureFromOutside(int rounds, const std::string& display, const fs::path& 
     }
 }
 
+// The milestones the preloaded timing library reports on the way to the notice's first frame.
+using Milestones = std::map<std::string, std::vector<double>>;
+
+void AddMilestones(const std::string& output, Milestones& milestones) {
+    const size_t at = output.find("first frame ");
+    const size_t listed = output.find(';', at);
+    if (at == std::string::npos || listed == std::string::npos) {
+        return;
+    }
+    milestones["first frame"].push_back(std::atof(output.c_str() + at + 12));
+    std::istringstream line(output.substr(listed + 1, output.find('\n', listed) - listed - 1));
+    for (std::string one; line >> one;) {
+        if (const size_t equals = one.find('='); equals != std::string::npos) {
+            milestones[one.substr(0, equals)].push_back(std::atof(one.c_str() + equals + 1));
+        }
+    }
+}
+
+void PrintMilestone(const char* name, const Milestones& floor, const Milestones& program) {
+    const auto floorOne = floor.find(name);
+    const auto programOne = program.find(name);
+    const auto median = [](const Milestones::const_iterator& one, const Milestones& all) {
+        return one == all.end() ? std::string("     -") : [&] {
+            char text[16];
+            std::snprintf(text, sizeof text, "%6.2f", Median(one->second));
+            return std::string(text);
+        }();
+    };
+    std::printf("  %-14s %s %s", name, median(floorOne, floor).c_str(),
+                median(programOne, program).c_str());
+    if (floorOne != floor.end() && programOne != program.end()) {
+        std::printf("  %+6.2f", Median(programOne->second) - Median(floorOne->second));
+    }
+    std::printf("\n");
+}
+
+// Where the time goes: the bare panel and the program by turns, each with the timing library
+// preloaded and ended at its first frame, and the median of each milestone after the start. The
+// program's own work lies between the milestones it passes later than the panel does.
+void MeasureMilestones(int pairs, const std::string& display, const fs::path& program) {
+    const std::string preload = std::string("LD_PRELOAD=") + PB_FIRST_FRAME_PRELOAD;
+    const std::vector<std::string> environment = {"DISPLAY=" + display, preload,
+                                                  "PB_EXIT_AT_NOTICE=1"};
+    Milestones floor;
+    Milestones paceBook;
+    for (int i = 0; i < pairs; ++i) {
+        for (const bool isFloor : {i % 2 == 0, i % 2 != 0}) {
+            std::vector<std::string> argv = {"env"};
+            argv.insert(argv.end(), environment.begin(), environment.end());
+            argv.push_back(isFloor ? PB_BARE_PANEL : (program / "pacebook").string());
+            const long long spawnedAt = NowNanoseconds();
+            const pb::testing::CommandResult result =
+                RunCommand(argv, {"PB_SPAWNED_AT_NS=" + std::to_string(spawnedAt)});
+            AddMilestones(result.output, isFloor ? floor : paceBook);
+        }
+    }
+    std::printf("milestones, ms after the start (medians over %d runs each):\n", pairs);
+    std::printf("  %-14s  panel program  difference\n", "");
+    for (const char* name : {"loaded", "video-start", "video-up", "window-made", "window-shown",
+                             "first-events", "last-events", "surface", "present", "first frame"}) {
+        PrintMilestone(name, floor, paceBook);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -327,6 +396,7 @@ int main(int argc, char** argv) {
     fs::copy_file(PACEBOOK_HELP_FILE, withLog / "pacebook.hlp");
     PlaceLogOfRuns(withLog);
     MeasureFromOutside(runs, server->Display(), onXvfb, withLog);
+    MeasureMilestones(runs, server->Display(), onXvfb);
 
     const long session = WholeSession(server->Display(), onXvfb / "pacebook", scratch);
     std::printf("%-28s peak memory %5.1f MB\n", "whole session under Xvfb",
