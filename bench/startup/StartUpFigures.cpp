@@ -305,20 +305,24 @@ void AddMilestones(const std::string& output, Milestones& milestones) {
     }
 }
 
+std::optional<double> MedianOf(const Milestones& milestones, const char* name) {
+    const auto found = milestones.find(name);
+    return found == milestones.end() ? std::nullopt : std::optional(Median(found->second));
+}
+
 void PrintMilestone(const char* name, const Milestones& floor, const Milestones& program) {
-    const auto floorOne = floor.find(name);
-    const auto programOne = program.find(name);
-    const auto median = [](const Milestones::const_iterator& one, const Milestones& all) {
-        return one == all.end() ? std::string("     -") : [&] {
-            char text[16];
-            std::snprintf(text, sizeof text, "%6.2f", Median(one->second));
-            return std::string(text);
-        }();
-    };
-    std::printf("  %-14s %s %s", name, median(floorOne, floor).c_str(),
-                median(programOne, program).c_str());
-    if (floorOne != floor.end() && programOne != program.end()) {
-        std::printf("  %+6.2f", Median(programOne->second) - Median(floorOne->second));
+    std::printf("  %-14s", name);
+    const std::optional<double> floorMedian = MedianOf(floor, name);
+    const std::optional<double> programMedian = MedianOf(program, name);
+    for (const std::optional<double>& median : {floorMedian, programMedian}) {
+        if (median) {
+            std::printf(" %6.2f", *median);
+        } else {
+            std::printf("      -");
+        }
+    }
+    if (floorMedian && programMedian) {
+        std::printf("  %+6.2f", *programMedian - *floorMedian);
     }
     std::printf("\n");
 }
