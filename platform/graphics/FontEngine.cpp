@@ -854,7 +854,7 @@ std::shared_ptr<const FreeTypeFace> Engine::FallbackFace(char32_t code, int32_t 
     if (found == fallbacks_.end()) {
         const GraphicsResult<FontConfig>& fontConfig = fontConfig_.Config();
         if (!fontConfig && fallbacks_.empty()) {
-            std::fprintf(stderr, "pacebook: characters the fonts lack are drawn as '?': %s\n",
+            std::fprintf(stderr, "characters the fonts lack are drawn as '?': %s\n",
                          fontConfig.Error().message.c_str());
         }
         found = fallbacks_

@@ -48,7 +48,7 @@ class FontFace {
 
 // Finds faces through fontconfig (Liberation by name first, then the generic family, then
 // anything installed), loads them with FreeType and keeps every face and glyph it made, so a
-// font asked for again costs a table lookup. fontconfig is read once, on first need.
+// font asked for again costs a table lookup. fontconfig is opened and read once, on first need.
 namespace FontEngine {
 
 GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& request);
