@@ -2,6 +2,7 @@
 
 #include "platform/graphics/FontConfigLibrary.h"
 #include "platform/graphics/Utf8.h"
+#include "platform/system/System.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/single_threaded.h>
 #include <sys/stat.h>
@@ -421,11 +423,51 @@ std::string ReadToEnd(int fd) {
     }
 }
 
-// A short-lived copy of the process that reads fontconfig's set-up and matches the screens'
-// faces while the program goes on starting, and hands the answers over through a pipe. A copy
-// and not a thread: once a process has a second thread the C library locks every character read
-// through stdio, and SDL's start on X reads the input method's compose table one character at a
-// time, which then costs about as much as fontconfig's set-up itself.
+bool WriteChoices(int fd) {
+    const GraphicsResult<FontConfig> fontConfig = LoadFontConfig();
+    return fontConfig.IsOk() && WriteAll(fd, EncodeChoices(MatchScreenFaces(fontConfig.Value())));
+}
+
+// The face helper beside the program's executable, started with its standard output on
+// writeEnd; -1 when there is none or it cannot be started.
+pid_t SpawnFaceHelper(int writeEnd) {
+    const SystemResult<std::string> directory = GetExecutableDirectory();
+    if (!directory) {
+        return -1;
+    }
+    const std::string helper = directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return -1;
+    }
+    pid_t pid = -1;
+    char* const argv[] = {const_cast<char*>(helper.c_str()), nullptr};
+    // The pipe's ends are closed on exec; the copy on standard output is not.
+    const bool isStarted =
+        posix_spawn_file_actions_adddup2(&actions, writeEnd, STDOUT_FILENO) == 0 &&
+        posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return isStarted ? pid : -1;
+}
+
+// A short-lived copy of the process; -1 when it cannot be made.
+pid_t ForkChoosingCopy(int writeEnd) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(WriteChoices(writeEnd) ? 0 : 1);
+    }
+    return pid;
+}
+
+// A short-lived process that reads fontconfig's set-up and matches the screens' faces while the
+// program goes on starting, and hands the answers over through a pipe. The face helper where it
+// lies beside the program: starting it (vfork and exec) costs a fraction of copying the program,
+// whose pages the copy would also make the program copy as it writes them. Else a copy of the
+// program. A process and not a thread: once a process has a second thread the C library locks
+// every character read through stdio, and SDL's start on X reads the input method's compose table
+// one character at a time, which then costs about as much as fontconfig's set-up itself.
+// fontconfig is opened in that process, so that the program pays for loading it only when it needs
+// more than the answers.
 class ChoiceHelper {
   public:
     ChoiceHelper() = default;
@@ -433,22 +475,15 @@ class ChoiceHelper {
     ChoiceHelper& operator=(const ChoiceHelper&) = delete;
     ~ChoiceHelper() { Take(); }
 
-    // Only from a process with one thread: the copy holds that thread alone.
+    // A copy only from a process with one thread: the copy holds that thread alone.
     bool Start() {
         std::array<int, 2> ends{};
-        if (__libc_single_threaded == 0 || pipe2(ends.data(), O_CLOEXEC) != 0) {
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             return false;
         }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(ends[0]);
-            // The copy opens fontconfig itself, so that the program pays for loading it only
-            // when it needs more than the copy's answers.
-            const GraphicsResult<FontConfig> fontConfig = LoadFontConfig();
-            const bool isSent =
-                fontConfig.IsOk() &&
-                WriteAll(ends[1], EncodeChoices(MatchScreenFaces(fontConfig.Value())));
-            _exit(isSent ? 0 : 1);
+        pid_t pid = SpawnFaceHelper(ends[1]);
+        if (pid < 0 && __libc_single_threaded != 0) {
+            pid = ForkChoosingCopy(ends[1]);
         }
         close(ends[1]);
         if (pid < 0) {
@@ -953,6 +988,10 @@ GraphicsResult<std::shared_ptr<const FontFace>> FontEngine::Resolve(const FontRe
 
 void FontEngine::PrepareInBackground() {
     TheEngine().PrepareInBackground();
+}
+
+bool FontEngine::WriteScreenFaceChoices(int fd) {
+    return WriteChoices(fd);
 }
 
 } // namespace pb
