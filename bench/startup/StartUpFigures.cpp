@@ -366,6 +366,7 @@ int main(int argc, char** argv) {
     fs::create_directories(headless);
     fs::create_directories(onXvfb);
     fs::copy_file(PACEBOOK_EXECUTABLE, onXvfb / "pacebook");
+    fs::copy_file(PACEBOOK_FACE_HELPER, onXvfb / "pacebook-faces");
     fs::copy_file(PACEBOOK_HELP_FILE, onXvfb / "pacebook.hlp");
 
     Print("headless", Repeat(runs + 1, {PB_HEADLESS_FIRST_FRAME, headless.string()}, {}, scratch));
@@ -397,6 +398,7 @@ int main(int argc, char** argv) {
     const fs::path withLog = scratch / "log";
     fs::create_directories(withLog);
     fs::copy_file(PACEBOOK_EXECUTABLE, withLog / "pacebook");
+    fs::copy_file(PACEBOOK_FACE_HELPER, withLog / "pacebook-faces");
     fs::copy_file(PACEBOOK_HELP_FILE, withLog / "pacebook.hlp");
     PlaceLogOfRuns(withLog);
     MeasureFromOutside(runs, server->Display(), onXvfb, withLog);

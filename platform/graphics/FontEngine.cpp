@@ -1,6 +1,8 @@
 #include "platform/graphics/FontEngine.h"
 
+#include "platform/graphics/FontConfigLibrary.h"
 #include "platform/graphics/Utf8.h"
+#include "platform/system/System.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,11 +16,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/single_threaded.h>
 #include <sys/stat.h>
@@ -78,34 +82,57 @@ struct FaceDeleter {
 };
 using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+// A fontconfig object with the library's own function that frees it.
+template <typename T> struct FontConfigDeleter {
+    void (*destroy)(T*) = nullptr;
+    void operator()(T* object) const { destroy(object); }
 };
-using PatternHandle = std::unique_ptr<FcPattern, PatternDeleter>;
+template <typename T> using FontConfigHandle = std::unique_ptr<T, FontConfigDeleter<T>>;
+using PatternHandle = FontConfigHandle<FcPattern>;
 
-// fontconfig's configuration, read once. Reading it parses every configuration file of the
-// system, which is most of the cost of the first font.
+// fontconfig's functions and its configuration, read once.
+struct FontConfig {
+    FontConfigLibrary fc;
+    FcConfig* config = nullptr;
+};
+
+GraphicsResult<FontConfig> LoadFontConfig() {
+    GraphicsResult<FontConfigLibrary> library = SharedFontConfigLibrary();
+    if (!library) {
+        return library.Error();
+    }
+    FcConfig* config = library.Value().initLoadConfigAndFonts();
+    if (config == nullptr) {
+        return GraphicsError{GraphicsErrorCode::NoFontInstalled,
+                             "fontconfig could not read its configuration"};
+    }
+    return FontConfig{library.Value(), config};
+}
+
+// Reading the configuration parses every configuration file of the system, which is most of
+// the cost of the first font; the library itself is opened then too.
 class FontConfigSession {
   public:
     FontConfigSession() = default;
     FontConfigSession(const FontConfigSession&) = delete;
     FontConfigSession& operator=(const FontConfigSession&) = delete;
     ~FontConfigSession() {
-        if (config_ != nullptr) {
-            FcConfigDestroy(config_);
+        if (loaded_ && loaded_->IsOk()) {
+            const FontConfig& open = loaded_->Value();
+            open.fc.configDestroy(open.config);
             // Frees fontconfig's own caches, which leak checkers would otherwise report.
-            FcFini();
+            open.fc.fini();
         }
     }
 
-    FcConfig* Config() {
-        std::call_once(loaded_, [this] { config_ = FcInitLoadConfigAndFonts(); });
-        return config_;
+    const GraphicsResult<FontConfig>& Config() {
+        std::call_once(once_, [this] { loaded_ = LoadFontConfig(); });
+        return *loaded_;
     }
 
   private:
-    std::once_flag loaded_;
-    FcConfig* config_ = nullptr;
+    std::once_flag once_;
+    std::optional<GraphicsResult<FontConfig>> loaded_;
 };
 
 // ---- choosing a face file -------------------------------------------------------------------
@@ -202,10 +229,10 @@ std::vector<FaceCandidate> CandidatesFor(const FontRequest& request) {
     return candidates;
 }
 
-bool PatternHasFamily(FcPattern* pattern, const std::string& family) {
+bool PatternHasFamily(const FontConfigLibrary& fc, FcPattern* pattern, const std::string& family) {
     const std::string wanted = Lowercase(family);
     FcChar8* value = nullptr;
-    for (int32_t i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    for (int32_t i = 0; fc.patternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
         if (Lowercase(reinterpret_cast<const char*>(value)) == wanted) {
             return true;
         }
@@ -213,86 +240,83 @@ bool PatternHasFamily(FcPattern* pattern, const std::string& family) {
     return false;
 }
 
-std::optional<FaceChoice> MatchFace(FcConfig* config, const FaceCandidate& candidate, bool bold,
-                                    bool italic) {
-    PatternHandle pattern(FcPatternCreate());
+std::optional<FaceChoice> MatchFace(const FontConfig& fontConfig, const FaceCandidate& candidate,
+                                    bool bold, bool italic) {
+    const FontConfigLibrary& fc = fontConfig.fc;
+    PatternHandle pattern(fc.patternCreate(), {fc.patternDestroy});
     if (!pattern) {
         return std::nullopt;
     }
     if (!candidate.family.empty()) {
-        FcPatternAddString(pattern.get(), FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(candidate.family.c_str()));
+        fc.patternAddString(pattern.get(), FC_FAMILY,
+                            reinterpret_cast<const FcChar8*>(candidate.family.c_str()));
     }
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    fc.patternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.patternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.patternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    fc.configSubstitute(fontConfig.config, pattern.get(), FcMatchPattern);
+    fc.defaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternHandle match(FcFontMatch(config, pattern.get(), &result));
+    PatternHandle match(fc.fontMatch(fontConfig.config, pattern.get(), &result),
+                        {fc.patternDestroy});
     FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
+    if (!match || fc.patternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
         return std::nullopt;
     }
-    if (candidate.mustMatchFamily && !PatternHasFamily(match.get(), candidate.family)) {
+    if (candidate.mustMatchFamily && !PatternHasFamily(fc, match.get(), candidate.family)) {
         return std::nullopt;
     }
     FaceChoice choice{reinterpret_cast<const char*>(file), 0, false};
     int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch) {
+    if (fc.patternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch) {
         choice.index = index;
     }
     FcBool embolden = FcFalse;
-    if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
+    if (fc.patternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
         choice.embolden = embolden == FcTrue;
     }
     return choice;
 }
 
-struct FontSetDeleter {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct CharSetDeleter {
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-
-bool HoldsCharacter(FcPattern* font, char32_t code) {
+bool HoldsCharacter(const FontConfigLibrary& fc, FcPattern* font, char32_t code) {
     FcCharSet* characters = nullptr;
     FcBool isOutline = FcFalse;
-    return FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch &&
-           FcCharSetHasChar(characters, code) == FcTrue &&
-           FcPatternGetBool(font, FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
+    return fc.patternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch &&
+           fc.charSetHasChar(characters, code) == FcTrue &&
+           fc.patternGetBool(font, FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
            isOutline == FcTrue;
 }
 
 // The face fontconfig likes best among those that hold the character, for a character the
 // chosen face lacks (an emoji in a route). Outline faces only: a face of bitmap strikes, as the
 // colour emoji faces are, is drawn at its strikes' sizes alone.
-std::optional<FaceChoice> MatchFallbackFace(FcConfig* config, char32_t code) {
-    PatternHandle pattern(FcPatternCreate());
-    std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
-    if (!pattern || !wanted || FcCharSetAddChar(wanted.get(), code) != FcTrue) {
+std::optional<FaceChoice> MatchFallbackFace(const FontConfig& fontConfig, char32_t code) {
+    const FontConfigLibrary& fc = fontConfig.fc;
+    PatternHandle pattern(fc.patternCreate(), {fc.patternDestroy});
+    FontConfigHandle<FcCharSet> wanted(fc.charSetCreate(), {fc.charSetDestroy});
+    if (!pattern || !wanted || fc.charSetAddChar(wanted.get(), code) != FcTrue) {
         return std::nullopt;
     }
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    fc.patternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+    fc.patternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    fc.configSubstitute(fontConfig.config, pattern.get(), FcMatchPattern);
+    fc.defaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
-        FcFontSort(config, pattern.get(), FcFalse, nullptr, &result));
+    FontConfigHandle<FcFontSet> sorted(
+        fc.fontSort(fontConfig.config, pattern.get(), FcFalse, nullptr, &result),
+        {fc.fontSetDestroy});
     if (!sorted) {
         return std::nullopt;
     }
     for (int32_t i = 0; i < sorted->nfont; ++i) {
         FcPattern* font = sorted->fonts[i];
         FcChar8* file = nullptr;
-        if (!HoldsCharacter(font, code) ||
-            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+        if (!HoldsCharacter(fc, font, code) ||
+            fc.patternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
             continue;
         }
         int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        fc.patternGetInteger(font, FC_INDEX, 0, &index);
         return FaceChoice{reinterpret_cast<const char*>(file), index, false};
     }
     return std::nullopt;
@@ -321,11 +345,11 @@ std::vector<ScreenFace> ScreenFaces() {
     return faces;
 }
 
-ChoiceList MatchScreenFaces(FcConfig* config) {
+ChoiceList MatchScreenFaces(const FontConfig& fontConfig) {
     ChoiceList choices;
     for (const ScreenFace& face : ScreenFaces()) {
         choices.emplace_back(ChoiceKey(face.candidate, face.bold, false),
-                             MatchFace(config, face.candidate, face.bold, false));
+                             MatchFace(fontConfig, face.candidate, face.bold, false));
     }
     return choices;
 }
@@ -399,11 +423,51 @@ std::string ReadToEnd(int fd) {
     }
 }
 
-// A short-lived copy of the process that reads fontconfig's set-up and matches the screens'
-// faces while the program goes on starting, and hands the answers over through a pipe. A copy
-// and not a thread: once a process has a second thread the C library locks every character read
-// through stdio, and SDL's start on X reads the input method's compose table one character at a
-// time, which then costs about as much as fontconfig's set-up itself.
+bool WriteChoices(int fd) {
+    const GraphicsResult<FontConfig> fontConfig = LoadFontConfig();
+    return fontConfig.IsOk() && WriteAll(fd, EncodeChoices(MatchScreenFaces(fontConfig.Value())));
+}
+
+// The face helper beside the program's executable, started with its standard output on
+// writeEnd; -1 when there is none or it cannot be started.
+pid_t SpawnFaceHelper(int writeEnd) {
+    const SystemResult<std::string> directory = GetExecutableDirectory();
+    if (!directory) {
+        return -1;
+    }
+    const std::string helper = directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return -1;
+    }
+    pid_t pid = -1;
+    char* const argv[] = {const_cast<char*>(helper.c_str()), nullptr};
+    // The pipe's ends are closed on exec; the copy on standard output is not.
+    const bool isStarted =
+        posix_spawn_file_actions_adddup2(&actions, writeEnd, STDOUT_FILENO) == 0 &&
+        posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return isStarted ? pid : -1;
+}
+
+// A short-lived copy of the process; -1 when it cannot be made.
+pid_t ForkChoosingCopy(int writeEnd) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(WriteChoices(writeEnd) ? 0 : 1);
+    }
+    return pid;
+}
+
+// A short-lived process that reads fontconfig's set-up and matches the screens' faces while the
+// program goes on starting, and hands the answers over through a pipe. The face helper where it
+// lies beside the program: starting it (vfork and exec) costs a fraction of copying the program,
+// whose pages the copy would also make the program copy as it writes them. Else a copy of the
+// program. A process and not a thread: once a process has a second thread the C library locks
+// every character read through stdio, and SDL's start on X reads the input method's compose table
+// one character at a time, which then costs about as much as fontconfig's set-up itself.
+// fontconfig is opened in that process, so that the program pays for loading it only when it needs
+// more than the answers.
 class ChoiceHelper {
   public:
     ChoiceHelper() = default;
@@ -411,19 +475,15 @@ class ChoiceHelper {
     ChoiceHelper& operator=(const ChoiceHelper&) = delete;
     ~ChoiceHelper() { Take(); }
 
-    // Only from a process with one thread: the copy holds that thread alone.
+    // A copy only from a process with one thread: the copy holds that thread alone.
     bool Start() {
         std::array<int, 2> ends{};
-        if (__libc_single_threaded == 0 || pipe2(ends.data(), O_CLOEXEC) != 0) {
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             return false;
         }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(ends[0]);
-            FcConfig* config = FcInitLoadConfigAndFonts();
-            const bool isSent =
-                config != nullptr && WriteAll(ends[1], EncodeChoices(MatchScreenFaces(config)));
-            _exit(isSent ? 0 : 1);
+        pid_t pid = SpawnFaceHelper(ends[1]);
+        if (pid < 0 && __libc_single_threaded != 0) {
+            pid = ForkChoosingCopy(ends[1]);
         }
         close(ends[1]);
         if (pid < 0) {
@@ -748,8 +808,8 @@ class Engine {
     void PrepareInBackground();
 
   private:
-    std::optional<FaceChoice> Choose(FcConfig* config, const FaceCandidate& candidate, bool bold,
-                                     bool italic);
+    std::optional<FaceChoice> Choose(const FontConfig* fontConfig, const FaceCandidate& candidate,
+                                     bool bold, bool italic);
     std::shared_ptr<const FontFile> LoadFile(const std::string& path);
     std::shared_ptr<const FreeTypeFace> LoadFace(const FaceChoice& choice, FaceSize size);
     std::shared_ptr<const FreeTypeFace> FallbackFace(char32_t code, int32_t emPixels);
@@ -769,12 +829,16 @@ class Engine {
     std::thread warmUp_;
 };
 
-std::optional<FaceChoice> Engine::Choose(FcConfig* config, const FaceCandidate& candidate,
-                                         bool bold, bool italic) {
+// Without fontconfig, only a choice already known; callers read its set-up for any other.
+std::optional<FaceChoice> Engine::Choose(const FontConfig* fontConfig,
+                                         const FaceCandidate& candidate, bool bold, bool italic) {
     const std::string key = ChoiceKey(candidate, bold, italic);
     auto found = choices_.find(key);
     if (found == choices_.end()) {
-        found = choices_.emplace(key, MatchFace(config, candidate, bold, italic)).first;
+        if (fontConfig == nullptr) {
+            return std::nullopt;
+        }
+        found = choices_.emplace(key, MatchFace(*fontConfig, candidate, bold, italic)).first;
     }
     return found->second;
 }
@@ -823,11 +887,15 @@ std::shared_ptr<const FreeTypeFace> Engine::FallbackFace(char32_t code, int32_t 
     std::lock_guard lock(mutex_);
     auto found = fallbacks_.find(code);
     if (found == fallbacks_.end()) {
-        FcConfig* config = fontConfig_.Config();
-        found =
-            fallbacks_
-                .emplace(code, config == nullptr ? std::nullopt : MatchFallbackFace(config, code))
-                .first;
+        const GraphicsResult<FontConfig>& fontConfig = fontConfig_.Config();
+        if (!fontConfig && fallbacks_.empty()) {
+            std::fprintf(stderr, "characters the fonts lack are drawn as '?': %s\n",
+                         fontConfig.Error().message.c_str());
+        }
+        found = fallbacks_
+                    .emplace(code, fontConfig ? MatchFallbackFace(fontConfig.Value(), code)
+                                              : std::nullopt)
+                    .first;
     }
     if (!found->second) {
         return nullptr;
@@ -848,16 +916,20 @@ Engine::ResolveUncached(const FontRequest& request) {
         choices_.emplace(std::move(key), std::move(choice));
     }
     const FaceSize size{request.height, std::abs(request.width)};
-    FcConfig* config = nullptr;
+    const FontConfig* fontConfig = nullptr;
     for (const FaceCandidate& candidate : CandidatesFor(request)) {
-        // fontconfig's own set-up is read only for a face the helper did not match.
+        // fontconfig is loaded and its set-up read only for a face the helper did not match.
         const bool isKnown =
             choices_.contains(ChoiceKey(candidate, request.IsBold(), request.italic));
-        if (!isKnown && config == nullptr && (config = fontConfig_.Config()) == nullptr) {
-            return NoFontError("fontconfig could not read its configuration");
+        if (!isKnown && fontConfig == nullptr) {
+            const GraphicsResult<FontConfig>& loaded = fontConfig_.Config();
+            if (!loaded) {
+                return NoFontError(loaded.Error().message);
+            }
+            fontConfig = &loaded.Value();
         }
         std::optional<FaceChoice> choice =
-            Choose(config, candidate, request.IsBold(), request.italic);
+            Choose(fontConfig, candidate, request.IsBold(), request.italic);
         if (!choice) {
             continue;
         }
@@ -888,14 +960,14 @@ void Engine::PrepareInBackground() {
             return;
         }
         warmUp_ = std::thread([this] {
-            FcConfig* config = fontConfig_.Config();
-            if (config == nullptr) {
+            const GraphicsResult<FontConfig>& fontConfig = fontConfig_.Config();
+            if (!fontConfig) {
                 return;
             }
             for (const ScreenFace& face : ScreenFaces()) {
                 std::lock_guard lock(mutex_);
                 if (std::optional<FaceChoice> choice =
-                        Choose(config, face.candidate, face.bold, false)) {
+                        Choose(&fontConfig.Value(), face.candidate, face.bold, false)) {
                     LoadFile(choice->path);
                 }
             }
@@ -916,6 +988,10 @@ GraphicsResult<std::shared_ptr<const FontFace>> FontEngine::Resolve(const FontRe
 
 void FontEngine::PrepareInBackground() {
     TheEngine().PrepareInBackground();
+}
+
+bool FontEngine::WriteScreenFaceChoices(int fd) {
+    return WriteChoices(fd);
 }
 
 } // namespace pb

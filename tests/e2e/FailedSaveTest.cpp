@@ -129,6 +129,7 @@ TEST_F(FailedSaveTest, AReadOnlyLogIsSaidOnceAndCanStillBeLookedAt) {
 // room, Accept saves it.
 TEST_F(FailedSaveTest, AFullDiskIsSaidAndTheRunIsSavedOnceThereIsRoom) {
     const auto room = static_cast<std::streamoff>(fs::file_size(PACEBOOK_EXECUTABLE) +
+                                                  fs::file_size(PACEBOOK_FACE_HELPER) +
                                                   fs::file_size(PACEBOOK_HELP_FILE)) +
                       (2 << 20);
     const SmallDisk disk(std::to_string(room));

@@ -35,6 +35,7 @@ void PaceBookOnXvfb::TearDown() {
 
 void PaceBookOnXvfb::PlaceProgramIn(const fs::path& place) {
     fs::copy_file(PACEBOOK_EXECUTABLE, place / "pacebook");
+    fs::copy_file(PACEBOOK_FACE_HELPER, place / "pacebook-faces");
     fs::copy_file(PACEBOOK_HELP_FILE, place / "pacebook.hlp");
     programDirectory = place;
 }

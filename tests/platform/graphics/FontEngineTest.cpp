@@ -4,6 +4,7 @@
 #include "platform/graphics/Font.h"
 #include "tests/platform/graphics/PixelPicture.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/XSession.h"
 
 #include <array>
 #include <cstdio>
@@ -299,6 +300,32 @@ TEST(FontWarmUp, PreparingAheadGivesTheFacesAskedFor) {
     EXPECT_EXIT(PrepareResolveAndExit(), ::testing::ExitedWithCode(0),
                 "Liberation Serif regular, Liberation Serif bold, Liberation Sans regular, "
                 "Liberation Sans bold, Liberation Mono regular, Liberation Mono bold, ");
+}
+
+std::string ChoicesWrittenHere() {
+    std::array<int, 2> ends{};
+    if (pipe(ends.data()) != 0) {
+        return {};
+    }
+    const bool isWritten = FontEngine::WriteScreenFaceChoices(ends[1]);
+    close(ends[1]);
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; (got = read(ends[0], buffer.data(), buffer.size())) > 0;) {
+        bytes.append(buffer.data(), static_cast<size_t>(got));
+    }
+    close(ends[0]);
+    return isWritten ? bytes : std::string();
+}
+
+// The program reads the face helper's answers as its own: the helper writes, byte for byte, what
+// this process would, and ends well.
+TEST(FaceHelper, WritesTheScreenFacesAsThisProcessWould) {
+    const pb::testing::CommandResult helper = pb::testing::RunCommand({PACEBOOK_FACE_HELPER});
+    ASSERT_EQ(helper.exitCode, 0);
+    const std::string here = ChoicesWrittenHere();
+    ASSERT_FALSE(here.empty());
+    EXPECT_EQ(helper.output, here);
 }
 
 } // namespace
