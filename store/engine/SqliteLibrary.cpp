@@ -4,6 +4,10 @@
 #include "store/engine/LongPathVfs.h"
 #include "store/engine/Sqlite.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace engine {
 
 namespace {
