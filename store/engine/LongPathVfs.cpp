@@ -1,12 +1,13 @@
 #include "store/engine/LongPathVfs.h"
 
+#include "store/engine/SqliteLibrary.h"
+
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -47,7 +48,7 @@ Aliases& TheAliases() {
 }
 
 sqlite3_vfs* UnixVfs() {
-    static sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    static sqlite3_vfs* unix = Sqlite().vfsFind("unix");
     return unix;
 }
 
@@ -138,11 +139,11 @@ Status RegisterLongPathVfs() {
         return Failure(ErrorCode::EngineFailure, "SQLite has no file layer");
     }
     static sqlite3_vfs vfs = MakeVfs();
-    if (sqlite3_vfs_find(LONG_PATH_VFS) == &vfs) {
+    if (Sqlite().vfsFind(LONG_PATH_VFS) == &vfs) {
         return {};
     }
-    if (const int registered = sqlite3_vfs_register(&vfs, 0); registered != SQLITE_OK) {
-        return Failure(ErrorCode::EngineFailure, sqlite3_errstr(registered));
+    if (const int registered = Sqlite().vfsRegister(&vfs, 0); registered != SQLITE_OK) {
+        return Failure(ErrorCode::EngineFailure, Sqlite().errstr(registered));
     }
     return {};
 }

@@ -57,8 +57,8 @@ ErrorCode ErrorCodeOf(int resultCode, int systemError) {
 EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing) {
     std::string detail(doing);
     detail += ": ";
-    detail += connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
-    const int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
+    detail += connection != nullptr ? Sqlite().errmsg(connection) : Sqlite().errstr(resultCode);
+    const int systemError = connection != nullptr ? Sqlite().systemErrno(connection) : 0;
     if (systemError != 0) {
         detail += " (";
         detail += std::strerror(systemError);
@@ -67,26 +67,39 @@ EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view do
     return {ErrorCodeOf(resultCode, systemError), std::move(detail)};
 }
 
+Status RequireSqlite(std::string_view doing) {
+    Status loaded = LoadSqlite();
+    if (!loaded) {
+        EngineError error = loaded.Error();
+        error.detail = std::string(doing) + ": " + error.detail;
+        return error;
+    }
+    return loaded;
+}
+
 Result<Connection> OpenConnection(const std::string& fileName, int flags, std::string_view doing) {
+    if (Status loaded = RequireSqlite(doing); !loaded) {
+        return loaded.Error();
+    }
     sqlite3* raw = nullptr;
     const int opened =
-        sqlite3_open_v2(fileName.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, LONG_PATH_VFS);
+        Sqlite().openV2(fileName.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, LONG_PATH_VFS);
     Connection connection(raw);
     if (opened != SQLITE_OK) {
         return SqliteError(connection.get(), opened, doing);
     }
     // Another copy of the program or the sqlite3 tool may hold the file for a moment.
-    sqlite3_busy_timeout(connection.get(), LOCK_WAIT_MILLISECONDS);
+    Sqlite().busyTimeout(connection.get(), LOCK_WAIT_MILLISECONDS);
     // A table file comes from the user's disk and may have been edited by anyone: what its
     // schema says must never run code or write outside SQLite's own rules.
-    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(connection.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    Sqlite().dbConfig(connection.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    Sqlite().dbConfig(connection.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return connection;
 }
 
 Result<Statement> Prepare(sqlite3* connection, const std::string& sql) {
     sqlite3_stmt* raw = nullptr;
-    const int prepared = sqlite3_prepare_v3(connection, sql.c_str(), static_cast<int>(sql.size()),
+    const int prepared = Sqlite().prepareV3(connection, sql.c_str(), static_cast<int>(sql.size()),
                                             SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     Statement statement(raw);
     if (prepared != SQLITE_OK) {
@@ -96,7 +109,7 @@ Result<Statement> Prepare(sqlite3* connection, const std::string& sql) {
 }
 
 Status Execute(sqlite3* connection, const std::string& sql, std::string_view doing) {
-    const int executed = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+    const int executed = Sqlite().exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
     if (executed != SQLITE_OK) {
         return SqliteError(connection, executed, doing);
     }
@@ -104,21 +117,21 @@ Status Execute(sqlite3* connection, const std::string& sql, std::string_view doi
 }
 
 StatementRun::~StatementRun() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
+    Sqlite().reset(statement_);
+    Sqlite().clearBindings(statement_);
 }
 
 void StatementRun::Bind(const FieldValue& value) {
     const int parameter = nextParameter_++;
     if (const auto* integer = std::get_if<int64_t>(&value)) {
-        sqlite3_bind_int64(statement_, parameter, *integer);
+        Sqlite().bindInt64(statement_, parameter, *integer);
     } else if (const auto* real = std::get_if<double>(&value)) {
-        sqlite3_bind_double(statement_, parameter, *real);
+        Sqlite().bindDouble(statement_, parameter, *real);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
-        sqlite3_bind_text(statement_, parameter, text->data(), static_cast<int>(text->size()),
+        Sqlite().bindText(statement_, parameter, text->data(), static_cast<int>(text->size()),
                           SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_null(statement_, parameter);
+        Sqlite().bindNull(statement_, parameter);
     }
 }
 
@@ -130,13 +143,13 @@ void StatementRun::BindAll(std::span<const FieldValue> values) {
 
 void StatementRun::BindIntegers(std::span<const int64_t> values) {
     for (const int64_t value : values) {
-        sqlite3_bind_int64(statement_, nextParameter_++, value);
+        Sqlite().bindInt64(statement_, nextParameter_++, value);
     }
 }
 
 Result<bool> StepStatement(sqlite3_stmt* statement, std::string_view doing,
                            std::string_view tableName) {
-    const int stepped = sqlite3_step(statement);
+    const int stepped = Sqlite().step(statement);
     if (stepped == SQLITE_ROW) {
         return true;
     }
@@ -144,28 +157,28 @@ Result<bool> StepStatement(sqlite3_stmt* statement, std::string_view doing,
         return false;
     }
     const std::string what = std::string(doing) + " " + std::string(tableName);
-    return SqliteError(sqlite3_db_handle(statement), stepped, what);
+    return SqliteError(Sqlite().dbHandle(statement), stepped, what);
 }
 
 std::vector<FieldValue> ColumnValues(sqlite3_stmt* statement, const TableDefinition& definition) {
     std::vector<FieldValue> row(definition.fields.size());
     for (size_t index = 0; index < row.size(); ++index) {
         const int column = static_cast<int>(index);
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        if (Sqlite().columnType(statement, column) == SQLITE_NULL) {
             continue;
         }
         switch (definition.fields[index].type) {
         case FieldType::Integer:
-            row[index] = static_cast<int64_t>(sqlite3_column_int64(statement, column));
+            row[index] = static_cast<int64_t>(Sqlite().columnInt64(statement, column));
             break;
         case FieldType::Real:
-            row[index] = sqlite3_column_double(statement, column);
+            row[index] = Sqlite().columnDouble(statement, column);
             break;
         case FieldType::Text: {
             const auto* text =
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                reinterpret_cast<const char*>(Sqlite().columnText(statement, column));
             row[index] =
-                std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+                std::string(text, static_cast<size_t>(Sqlite().columnBytes(statement, column)));
             break;
         }
         }

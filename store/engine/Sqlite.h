@@ -5,6 +5,7 @@
 
 #include "store/engine/EngineError.h"
 #include "store/engine/RecordBuffer.h"
+#include "store/engine/SqliteLibrary.h"
 
 #include <memory>
 #include <optional>
@@ -17,12 +18,12 @@
 namespace engine {
 
 struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+    void operator()(sqlite3* connection) const { Sqlite().closeV2(connection); }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    void operator()(sqlite3_stmt* statement) const { Sqlite().finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
@@ -32,7 +33,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // system ReadOnlyTable, whatever SQLite called it.
 EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing);
 
-// `doing` says what the opening is for, in the error's detail.
+// SQLite loaded (LoadSqlite), or the reason it cannot be, after what was being done.
+Status RequireSqlite(std::string_view doing);
+// `doing` says what the opening is for, in the error's detail. Loads SQLite on first use.
 Result<Connection> OpenConnection(const std::string& fileName, int flags, std::string_view doing);
 Result<Statement> Prepare(sqlite3* connection, const std::string& sql);
 // Runs statements that take no parameters and return no rows.

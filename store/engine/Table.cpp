@@ -243,7 +243,7 @@ Status RunChange(TableState& state, Result<sqlite3_stmt*> statement,
     if (!stepped) {
         return stepped.Error();
     }
-    if (sqlite3_changes(state.connection.get()) == 0) {
+    if (Sqlite().changes(state.connection.get()) == 0) {
         return Failure(ErrorCode::NoCurrentRow, "the current row of " + state.name + " is gone");
     }
     return {};
@@ -293,7 +293,7 @@ Status RunQuickCheck(Connection connection, const std::string& fileName) {
             break;
         }
         const auto* text =
-            reinterpret_cast<const char*>(sqlite3_column_text(query.Value().get(), 0));
+            reinterpret_cast<const char*>(Sqlite().columnText(query.Value().get(), 0));
         const std::string finding = text != nullptr ? text : "";
         if (finding != "ok") {
             findings += (findings.empty() ? "" : "; ") + finding;
@@ -600,7 +600,7 @@ Status Table::AddToRow(const RecordBuffer& key, std::span<const FieldAmount> amo
             return stepped.Error();
         }
     }
-    if (sqlite3_changes(state.connection.get()) == 0) {
+    if (Sqlite().changes(state.connection.get()) == 0) {
         return Failure(ErrorCode::NoSuchKey);
     }
     // Reading the changed row back costs less than SQLite's RETURNING, which gathers its rows
@@ -650,7 +650,7 @@ Result<RowCursor> Table::ReadForward(std::span<const int32_t> leadingKey) {
     Statement statement = std::move(prepared).Value();
     int parameter = 1;
     for (const int32_t value : leadingKey) {
-        sqlite3_bind_int64(statement.get(), parameter++, value);
+        Sqlite().bindInt64(statement.get(), parameter++, value);
     }
     return RowCursor(std::make_unique<CursorState>(CursorState{&state, std::move(statement)}));
 }
@@ -715,7 +715,7 @@ Result<bool> RowCursor::Next(RecordBuffer& buffer) {
     }
     state_->isDone = true;
     // Ends the read at once rather than when the cursor goes.
-    sqlite3_reset(statement);
+    Sqlite().reset(statement);
     return stepped;
 }
 
@@ -773,7 +773,7 @@ Status Table::StartIntegrityCheck() {
     }
     const int readOnlyFlags =
         (state.openingWay.flags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
-    const std::string fileName = sqlite3_db_filename(state.connection.get(), "main");
+    const std::string fileName = Sqlite().dbFilename(state.connection.get(), "main");
     Result<Connection> second =
         OpenConnection(state.openingWay.name, readOnlyFlags, "checking " + fileName);
     if (!second) {
@@ -828,7 +828,7 @@ Status Transaction::Rollback() {
     Status rolledBack =
         RunFixed(state, state.statements.rollback, "ROLLBACK", "rolling back changes to");
     state.isInTransaction =
-        !rolledBack.IsOk() && sqlite3_get_autocommit(state.connection.get()) == 0;
+        !rolledBack.IsOk() && Sqlite().getAutocommit(state.connection.get()) == 0;
     return rolledBack;
 }
 

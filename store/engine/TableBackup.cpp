@@ -29,7 +29,7 @@ Result<int64_t> CountRows(sqlite3* db, const std::string& quotedTable, std::stri
     if (!stepped) {
         return stepped.Error();
     }
-    return static_cast<int64_t>(sqlite3_column_int64(count.Value().get(), 0));
+    return static_cast<int64_t>(Sqlite().columnInt64(count.Value().get(), 0));
 }
 
 Result<Original> OpenOriginal(const TableCopy& copy) {
@@ -68,12 +68,12 @@ Status CopyInto(sqlite3* source, const std::string& scratchName) {
         return target.Error();
     }
     sqlite3* db = target.Value().get();
-    sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
+    sqlite3_backup* backup = Sqlite().backupInit(db, "main", source, "main");
     if (backup == nullptr) {
-        return SqliteError(db, sqlite3_errcode(db), doing);
+        return SqliteError(db, Sqlite().errcode(db), doing);
     }
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
+    const int stepped = Sqlite().backupStep(backup, -1);
+    const int finished = Sqlite().backupFinish(backup);
     if (stepped != SQLITE_DONE) {
         return SqliteError(db, stepped, doing);
     }
@@ -101,7 +101,7 @@ Status Verify(const std::string& scratchName, const Original& original,
         return stepped.Error();
     }
     const auto* verdict =
-        reinterpret_cast<const char*>(sqlite3_column_text(check.Value().get(), 0));
+        reinterpret_cast<const char*>(Sqlite().columnText(check.Value().get(), 0));
     if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
         return Failure(ErrorCode::TableDamaged, doing + ": " + (verdict ? verdict : "no answer"));
     }

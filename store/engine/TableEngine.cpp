@@ -1,6 +1,5 @@
 #include "store/engine/TableEngine.h"
 
-#include "store/engine/LongPathVfs.h"
 #include "store/engine/TableFile.h"
 #include "store/engine/TableState.h"
 
@@ -68,9 +67,9 @@ Result<std::vector<ColumnInfo>> ReadColumns(sqlite3* db, const std::string& file
         }
         const auto text = [&](int column) {
             return std::string(
-                reinterpret_cast<const char*>(sqlite3_column_text(query.Value().get(), column)));
+                reinterpret_cast<const char*>(Sqlite().columnText(query.Value().get(), column)));
         };
-        columns.push_back({text(0), text(1), sqlite3_column_int64(query.Value().get(), 2)});
+        columns.push_back({text(0), text(1), Sqlite().columnInt64(query.Value().get(), 2)});
     }
 }
 
@@ -123,7 +122,7 @@ Result<std::optional<std::string>> ForeignObject(sqlite3* db, const std::string&
         return std::optional<std::string>{};
     }
     const auto text = [&](int column) {
-        const auto* value = sqlite3_column_text(query.Value().get(), column);
+        const auto* value = Sqlite().columnText(query.Value().get(), column);
         return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : "";
     };
     return std::optional<std::string>(text(0) + " \"" + text(1) + "\"");
@@ -244,12 +243,7 @@ Status Start() {
     if (isStarted) {
         return Failure(ErrorCode::EngineAlreadyStarted);
     }
-    if (const int initialized = sqlite3_initialize(); initialized != SQLITE_OK) {
-        return SqliteError(nullptr, initialized, "starting SQLite");
-    }
-    if (Status registered = RegisterLongPathVfs(); !registered) {
-        return registered;
-    }
+    // SQLite itself is loaded and started by the first table file opened (see SqliteLibrary.h).
     isStarted = true;
     return {};
 }
@@ -333,7 +327,7 @@ Result<Table> OpenTableFile(const std::string& tableName, const TableDefinition&
         return connection.Error();
     }
     sqlite3* db = connection.Value().get();
-    if (!readOnlyReason && sqlite3_db_readonly(db, "main") == 1) {
+    if (!readOnlyReason && Sqlite().dbReadonly(db, "main") == 1) {
         readOnlyReason = fileName + " can only be read";
     }
     if (Status prepared = PrepareConnection(db, fileName, sqlName.Value(), definition,

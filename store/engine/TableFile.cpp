@@ -81,6 +81,10 @@ Status MakeEmptyFile(const std::string& scratchName, const std::string& fileName
 Status WriteScratchFile(const std::string& scratchName, const std::string& fileName,
                         const std::string& sql) {
     const std::string doing = "creating " + fileName;
+    // Checked first, so a missing library is said as itself and leaves no file behind.
+    if (Status loaded = RequireSqlite(doing); !loaded) {
+        return loaded;
+    }
     if (Status made = MakeEmptyFile(scratchName, fileName); !made) {
         return made;
     }
