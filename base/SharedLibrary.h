@@ -14,6 +14,7 @@
 #include "base/Result.h"
 
 #include <bit>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,35 @@ class SharedLibrary {
 
     void* handle_;
     std::string name_;
+};
+
+// Fills a table of function pointers from a library, one slot at a time; the first symbol not
+// found is kept, and the finds after it change nothing, so a table is either whole or reported.
+//
+//     SymbolFinder finder(library);
+//     finder.Find("crc32", table.crc32);
+//     if (finder.Missing()) { ... finder.Missing()->message ... }
+class SymbolFinder {
+  public:
+    explicit SymbolFinder(const SharedLibrary& library) : library_(library) {}
+
+    template <typename Pointer> void Find(const std::string& name, Pointer& slot) {
+        if (missing_) {
+            return;
+        }
+        Result<Pointer, LibraryError> found = library_.Symbol<Pointer>(name);
+        if (found) {
+            slot = found.Value();
+        } else {
+            missing_ = found.Error();
+        }
+    }
+
+    const std::optional<LibraryError>& Missing() const { return missing_; }
+
+  private:
+    const SharedLibrary& library_;
+    std::optional<LibraryError> missing_;
 };
 
 } // namespace pb

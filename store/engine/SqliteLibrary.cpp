@@ -15,58 +15,41 @@ namespace {
 // Written once, by the first LoadSqlite, before any connection can exist; read-only after.
 SqliteFunctions Loaded;
 
-// Finds one function, unless an earlier one is already missing: the first missing is reported.
-template <typename Pointer>
-void Find(const pb::SharedLibrary& library, const std::string& name, Pointer& slot,
-          std::optional<std::string>& missing) {
-    if (missing) {
-        return;
-    }
-    pb::Result<Pointer, pb::LibraryError> found = library.Symbol<Pointer>(name);
-    if (found) {
-        slot = found.Value();
-    } else {
-        missing = found.Error().message;
-    }
-}
-
-std::optional<std::string> FindAll(const pb::SharedLibrary& library, SqliteFunctions& functions) {
-    std::optional<std::string> missing;
-    Find(library, "sqlite3_backup_finish", functions.backupFinish, missing);
-    Find(library, "sqlite3_backup_init", functions.backupInit, missing);
-    Find(library, "sqlite3_backup_step", functions.backupStep, missing);
-    Find(library, "sqlite3_bind_double", functions.bindDouble, missing);
-    Find(library, "sqlite3_bind_int64", functions.bindInt64, missing);
-    Find(library, "sqlite3_bind_null", functions.bindNull, missing);
-    Find(library, "sqlite3_bind_text", functions.bindText, missing);
-    Find(library, "sqlite3_busy_timeout", functions.busyTimeout, missing);
-    Find(library, "sqlite3_changes", functions.changes, missing);
-    Find(library, "sqlite3_clear_bindings", functions.clearBindings, missing);
-    Find(library, "sqlite3_close_v2", functions.closeV2, missing);
-    Find(library, "sqlite3_column_bytes", functions.columnBytes, missing);
-    Find(library, "sqlite3_column_double", functions.columnDouble, missing);
-    Find(library, "sqlite3_column_int64", functions.columnInt64, missing);
-    Find(library, "sqlite3_column_text", functions.columnText, missing);
-    Find(library, "sqlite3_column_type", functions.columnType, missing);
-    Find(library, "sqlite3_db_config", functions.dbConfig, missing);
-    Find(library, "sqlite3_db_filename", functions.dbFilename, missing);
-    Find(library, "sqlite3_db_handle", functions.dbHandle, missing);
-    Find(library, "sqlite3_db_readonly", functions.dbReadonly, missing);
-    Find(library, "sqlite3_errcode", functions.errcode, missing);
-    Find(library, "sqlite3_errmsg", functions.errmsg, missing);
-    Find(library, "sqlite3_errstr", functions.errstr, missing);
-    Find(library, "sqlite3_exec", functions.exec, missing);
-    Find(library, "sqlite3_finalize", functions.finalize, missing);
-    Find(library, "sqlite3_get_autocommit", functions.getAutocommit, missing);
-    Find(library, "sqlite3_initialize", functions.initialize, missing);
-    Find(library, "sqlite3_open_v2", functions.openV2, missing);
-    Find(library, "sqlite3_prepare_v3", functions.prepareV3, missing);
-    Find(library, "sqlite3_reset", functions.reset, missing);
-    Find(library, "sqlite3_step", functions.step, missing);
-    Find(library, "sqlite3_system_errno", functions.systemErrno, missing);
-    Find(library, "sqlite3_vfs_find", functions.vfsFind, missing);
-    Find(library, "sqlite3_vfs_register", functions.vfsRegister, missing);
-    return missing;
+void FindAll(pb::SymbolFinder& finder, SqliteFunctions& functions) {
+    finder.Find("sqlite3_backup_finish", functions.backupFinish);
+    finder.Find("sqlite3_backup_init", functions.backupInit);
+    finder.Find("sqlite3_backup_step", functions.backupStep);
+    finder.Find("sqlite3_bind_double", functions.bindDouble);
+    finder.Find("sqlite3_bind_int64", functions.bindInt64);
+    finder.Find("sqlite3_bind_null", functions.bindNull);
+    finder.Find("sqlite3_bind_text", functions.bindText);
+    finder.Find("sqlite3_busy_timeout", functions.busyTimeout);
+    finder.Find("sqlite3_changes", functions.changes);
+    finder.Find("sqlite3_clear_bindings", functions.clearBindings);
+    finder.Find("sqlite3_close_v2", functions.closeV2);
+    finder.Find("sqlite3_column_bytes", functions.columnBytes);
+    finder.Find("sqlite3_column_double", functions.columnDouble);
+    finder.Find("sqlite3_column_int64", functions.columnInt64);
+    finder.Find("sqlite3_column_text", functions.columnText);
+    finder.Find("sqlite3_column_type", functions.columnType);
+    finder.Find("sqlite3_db_config", functions.dbConfig);
+    finder.Find("sqlite3_db_filename", functions.dbFilename);
+    finder.Find("sqlite3_db_handle", functions.dbHandle);
+    finder.Find("sqlite3_db_readonly", functions.dbReadonly);
+    finder.Find("sqlite3_errcode", functions.errcode);
+    finder.Find("sqlite3_errmsg", functions.errmsg);
+    finder.Find("sqlite3_errstr", functions.errstr);
+    finder.Find("sqlite3_exec", functions.exec);
+    finder.Find("sqlite3_finalize", functions.finalize);
+    finder.Find("sqlite3_get_autocommit", functions.getAutocommit);
+    finder.Find("sqlite3_initialize", functions.initialize);
+    finder.Find("sqlite3_open_v2", functions.openV2);
+    finder.Find("sqlite3_prepare_v3", functions.prepareV3);
+    finder.Find("sqlite3_reset", functions.reset);
+    finder.Find("sqlite3_step", functions.step);
+    finder.Find("sqlite3_system_errno", functions.systemErrno);
+    finder.Find("sqlite3_vfs_find", functions.vfsFind);
+    finder.Find("sqlite3_vfs_register", functions.vfsRegister);
 }
 
 EngineError CannotLoad(const std::string& reason) {
@@ -93,8 +76,10 @@ Result<SqliteFunctions> FindSqliteFunctions(const std::string& soname) {
         return CannotLoad(library.Error().message);
     }
     SqliteFunctions functions;
-    if (std::optional<std::string> missing = FindAll(library.Value(), functions)) {
-        return CannotLoad(*missing);
+    pb::SymbolFinder finder(library.Value());
+    FindAll(finder, functions);
+    if (finder.Missing()) {
+        return CannotLoad(finder.Missing()->message);
     }
     // Statements and connections may be finalised and closed as late as the destructors of
     // globals, after any static holder of the library would be gone: SQLite stays mapped until

@@ -20,9 +20,10 @@ TEST(FontConfigLoading, AMissingLibraryOrFunctionIsAnErrorThatNamesIt) {
     };
     const std::array<Case, 2> cases{{
         {"libpacebook-no-such-fontconfig.so.1",
-         "fontconfig could not be loaded: libpacebook-no-such-fontconfig.so.1: cannot open"},
+         "fontconfig could not be loaded: cannot load libpacebook-no-such-fontconfig.so.1: "},
         // A library that opens but is not fontconfig.
-        {"libm.so.6", "fontconfig could not be loaded: libm.so.6 has no FcInitLoadConfigAndFonts"},
+        {"libm.so.6",
+         "fontconfig could not be loaded: cannot find FcInitLoadConfigAndFonts in libm.so.6: "},
     }};
     for (const Case& test : cases) {
         const GraphicsResult<FontConfigLibrary> library = OpenFontConfigLibrary(test.fileName);
