@@ -4,7 +4,7 @@ PREFIX ?= $(HOME)/PaceBook
 JOBS ?= $(shell nproc)
 
 # The executables `make run` builds and installs into PREFIX, one name each.
-PROGRAMS := pacebook pacebook-log
+PROGRAMS := pacebook pacebook-faces pacebook-log
 # What `make run` builds: the programs, the help file and the desktop icons; not the tests nor
 # the benchmarks, which `make test` builds.
 RUN_TARGETS := $(PROGRAMS) pacebook_help pacebook_icons

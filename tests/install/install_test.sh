@@ -23,7 +23,7 @@ export XDG_DATA_HOME=$scratch/data
 prefix=$scratch/'Pace Book $1 100%'
 mkdir -p "$HOME"
 
-programs=(pacebook pacebook-log)
+programs=(pacebook pacebook-faces pacebook-log)
 bash "$script" install "$build_dir" "$prefix" "${programs[@]}"
 for program in "${programs[@]}"; do
     [[ -x "$prefix/$program" ]] || fail "$program is not installed executable"
