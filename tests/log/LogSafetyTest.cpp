@@ -312,6 +312,30 @@ TEST(LogSafetyTest, NoOtherPathToTheTableLetsASecondWriterIn) {
     EXPECT_TRUE(Has(blocked.err, "is not a plain file")) << blocked.err;
 }
 
+// A folder of its own JOGTABLE.db whose JOGUSER.db leads to the limits table of a folder Pace Book
+// has open: an import writes the last run there, so it must meet the program's lock.
+TEST(LogSafetyTest, AnImportMeetsTheLockOfALinkedLimitsTable) {
+    const LogFolder open;
+    const std::vector<std::string> tables = {open / "JOGTABLE.db", open / "JOGUSER.db"};
+    const pb::InstanceCheck running = pb::CheckTablesInstance(open.Path() + "/", tables);
+    ASSERT_TRUE(running.lock.IsHeld()) << (running.lockError ? running.lockError->message : "");
+    for (const bool isHardLink : {false, true}) {
+        const LogFolder other;
+        fs::remove(other / "JOGUSER.db");
+        if (isHardLink) {
+            fs::create_hard_link(open / "JOGUSER.db", other / "JOGUSER.db");
+        } else {
+            fs::create_symlink(open / "JOGUSER.db", other / "JOGUSER.db");
+        }
+        const CommandRun import = Import(other, {{FixturePath("two-laps.tcx")}});
+        EXPECT_EQ(import.code, EXIT_USAGE) << isHardLink << import.out;
+        EXPECT_TRUE(Has(import.err, "Pace Book is open")) << import.err;
+        // The folder named is the one given; the program may be open on another one.
+        EXPECT_TRUE(Has(import.err, "or in a folder linked to them")) << import.err;
+        EXPECT_TRUE(other.Events().empty());
+    }
+}
+
 TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
     std::ostringstream target;
     EscapingStream shown(target);
