@@ -171,7 +171,10 @@ COMMANDS
               A total's pace is its time over its distance, as on Pace
               Book's summary. A run without a distance has no pace and
               counts only by time; a run without a time has no pace and
-              counts only by distance.
+              counts only by distance. A run that `check` lists as
+              impossible (no such day, a figure that cannot be) counts
+              nowhere: it is named on standard error and the exit code
+              is 1.
               The text is a table within 80 columns, with miles and
               kilometres; times read m:ss or h:mm:ss, paces m:ss per mile
               and per km, "-" where there is none.

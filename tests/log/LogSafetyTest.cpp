@@ -273,6 +273,14 @@ TEST(LogSafetyTest, ImpossibleEventsAreListedByKeyAndNeverExported) {
     EXPECT_TRUE(Has(json, "2024-03-05")) << json;
     EXPECT_FALSE(Has(json, "2024-14-45") || Has(json, "2024-05-01")) << json;
 
+    // Nor do they stand as records or periods: the stats are those of the one real run.
+    const CommandRun stats = Stats(folder.Path());
+    EXPECT_EQ(stats.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(stats.err, "2 events with no real date")) << stats.err;
+    EXPECT_TRUE(Has(stats.err, "2024/5/1 #1, 2024/14/45 #1")) << stats.err;
+    EXPECT_TRUE(Has(stats.out, "1 run, from 2024-03-05 to 2024-03-05")) << stats.out;
+    EXPECT_FALSE(Has(stats.out, "2024-14") || Has(stats.out, "2024-05-01")) << stats.out;
+
     // The rebuilt totals count neither, so only the two events are left for the check to list.
     EXPECT_EQ(Repair(folder).code, EXIT_REFUSED);
     const CommandRun after = Check(folder);
