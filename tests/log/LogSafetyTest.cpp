@@ -183,8 +183,12 @@ TEST(LogSafetyTest, ReadingCommandsLeaveNothingBesideTheTables) {
     EXPECT_EQ(Check(folder).code, EXIT_DONE);
     EXPECT_EQ(Export(folder, "").code, EXIT_DONE);
     EXPECT_EQ(Stats(folder.Path()).code, EXIT_DONE);
-    EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-wal"));
-    EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-shm"));
+    const TemporaryDirectory elsewhere;
+    EXPECT_EQ(Backup(folder, elsewhere / "copy", false).code, EXIT_DONE);
+    for (const char* file :
+         {"JOGTABLE.db-wal", "JOGTABLE.db-shm", "JOGUSER.db-wal", "JOGUSER.db-shm"}) {
+        EXPECT_FALSE(fs::exists(folder / file)) << file;
+    }
     EXPECT_EQ(fs::last_write_time(folder / "JOGTABLE.db"), before);
 }
 
@@ -215,19 +219,27 @@ TEST(LogSafetyTest, ReadingWorksOnAFullDiskAndInAFolderThatCannotBeWritten) {
     for (const std::string& readOnly : {folder / "copy", folder.Path()}) {
         fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     }
+    const TemporaryDirectory elsewhere;
     CommandRun check;
     CommandRun repair;
     CommandRun backup;
+    CommandRun copied;
     {
         const FilePermissionsBind bind;
         check = Check(folder);
         repair = Repair(folder);
         backup = Backup(folder, folder / "copy", false);
+        copied = Backup(folder, elsewhere / "copy", false);
     }
     for (const std::string& readOnly : {folder.Path(), folder / "copy"}) {
         fs::permissions(readOnly, fs::perms::owner_all);
     }
     EXPECT_EQ(check.code, EXIT_DONE) << check.err;
+    // A log that cannot be written can still be copied somewhere that can.
+    EXPECT_EQ(copied.code, EXIT_DONE) << copied.err;
+    EXPECT_EQ(QuerySql(elsewhere / "copy/JOGTABLE.db", "SELECT count(*) FROM JOGTABLE WHERE "
+                                                       "JOGETYPE = 601"),
+              "1");
     EXPECT_EQ(repair.code, EXIT_USAGE);
     EXPECT_TRUE(Has(repair.err, "cannot be written (Permission denied)")) << repair.err;
     EXPECT_EQ(backup.code, EXIT_USAGE);
