@@ -37,7 +37,10 @@ COMMANDS
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
               Seconds and miles are written exactly. Without FILE the runs
-              go to standard output. FILE is written whole under a new
+              go to standard output, as they are into a pipe; on a
+              terminal a control character in a text shows as ^X, as in
+              every message, so it cannot act on the terminal. FILE is
+              written whole under a new
               scratch name and only then takes its name; it is never a
               table of the log, a database, a link or anything but a
               plain file (an earlier export).

@@ -6,9 +6,13 @@
 #include "tests/log/LogTestSupport.h"
 #include "tests/support/FileFaults.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +360,51 @@ TEST(LogSafetyTest, AnImportMeetsTheLockOfALinkedLimitsTable) {
     }
 }
 
+// What the installed command writes to a terminal: it runs on a pseudo-terminal, as in a shell.
+std::string ShownOnATerminal(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string binary = PACEBOOK_LOG_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> kept = arguments;
+    for (std::string& argument : kept) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; child > 0 && (got = read(terminal, buffer.data(), buffer.size())) > 0;) {
+        shown.append(buffer.data(), static_cast<size_t>(got));
+    }
+    if (child > 0) {
+        close(terminal);
+        waitpid(child, nullptr, 0);
+    }
+    return shown;
+}
+
+TEST(LogSafetyTest, AnExportShownOnATerminalSendsNoControlCharacters) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    ExecuteSql(folder / "JOGTABLE.db",
+               "UPDATE JOGTABLE SET JOGEROUT = char(27) || ']0;owned' || char(7) "
+               "WHERE JOGETYPE = 601");
+    const std::string shown = ShownOnATerminal({"--dir", folder.Path(), "export"});
+    EXPECT_TRUE(Has(shown, "2024-03-05")) << shown;
+    EXPECT_TRUE(Has(shown, "^[]0;owned^G")) << shown;
+    EXPECT_FALSE(Has(shown, "\x1b") || Has(shown, "^M")) << shown;
+
+    // Into a pipe or a file the runs stay as they are.
+    const std::string file = folder / "runs.csv";
+    EXPECT_EQ(Export(folder, file).code, EXIT_DONE);
+    EXPECT_TRUE(Has(Contents(file), "\x1b]0;owned\x07"));
+}
+
 TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
     std::ostringstream target;
     EscapingStream shown(target);
@@ -363,6 +412,14 @@ TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
              "2J caf\xc3\xa9 \xc2\xa2";
     shown.flush();
     EXPECT_EQ(target.str(), "route ^[]0;owned^G done^M\n\tend ^? \\x9B2J caf\xc3\xa9 \xc2\xa2");
+}
+
+TEST(LogSafetyTest, ACsvShownOnATerminalKeepsItsLineEndsOnly) {
+    std::ostringstream target;
+    EscapingStream shown(target, true);
+    shown << "a,b\r\nc\rover\r\r\n\xc2\r\n\r";
+    shown.flush();
+    EXPECT_EQ(target.str(), "a,b\r\nc^Mover^M\r\n\xc2\r\n^M");
 }
 
 TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
