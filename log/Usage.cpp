@@ -40,10 +40,9 @@ COMMANDS
               go to standard output, as they are into a pipe; on a
               terminal a control character in a text shows as ^X, as in
               every message, so it cannot act on the terminal. FILE is
-              written whole under a new
-              scratch name and only then takes its name; it is never a
-              table of the log, a database, a link or anything but a
-              plain file (an earlier export).
+              written whole under a new scratch name and only then takes
+              its name; it is never a table of the log, a database, a link
+              or anything but a plain file (an earlier export).
 
        import FILE|DIR...
               Adds runs from files, each of the kind its extension names
