@@ -203,12 +203,12 @@ COMMANDS
 
 DAMAGED LOG
        Every command first checks JOGTABLE.db for damage, as Pace Book does
-       at start-up. On a damaged log import refuses; export and backup
-       refuse unless --salvage is given; check says so. repair keeps the
-       damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a new
-       JOGTABLE.db from every run it can still read, rebuilds and checks
-       the totals, and says how many runs it saved and how many it could
-       not. Back up with --salvage before repairing.
+       at start-up. On a damaged log import and stats refuse; export and
+       backup refuse unless --salvage is given; check says so. repair
+       keeps the damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a
+       new JOGTABLE.db from every run it can still read, rebuilds and
+       checks the totals, and says how many runs it saved and how many it
+       could not. Back up with --salvage before repairing.
 
 OPTIONS
        --dir DIR
@@ -249,8 +249,9 @@ OPTIONS
 EXIT STATUS
        0      done.
        1      the data says no: bad input (nothing imported), the check
-              found totals that are not right or a damaged log, or a
-              salvage could not read every run.
+              found totals that are not right or a damaged log, a
+              salvage could not read every run, or stats left out runs
+              no screen could have stored.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
               read, a copy cannot be written.
