@@ -99,38 +99,6 @@ bool WriteFile(const std::string& file, const std::string& text, std::ostream& e
     return isWritten;
 }
 
-// Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
-// an export could write: they are taken out of `runs` and returned.
-std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs) {
-    std::vector<EventRecord> impossible;
-    std::erase_if(runs, [&](const EventRecord& event) {
-        if (!IsImpossibleEvent(event)) {
-            return false;
-        }
-        impossible.push_back(event);
-        return true;
-    });
-    return impossible;
-}
-
-// The events by their date and number as the log holds them, e.g. "2024/14/45 #1" for an event
-// of month 13 (a 13 stored for the month, which counts from 0).
-std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
-    constexpr size_t SHOWN = 10;
-    std::string text;
-    for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
-        const EventRecord& event = impossible[i];
-        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
-        text += (text.empty() ? "" : ", ") + std::to_string(date.year) + "/" +
-                std::to_string(date.month) + "/" + std::to_string(date.day) + " #" +
-                std::to_string(event.number);
-    }
-    if (impossible.size() > SHOWN) {
-        text += " and " + std::to_string(impossible.size() - SHOWN) + " more";
-    }
-    return text;
-}
-
 } // namespace
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,

@@ -189,6 +189,34 @@ int SaySalvage(const ReadEvents& read, std::ostream& err) {
     return EXIT_REFUSED;
 }
 
+std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs) {
+    std::vector<EventRecord> impossible;
+    std::erase_if(runs, [&](const EventRecord& event) {
+        if (!IsImpossibleEvent(event)) {
+            return false;
+        }
+        impossible.push_back(event);
+        return true;
+    });
+    return impossible;
+}
+
+std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
+    constexpr size_t SHOWN = 10;
+    std::string text;
+    for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
+        const EventRecord& event = impossible[i];
+        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+        text += (text.empty() ? "" : ", ") + std::to_string(date.year) + "/" +
+                std::to_string(date.month) + "/" + std::to_string(date.day) + " #" +
+                std::to_string(event.number);
+    }
+    if (impossible.size() > SHOWN) {
+        text += " and " + std::to_string(impossible.size() - SHOWN) + " more";
+    }
+    return text;
+}
+
 TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {
     EventRecord row = event;
     row.number = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
                                              std::string_view verb);
 // Says on `err` what a salvage lost; the exit code: done when nothing was lost.
 int SaySalvage(const ReadEvents& read, std::ostream& err);
+
+// Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
+// an export could write or a record could count: they are taken out of `runs` and returned.
+std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs);
+// The events by their date and number as the log holds them, e.g. "2024/14/45 #1" for an event
+// of month 13 (a 13 stored for the month, which counts from 0); the first ten, and how many more.
+std::string ImpossibleKeys(std::span<const EventRecord> impossible);
 
 // The tables of the folder; or, after saying why not on `err`, none.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,

@@ -9,6 +9,12 @@
 
 namespace {
 
+// More by more than the last bits that dividing or adding up equal figures may leave, so that
+// among equal figures the earlier one stays.
+bool IsMore(double figure, double than) {
+    return figure > than && !IsSameFigure(figure, than);
+}
+
 bool IsBefore(const LogDay& a, const LogDay& b) {
     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
 }
@@ -93,7 +99,7 @@ struct PeriodContest {
         if (!open) {
             return;
         }
-        if (open->miles > 0.0 && (!longest || open->miles > longest->miles)) {
+        if (open->miles > 0.0 && (!longest || IsMore(open->miles, longest->miles))) {
             longest = open;
         }
         if (!mostRuns || open->runs > mostRuns->runs) {
@@ -147,10 +153,11 @@ void TakeRecords(LogStats& stats, const EventRecord& event) {
     const bool hasTime = HasTime(event.seconds);
     const RunFigures run{DateOf(event), event.number, hasTime ? event.seconds : 0.0,
                          hasDistance ? event.miles : 0.0};
-    if (hasDistance && (!stats.longestByDistance || run.miles > stats.longestByDistance->miles)) {
+    if (hasDistance &&
+        (!stats.longestByDistance || IsMore(run.miles, stats.longestByDistance->miles))) {
         stats.longestByDistance = run;
     }
-    if (hasTime && (!stats.longestByTime || run.seconds > stats.longestByTime->seconds)) {
+    if (hasTime && (!stats.longestByTime || IsMore(run.seconds, stats.longestByTime->seconds))) {
         stats.longestByTime = run;
     }
     if (!hasDistance || !hasTime) {
@@ -159,7 +166,7 @@ void TakeRecords(LogStats& stats, const EventRecord& event) {
     for (size_t index = 0; index < PACE_DISTANCES.size(); ++index) {
         std::optional<RunFigures>& fastest = stats.fastest[index];
         if (IsAtLeast(run.miles, PACE_DISTANCES[index].miles) &&
-            (!fastest || run.seconds / run.miles < fastest->seconds / fastest->miles)) {
+            (!fastest || IsMore(fastest->seconds / fastest->miles, run.seconds / run.miles))) {
             fastest = run;
         }
     }

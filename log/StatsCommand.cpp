@@ -336,6 +336,8 @@ int StatsCommand(const std::string& directory, const StatsRequest& request,
         streams.err << "pacebook-log: " << events.Error().message << '\n';
         return EXIT_USAGE;
     }
+    // A month 13 or a blank figure would stand as a record or a best month with no real date.
+    const std::vector<EventRecord> impossible = TakeImpossibleEvents(events.Value());
     const LogStats stats = ComputeLogStats(events.Value(), *range, DateOfFile(request.today));
     std::ostringstream text;
     if (request.format == StatsFormat::Json) {
@@ -348,6 +350,13 @@ int StatsCommand(const std::string& directory, const StatsRequest& request,
     if (!streams.out) {
         streams.err << "pacebook-log: cannot write to standard output\n";
         return EXIT_USAGE;
+    }
+    if (!impossible.empty()) {
+        streams.err << "pacebook-log: " << impossible.size()
+                    << " events with no real date or no figures that can be were left out of the "
+                       "stats ("
+                    << ImpossibleKeys(impossible) << "); `pacebook-log check` lists them\n";
+        return EXIT_REFUSED;
     }
     return EXIT_DONE;
 }

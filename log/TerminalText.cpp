@@ -1,6 +1,7 @@
 #include "log/TerminalText.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -35,18 +36,28 @@ bool EscapingBuffer::PutEscapedC1(unsigned char byte) {
     return Put(text.data());
 }
 
+// A CR held back that no line break followed.
+bool EscapingBuffer::PutHeld() {
+    const bool wasHeld = std::exchange(isAfterCr_, false);
+    return !wasHeld || Put("^M");
+}
+
 EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
     if (traits_type::eq_int_type(character, traits_type::eof())) {
         return traits_type::not_eof(character);
     }
     const auto byte = static_cast<unsigned char>(traits_type::to_char_type(character));
-    bool isPut = true;
+    if (isAfterCr_ && byte == '\n') {
+        isAfterCr_ = false;
+        return Put("\r\n") ? character : traits_type::eof();
+    }
+    bool isPut = PutHeld();
     if (isAfterC2_) {
         isAfterC2_ = false;
         if (IsC1(byte)) {
             return PutEscapedC1(byte) ? character : traits_type::eof();
         }
-        isPut = Put("\xC2");
+        isPut = isPut && Put("\xC2");
         continuations_ = 0;
     }
     if (continuations_ > 0 && byte >= 0x80 && byte <= 0xBF) {
@@ -55,6 +66,10 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
         return isPut && Put({&plain, 1}) ? character : traits_type::eof();
     }
     continuations_ = 0;
+    if (keepsLineEnds_ && byte == '\r') {
+        isAfterCr_ = true;
+        return isPut ? character : traits_type::eof();
+    }
     if (byte == C2_LEAD) {
         isAfterC2_ = true;
         return isPut ? character : traits_type::eof();
@@ -76,6 +91,9 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
 }
 
 int EscapingBuffer::sync() {
+    if (!PutHeld()) {
+        return -1;
+    }
     if (isAfterC2_) {
         isAfterC2_ = false;
         if (!Put("\xC2")) {

@@ -12,7 +12,10 @@
 
 class EscapingBuffer : public std::streambuf {
   public:
-    explicit EscapingBuffer(std::streambuf& target) : target_(target) {}
+    // keepsLineEnds: a CR right before a line break goes through, for a CSV's CRLF lines; any
+    // other CR is still shown as ^M, as it could write over a line.
+    explicit EscapingBuffer(std::streambuf& target, bool keepsLineEnds = false)
+        : target_(target), keepsLineEnds_(keepsLineEnds) {}
 
   protected:
     int_type overflow(int_type character) override;
@@ -21,17 +24,20 @@ class EscapingBuffer : public std::streambuf {
   private:
     bool Put(std::string_view text);
     bool PutEscapedC1(unsigned char byte);
+    bool PutHeld();
 
     std::streambuf& target_;
     bool isAfterC2_ = false; // a 0xC2 lead byte held back: it may start a C1 control
     int continuations_ = 0;  // continuation bytes still due to the last lead byte
+    bool keepsLineEnds_ = false;
+    bool isAfterCr_ = false; // a CR held back: it may end a line
 };
 
 // An ostream that writes through an EscapingBuffer to `target`.
 class EscapingStream : public std::ostream {
   public:
-    explicit EscapingStream(std::ostream& target)
-        : std::ostream(nullptr), buffer_(*target.rdbuf()) {
+    explicit EscapingStream(std::ostream& target, bool keepsLineEnds = false)
+        : std::ostream(nullptr), buffer_(*target.rdbuf(), keepsLineEnds) {
         rdbuf(&buffer_);
     }
 

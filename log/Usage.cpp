@@ -37,10 +37,12 @@ COMMANDS
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
               Seconds and miles are written exactly. Without FILE the runs
-              go to standard output. FILE is written whole under a new
-              scratch name and only then takes its name; it is never a
-              table of the log, a database, a link or anything but a
-              plain file (an earlier export).
+              go to standard output, as they are into a pipe; on a
+              terminal a control character in a text shows as ^X, as in
+              every message, so it cannot act on the terminal. FILE is
+              written whole under a new scratch name and only then takes
+              its name; it is never a table of the log, a database, a link
+              or anything but a plain file (an earlier export).
 
        import FILE|DIR...
               Adds runs from files, each of the kind its extension names
@@ -171,7 +173,10 @@ COMMANDS
               A total's pace is its time over its distance, as on Pace
               Book's summary. A run without a distance has no pace and
               counts only by time; a run without a time has no pace and
-              counts only by distance.
+              counts only by distance. A run that `check` lists as
+              impossible (no such day, a figure that cannot be) counts
+              nowhere: it is named on standard error and the exit code
+              is 1.
               The text is a table within 80 columns, with miles and
               kilometres; times read m:ss or h:mm:ss, paces m:ss per mile
               and per km, "-" where there is none.
@@ -198,12 +203,12 @@ COMMANDS
 
 DAMAGED LOG
        Every command first checks JOGTABLE.db for damage, as Pace Book does
-       at start-up. On a damaged log import refuses; export and backup
-       refuse unless --salvage is given; check says so. repair keeps the
-       damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a new
-       JOGTABLE.db from every run it can still read, rebuilds and checks
-       the totals, and says how many runs it saved and how many it could
-       not. Back up with --salvage before repairing.
+       at start-up. On a damaged log import and stats refuse; export and
+       backup refuse unless --salvage is given; check says so. repair
+       keeps the damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a
+       new JOGTABLE.db from every run it can still read, rebuilds and
+       checks the totals, and says how many runs it saved and how many it
+       could not. Back up with --salvage before repairing.
 
 OPTIONS
        --dir DIR
@@ -244,8 +249,9 @@ OPTIONS
 EXIT STATUS
        0      done.
        1      the data says no: bad input (nothing imported), the check
-              found totals that are not right or a damaged log, or a
-              salvage could not read every run.
+              found totals that are not right or a damaged log, a
+              salvage could not read every run, or stats left out runs
+              no screen could have stored.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
               read, a copy cannot be written.

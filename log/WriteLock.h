@@ -13,7 +13,8 @@
 // locked.
 using WriteLock = pb::InstanceLock;
 
-// The lock of the folder (ending in '/') and of the table file (tablePath, without ".db"), held
-// while the result lives. Fails with a message when Pace Book (or another write of this command)
-// holds it, when it cannot be taken at all, or when a lock file is not a plain file.
+// The lock of the folder (ending in '/'), of the table file (tablePath, without ".db") and of the
+// folder's JOGUSER.db, held while the result lives. Fails with a message when Pace Book (or another
+// write of this command) holds it, when it cannot be taken at all, or when a lock file is not a
+// plain file.
 TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::string& tablePath);

@@ -128,7 +128,11 @@ int main(int argc, char** argv) {
         return Usage(err, ParseFailureText(app, error), arguments);
     }
     const std::string directory = line.directory.empty() ? DefaultDirectory() : line.directory;
-    const CommandStreams streams{out, err, &std::cout, &std::cerr};
+    // The runs of an export go out as they are into a pipe or a file; on a terminal they are
+    // shown, so through the same filter as every message, the CSV's line ends kept.
+    EscapingStream shownData(std::cout, true);
+    std::ostream* data = isatty(STDOUT_FILENO) == 1 ? &shownData : &std::cout;
+    const CommandStreams streams{out, err, data, &std::cerr};
     if (*exportVerb) {
         const ExportFormat format = line.format == "json" ? ExportFormat::Json : ExportFormat::Csv;
         return ExportCommand(directory, {format, line.exportFile, line.salvages}, streams);

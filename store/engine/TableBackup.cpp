@@ -2,6 +2,7 @@
 
 #include "store/engine/Sqlite.h"
 #include "store/engine/TableFile.h"
+#include "store/engine/TableState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,10 @@ Result<Original> OpenOriginal(const TableCopy& copy) {
     if (access(fileName.c_str(), F_OK) != 0) {
         return Failure(ErrorCode::TableNotFound, fileName);
     }
-    Result<Connection> connection = OpenConnection(fileName, SQLITE_OPEN_READONLY, doing);
+    // As a reading command opens it: a copy must work from a folder that cannot be written, and
+    // leave nothing beside a table no one else has open.
+    const OpeningWay way = WayToOpen(fileName, doing);
+    Result<Connection> connection = OpenConnection(way.name, way.flags, doing);
     if (!connection) {
         return connection.Error();
     }

@@ -198,8 +198,9 @@ std::string FileUri(const std::string& fileName) {
     return uri;
 }
 
-// How a table file is opened: for writing when the system allows it, else for reading only. A
-// file only read whose changes all sit in it (no log beside it) opens as immutable, so SQLite
+} // namespace
+
+// A file only read whose changes all sit in it (no log beside it) opens as immutable, so SQLite
 // makes no log and index files beside it: made with the file's read-only mode, they would keep
 // a later session that may write from writing.
 OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::string>& readOnly) {
@@ -213,6 +214,8 @@ OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::strin
     }
     return {FileUri(fileName) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
 }
+
+namespace {
 
 std::unique_ptr<TableState> MakeState(const std::string& tableName, const std::string& sqlName,
                                       const TableDefinition& definition, Connection connection) {

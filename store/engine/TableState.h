@@ -45,6 +45,10 @@ struct OpeningWay {
     int flags = 0;
 };
 
+// How a table file is opened: for writing when the system allows it (readOnly empty), else for
+// reading only, and then, with no log beside the file, without making any beside it.
+OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::string>& readOnly);
+
 // Counts the open tables, so the engine does not stop under them.
 class OpenTableCount {
   public:

@@ -6,9 +6,13 @@
 #include "tests/log/LogTestSupport.h"
 #include "tests/support/FileFaults.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,8 +187,12 @@ TEST(LogSafetyTest, ReadingCommandsLeaveNothingBesideTheTables) {
     EXPECT_EQ(Check(folder).code, EXIT_DONE);
     EXPECT_EQ(Export(folder, "").code, EXIT_DONE);
     EXPECT_EQ(Stats(folder.Path()).code, EXIT_DONE);
-    EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-wal"));
-    EXPECT_FALSE(fs::exists(folder / "JOGTABLE.db-shm"));
+    const TemporaryDirectory elsewhere;
+    EXPECT_EQ(Backup(folder, elsewhere / "copy", false).code, EXIT_DONE);
+    for (const char* file :
+         {"JOGTABLE.db-wal", "JOGTABLE.db-shm", "JOGUSER.db-wal", "JOGUSER.db-shm"}) {
+        EXPECT_FALSE(fs::exists(folder / file)) << file;
+    }
     EXPECT_EQ(fs::last_write_time(folder / "JOGTABLE.db"), before);
 }
 
@@ -215,19 +223,27 @@ TEST(LogSafetyTest, ReadingWorksOnAFullDiskAndInAFolderThatCannotBeWritten) {
     for (const std::string& readOnly : {folder / "copy", folder.Path()}) {
         fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     }
+    const TemporaryDirectory elsewhere;
     CommandRun check;
     CommandRun repair;
     CommandRun backup;
+    CommandRun copied;
     {
         const FilePermissionsBind bind;
         check = Check(folder);
         repair = Repair(folder);
         backup = Backup(folder, folder / "copy", false);
+        copied = Backup(folder, elsewhere / "copy", false);
     }
     for (const std::string& readOnly : {folder.Path(), folder / "copy"}) {
         fs::permissions(readOnly, fs::perms::owner_all);
     }
     EXPECT_EQ(check.code, EXIT_DONE) << check.err;
+    // A log that cannot be written can still be copied somewhere that can.
+    EXPECT_EQ(copied.code, EXIT_DONE) << copied.err;
+    EXPECT_EQ(QuerySql(elsewhere / "copy/JOGTABLE.db", "SELECT count(*) FROM JOGTABLE WHERE "
+                                                       "JOGETYPE = 601"),
+              "1");
     EXPECT_EQ(repair.code, EXIT_USAGE);
     EXPECT_TRUE(Has(repair.err, "cannot be written (Permission denied)")) << repair.err;
     EXPECT_EQ(backup.code, EXIT_USAGE);
@@ -273,6 +289,14 @@ TEST(LogSafetyTest, ImpossibleEventsAreListedByKeyAndNeverExported) {
     EXPECT_TRUE(Has(json, "2024-03-05")) << json;
     EXPECT_FALSE(Has(json, "2024-14-45") || Has(json, "2024-05-01")) << json;
 
+    // Nor do they stand as records or periods: the stats are those of the one real run.
+    const CommandRun stats = Stats(folder.Path());
+    EXPECT_EQ(stats.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(stats.err, "2 events with no real date")) << stats.err;
+    EXPECT_TRUE(Has(stats.err, "2024/5/1 #1, 2024/14/45 #1")) << stats.err;
+    EXPECT_TRUE(Has(stats.out, "1 run, from 2024-03-05 to 2024-03-05")) << stats.out;
+    EXPECT_FALSE(Has(stats.out, "2024-14") || Has(stats.out, "2024-05-01")) << stats.out;
+
     // The rebuilt totals count neither, so only the two events are left for the check to list.
     EXPECT_EQ(Repair(folder).code, EXIT_REFUSED);
     const CommandRun after = Check(folder);
@@ -312,6 +336,75 @@ TEST(LogSafetyTest, NoOtherPathToTheTableLetsASecondWriterIn) {
     EXPECT_TRUE(Has(blocked.err, "is not a plain file")) << blocked.err;
 }
 
+// A folder of its own JOGTABLE.db whose JOGUSER.db leads to the limits table of a folder Pace Book
+// has open: an import writes the last run there, so it must meet the program's lock.
+TEST(LogSafetyTest, AnImportMeetsTheLockOfALinkedLimitsTable) {
+    const LogFolder open;
+    const std::vector<std::string> tables = {open / "JOGTABLE.db", open / "JOGUSER.db"};
+    const pb::InstanceCheck running = pb::CheckTablesInstance(open.Path() + "/", tables);
+    ASSERT_TRUE(running.lock.IsHeld()) << (running.lockError ? running.lockError->message : "");
+    for (const bool isHardLink : {false, true}) {
+        const LogFolder other;
+        fs::remove(other / "JOGUSER.db");
+        if (isHardLink) {
+            fs::create_hard_link(open / "JOGUSER.db", other / "JOGUSER.db");
+        } else {
+            fs::create_symlink(open / "JOGUSER.db", other / "JOGUSER.db");
+        }
+        const CommandRun import = Import(other, {{FixturePath("two-laps.tcx")}});
+        EXPECT_EQ(import.code, EXIT_USAGE) << isHardLink << import.out;
+        EXPECT_TRUE(Has(import.err, "Pace Book is open")) << import.err;
+        // The folder named is the one given; the program may be open on another one.
+        EXPECT_TRUE(Has(import.err, "or in a folder linked to them")) << import.err;
+        EXPECT_TRUE(other.Events().empty());
+    }
+}
+
+// What the installed command writes to a terminal: it runs on a pseudo-terminal, as in a shell.
+std::string ShownOnATerminal(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string binary = PACEBOOK_LOG_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> kept = arguments;
+    for (std::string& argument : kept) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; child > 0 && (got = read(terminal, buffer.data(), buffer.size())) > 0;) {
+        shown.append(buffer.data(), static_cast<size_t>(got));
+    }
+    if (child > 0) {
+        close(terminal);
+        waitpid(child, nullptr, 0);
+    }
+    return shown;
+}
+
+TEST(LogSafetyTest, AnExportShownOnATerminalSendsNoControlCharacters) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    ExecuteSql(folder / "JOGTABLE.db",
+               "UPDATE JOGTABLE SET JOGEROUT = char(27) || ']0;owned' || char(7) "
+               "WHERE JOGETYPE = 601");
+    const std::string shown = ShownOnATerminal({"--dir", folder.Path(), "export"});
+    EXPECT_TRUE(Has(shown, "2024-03-05")) << shown;
+    EXPECT_TRUE(Has(shown, "^[]0;owned^G")) << shown;
+    EXPECT_FALSE(Has(shown, "\x1b") || Has(shown, "^M")) << shown;
+
+    // Into a pipe or a file the runs stay as they are.
+    const std::string file = folder / "runs.csv";
+    EXPECT_EQ(Export(folder, file).code, EXIT_DONE);
+    EXPECT_TRUE(Has(Contents(file), "\x1b]0;owned\x07"));
+}
+
 TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
     std::ostringstream target;
     EscapingStream shown(target);
@@ -319,6 +412,14 @@ TEST(LogSafetyTest, ControlCharactersAreShownNotSent) {
              "2J caf\xc3\xa9 \xc2\xa2";
     shown.flush();
     EXPECT_EQ(target.str(), "route ^[]0;owned^G done^M\n\tend ^? \\x9B2J caf\xc3\xa9 \xc2\xa2");
+}
+
+TEST(LogSafetyTest, ACsvShownOnATerminalKeepsItsLineEndsOnly) {
+    std::ostringstream target;
+    EscapingStream shown(target, true);
+    shown << "a,b\r\nc\rover\r\r\n\xc2\r\n\r";
+    shown.flush();
+    EXPECT_EQ(target.str(), "a,b\r\nc^Mover^M\r\n\xc2\r\n^M");
 }
 
 TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {

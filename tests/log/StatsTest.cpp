@@ -188,6 +188,22 @@ TEST(StatsTest, ARangeCountsOnlyItsOwnDays) {
     EXPECT_EQ(stats.thisYear.runs, 2);
 }
 
+// Figures equal as the runner entered them may differ in the last bit once divided or added up
+// (8 km in 40:00 and 10 km in 50:00; 3.3 miles and 1.1 + 2.2): the earlier still wins.
+TEST(StatsTest, EqualFiguresGoToTheEarlierRunOrPeriod) {
+    const LogStats paces = StatsOf({MakeEvent(124, 4, 1, 2400.0, 8.0 * MilesPerKilometre),
+                                    MakeEvent(124, 4, 8, 3000.0, 10.0 * MilesPerKilometre)},
+                                   {2024, 6, 1});
+    EXPECT_EQ(DayOf(paces.fastest[1]), "2024-05-01#1");
+    const LogStats periods =
+        StatsOf({MakeEvent(123, 0, 1, 1800.0, 3.3), MakeEvent(124, 1, 1, 900.0, 1.1),
+                 MakeEvent(124, 1, 2, 900.0, 2.2)},
+                {2024, 6, 1});
+    EXPECT_EQ(SpanOf(periods.bestWeek), "2023-01-01..2023-01-07");
+    EXPECT_EQ(SpanOf(periods.bestMonth), "2023-01-01..2023-01-31");
+    EXPECT_EQ(SpanOf(periods.bestYear), "2023-01-01..2023-12-31");
+}
+
 TEST(StatsTest, RunsWithoutADistanceOrATimeAreNoRecords) {
     const LogStats stats =
         StatsOf({MakeEvent(124, 4, 1, 3600.0, 0.0), MakeEvent(124, 4, 2, 0.0, 4.0)}, {2024, 5, 2});
