@@ -425,7 +425,12 @@ std::string ReadToEnd(int fd) {
 
 bool WriteChoices(int fd) {
     const GraphicsResult<FontConfig> fontConfig = LoadFontConfig();
-    return fontConfig.IsOk() && WriteAll(fd, EncodeChoices(MatchScreenFaces(fontConfig.Value())));
+    if (!fontConfig) {
+        return false;
+    }
+    const bool isWritten = WriteAll(fd, EncodeChoices(MatchScreenFaces(fontConfig.Value())));
+    fontConfig.Value().fc.configDestroy(fontConfig.Value().config);
+    return isWritten;
 }
 
 // The face helper beside the program's executable, started with its standard output on

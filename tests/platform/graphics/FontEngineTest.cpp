@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pb {
@@ -302,12 +303,18 @@ TEST(FontWarmUp, PreparingAheadGivesTheFacesAskedFor) {
                 "Liberation Sans bold, Liberation Mono regular, Liberation Mono bold, ");
 }
 
-std::string ChoicesWrittenHere() {
+// What a copy of this process writes, as the program's copy does where no helper lies beside
+// it; the copy ends at once, with fontconfig's caches, as that copy does.
+std::string ChoicesWrittenByACopy() {
     std::array<int, 2> ends{};
     if (pipe(ends.data()) != 0) {
         return {};
     }
-    const bool isWritten = FontEngine::WriteScreenFaceChoices(ends[1]);
+    const pid_t copy = fork();
+    if (copy == 0) {
+        close(ends[0]);
+        _exit(FontEngine::WriteScreenFaceChoices(ends[1]) ? 0 : 1);
+    }
     close(ends[1]);
     std::string bytes;
     std::array<char, 4096> buffer{};
@@ -315,15 +322,18 @@ std::string ChoicesWrittenHere() {
         bytes.append(buffer.data(), static_cast<size_t>(got));
     }
     close(ends[0]);
+    int status = 0;
+    const bool isWritten = copy > 0 && waitpid(copy, &status, 0) == copy && WIFEXITED(status) &&
+                           WEXITSTATUS(status) == 0;
     return isWritten ? bytes : std::string();
 }
 
 // The program reads the face helper's answers as its own: the helper writes, byte for byte, what
-// this process would, and ends well.
-TEST(FaceHelper, WritesTheScreenFacesAsThisProcessWould) {
+// a copy of the program would, and ends well.
+TEST(FaceHelper, WritesTheScreenFacesAsACopyOfTheProgramWould) {
     const pb::testing::CommandResult helper = pb::testing::RunCommand({PACEBOOK_FACE_HELPER});
     ASSERT_EQ(helper.exitCode, 0);
-    const std::string here = ChoicesWrittenHere();
+    const std::string here = ChoicesWrittenByACopy();
     ASSERT_FALSE(here.empty());
     EXPECT_EQ(helper.output, here);
 }
