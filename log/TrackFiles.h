@@ -28,7 +28,8 @@ InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name)
 // the laps are incomplete: the track's moving time and distance are taken and the notes say so.
 // The points' distance tells (their time only when they carry no distance, since a pause inside
 // a lap runs the points' time past the lap's timer). The description is the activity's Notes when
-// it has them.
+// it has them. Of a multisport session the legs of one sport make the run: its running legs, or
+// without any its first sport's, and the notes name the legs left out.
 InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name);
 
 // The run of a day's totals (metres turned into miles), its description shortened to fit the

@@ -95,6 +95,32 @@ TEST(WatchImportTest, TcxLapsThatStopShortOfTheTrackGiveWayToIt) {
               "lap 2 has a negative time or distance (-1700 s, -4000 m)");
 }
 
+// A multisport session's running legs are the run, each leg measured on its own: the ride
+// between them is neither added to it nor counted as its moving time.
+TEST(WatchImportTest, AMultisportTcxGivesTheRunOfItsRunningLegs) {
+    const TimeZone utc("UTC0");
+    const TemporaryDirectory folder;
+    std::string timesOnly = ReadFileBytes(FixturePath("duathlon.tcx"));
+    for (size_t at = timesOnly.find("<Time>"); at != std::string::npos;
+         at = timesOnly.find("<Time>", at + 1)) {
+        const size_t distance = timesOnly.find("<DistanceMeters>", at);
+        timesOnly.erase(distance, timesOnly.find('\n', distance) - distance);
+    }
+    WriteFileBytes(folder / "times-only.tcx", timesOnly);
+    for (const std::string& path : {FixturePath("duathlon.tcx"), folder / "times-only.tcx"}) {
+        const InputFile input = ReadInputFile(path, {});
+        ASSERT_TRUE(input.file.problems.empty())
+            << (input.file.problems.empty() ? "" : input.file.problems[0].Text());
+        ASSERT_EQ(input.file.runs.size(), 1u) << path;
+        EXPECT_DOUBLE_EQ(input.file.runs[0].seconds, 2100.0) << path;
+        EXPECT_DOUBLE_EQ(input.file.runs[0].miles, MilesOf(7000.0)) << path;
+        EXPECT_EQ(input.file.runs[0].description, "Spring duathlon");
+        EXPECT_EQ(input.notes, std::vector<std::string>{path + ": holds a multisport session: its "
+                                                               "Running legs were taken, as one "
+                                                               "run, and 1 ride left out"});
+    }
+}
+
 TEST(WatchImportTest, GpxTotalsOfTheDeviceComeBeforeTheTracksLength) {
     const TimeZone utc("UTC0");
     const Activity stats = OnlyActivity("track-stats.gpx");
