@@ -293,6 +293,26 @@ TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     EXPECT_EQ(cr.problems[0].where, FixturePath("cr-only.csv") + " line 3");
 }
 
+// A spreadsheet's "Unicode text": UTF-16 in either byte order after its mark, fields parted by
+// tabs, lines by CR LF, texts beyond ASCII and beyond its first plane.
+TEST(ServiceCsvTest, Utf16TextWithItsByteOrderMarkIsRead) {
+    for (const char* fixture : {"unicode-text-le.csv", "unicode-text-be.csv"}) {
+        const FileRuns file = ReadFixture(fixture);
+        ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
+        ASSERT_EQ(file.runs.size(), 2u) << fixture;
+        ExpectRun(file.runs[0], "2023-05-01", 3130.0, 10.02 * MilesPerKilometre, "M\u00fcllerweg");
+        ExpectRun(file.runs[1], "2023-05-03", 2700.0, 8.5 * MilesPerKilometre,
+                  "\u26f0 \U0001F3C3 Hill");
+        EXPECT_EQ(file.runs[1].origin, FixturePath(fixture) + " line 3");
+    }
+    const LogFolder folder;
+    std::string cut = ReadFileBytes(FixturePath("unicode-text-le.csv"));
+    cut.pop_back();
+    const FileRuns damaged = ReadInputFile(Written(folder, "cut.csv", cut), {}).file;
+    ASSERT_EQ(damaged.problems.size(), 1u);
+    EXPECT_EQ(damaged.problems[0].reason, "is UTF-16 text that is damaged or cut short");
+}
+
 TEST(ServiceCsvTest, ImportedTextsAreShortenedAtCharacterBoundaries) {
     std::string route = "Søndermarken\trundt";
     std::string description = "first\r\nsecond\x07";
