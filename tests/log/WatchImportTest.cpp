@@ -217,6 +217,25 @@ TEST(WatchImportTest, ADamagedFitFileWithItsTotalsIsTakenWithAWarning) {
 }
 
 // A folder is every activity file in and below it, each file taken only once across imports.
+// FIT files chained one after the other, each with its own header and checksum, are an activity
+// each; a watch's settings file in the chain holds none and is passed over.
+TEST(WatchImportTest, EachFitFileOfAChainIsAnActivity) {
+    const TimeZone utc("UTC0");
+    const TemporaryDirectory folder;
+    FitEncoder settings;
+    settings.Define(0, 0, {{0, 1, FIT_ENUM}}).Data(0, {2});
+    WriteFileBytes(folder / "chained.fit", RunFit(MARCH_5_2024, 5000.0) + AsText(settings.File()) +
+                                               RunFit(MARCH_5_2024 + DAY, 8000.0));
+    const InputFile input = ReadInputFile(folder / "chained.fit", {});
+    ASSERT_TRUE(input.file.problems.empty()) << input.file.problems[0].Text();
+    ASSERT_EQ(input.file.runs.size(), 2u);
+    EXPECT_EQ(input.file.runs[0].day, 5);
+    EXPECT_DOUBLE_EQ(input.file.runs[0].miles, MilesOf(5000.0));
+    EXPECT_EQ(input.file.runs[1].day, 6);
+    EXPECT_DOUBLE_EQ(input.file.runs[1].miles, MilesOf(8000.0));
+    EXPECT_EQ(input.file.runs[1].origin, folder / "chained.fit" + ", chained FIT file 3");
+}
+
 TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
     const TimeZone utc("UTC0");
     const LogFolder folder;
