@@ -61,6 +61,14 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
     EXPECT_EQ(all.runs.size(), 6u);
     EXPECT_EQ(all.notes.skipped.Total(), 0);
+
+    // The same export in German: its UTC activity date before its start time, its sport column.
+    const FileRuns german = ReadFixture("strava-activities-de.csv");
+    ASSERT_TRUE(german.problems.empty()) << ProblemsOf(german);
+    ASSERT_EQ(german.runs.size(), 2u);
+    ExpectRun(german.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "");
+    EXPECT_EQ(german.runs[1].description, "Langer Lauf: Locker zum Leuchtturm");
+    EXPECT_EQ(german.notes.skipped.Text(), "1 ride");
 }
 
 TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
