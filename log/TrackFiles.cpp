@@ -472,7 +472,9 @@ InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name)
                             ProblemKind::NoActivity};
     }
     if (!sums.firstMoment) {
-        return InputProblem{name, "no track point has a time, so the run has no day"};
+        // A route planner's track: drawn, not run.
+        return InputProblem{name, "no track point has a time, so the run has no day",
+                            ProblemKind::NoActivity};
     }
     InputResult<CalendarDate> date = LocalDay(*sums.firstMoment, name);
     if (!date) {

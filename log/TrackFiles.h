@@ -16,10 +16,11 @@
 // of every track, measured on the WGS-84 ellipsoid (GeographicLib's geodesics), and its time the
 // sum of each segment's time from its first to its last timed point, since a new segment marks a
 // pause; a segment without any time is left out (it cannot be part of a timed run) and the notes
-// say so. It is dated by the first timed track point, in the local time zone. The description is
-// the track's name (or the file's, from its metadata), made to fit the screens; the sport is
-// the track's type, a run when it has none; of the numbers a service writes there, 9 is a run and
-// the others are not taken for runs.
+// say so. It is dated by the first timed track point, in the local time zone; a file whose points
+// have no time at all holds no activity (a route planned on a map and saved as a track). The
+// description is the track's name (or the file's, from its metadata), made to fit the screens; the
+// sport is the track's type, a run when it has none; of the numbers a service writes there, 9 is a
+// run and the others are not taken for runs.
 InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name);
 
 // One TCX file is one activity, of its Sport: its time and distance are the sums of its laps'

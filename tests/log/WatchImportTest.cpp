@@ -287,6 +287,35 @@ TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
     EXPECT_NE(none.err.find("holds no .csv, .gpx, .tcx or .fit file"), std::string::npos);
 }
 
+// A route planned on a map and saved as a track has no times: in a folder it is passed over
+// like the watch's other routes, and named on its own it is refused.
+TEST(WatchImportTest, AnUntimedTrackInAFolderIsARouteAndPassedOver) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    const std::filesystem::path watch = folder.directory.Path() / "watch";
+    std::filesystem::create_directories(watch / "GPX");
+    WriteFileBytes((watch / "run.tcx").string(), ReadFileBytes(FixturePath("two-laps.tcx")));
+    const std::string course = (watch / "GPX" / "Course.gpx").string();
+    WriteFileBytes(course, R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="route planner" xmlns="http://www.topografix.com/GPX/1/1">
+  <trk>
+    <name>Sunday long run</name>
+    <trkseg>
+      <trkpt lat="52.5200" lon="13.4050"><ele>34</ele></trkpt>
+      <trkpt lat="52.5300" lon="13.4100"><ele>36</ele></trkpt>
+    </trkseg>
+  </trk>
+</gpx>
+)");
+    const CommandRun import = Import(folder, {{watch.string()}});
+    EXPECT_EQ(import.code, EXIT_DONE) << import.err;
+    EXPECT_NE(import.out.find("added 1 run"), std::string::npos) << import.out;
+    EXPECT_NE(import.out.find("passed over 1 file of the folders without an activity"),
+              std::string::npos)
+        << import.out;
+    EXPECT_EQ(FirstProblem(course), "no track point has a time, so the run has no day");
+}
+
 TEST(WatchImportTest, AnExportsActivitiesFolderIsLeftToItsList) {
     const TimeZone utc("UTC0");
     const LogFolder folder;
