@@ -437,6 +437,9 @@ std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout&
 std::variant<CalendarDate, std::string> DayOf(const CsvRecord& record, const Layout& layout) {
     const std::string_view text = FieldOf(record, layout.date);
     const std::optional<DateStamp> stamp = ParseDateStamp(text, layout.order);
+    if (!stamp && IsDateForm(text, layout.order)) {
+        return "the date " + Quoted(text) + " is not a day of the calendar";
+    }
     if (!stamp) {
         return "the date " + Quoted(text) +
                " is not a day in a form this import reads (2024-05-01, 2024-05-01 07:30:12, "

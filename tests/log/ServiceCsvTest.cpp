@@ -285,6 +285,34 @@ TEST(ServiceCsvTest, DateFormsAndWhatFollowsThem) {
     EXPECT_TRUE(ParseDate("2024-05-01 07:30"));
 }
 
+// A leap day is a day in a leap year only; a date in a form that is read but of no real day says
+// so rather than naming the forms.
+TEST(ServiceCsvTest, ADayThatIsNotInTheCalendarIsNamedSo) {
+    const LogFolder folder;
+    const FileRuns file = ReadInputFile(Written(folder, "leap.csv",
+                                                "date,duration,distance\n"
+                                                "2024-02-29,1800,3 mi\n"
+                                                "29.2.2024 07:30,1800,3 mi\n"
+                                                "2023-02-29 07:30:00,1800,3 mi\n"
+                                                "29.2.2023,1800,3 mi\n"
+                                                "\"Feb 29, 2023, 7:30:00 AM\",1800,3 mi\n"
+                                                "2023-02-2x,1800,3 mi\n"),
+                                        {})
+                              .file;
+    ASSERT_EQ(file.runs.size(), 2u);
+    ExpectRun(file.runs[1], "2024-02-29", 1800.0, 3.0, "");
+    const std::vector<std::string> expected = {
+        "the date \"2023-02-29 07:30:00\" is not a day of the calendar",
+        "the date \"29.2.2023\" is not a day of the calendar",
+        "the date \"Feb 29, 2023, 7:30:00 AM\" is not a day of the calendar",
+        "the date \"2023-02-2x\" is not a day in a form this import reads (2024-05-01, "
+        "2024-05-01 07:30:12, Aug 28, 2019, 3:21:51 AM, 1.5.2023, 5/1/2023)"};
+    ASSERT_EQ(file.problems.size(), expected.size()) << ProblemsOf(file);
+    for (size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(file.problems[index].reason, expected[index]);
+    }
+}
+
 TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     const LogFolder folder;
     const FileRuns slash =
