@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iconv.h>
 #include <optional>
 #include <variant>
 
@@ -436,6 +437,9 @@ std::variant<double, std::string> MilesOf(const CsvRecord& record, const Layout&
 std::variant<CalendarDate, std::string> DayOf(const CsvRecord& record, const Layout& layout) {
     const std::string_view text = FieldOf(record, layout.date);
     const std::optional<DateStamp> stamp = ParseDateStamp(text, layout.order);
+    if (!stamp && IsDateForm(text, layout.order)) {
+        return "the date " + Quoted(text) + " is not a day of the calendar";
+    }
     if (!stamp) {
         return "the date " + Quoted(text) +
                " is not a day in a form this import reads (2024-05-01, 2024-05-01 07:30:12, "
@@ -493,6 +497,37 @@ std::variant<Run, std::string> RunOfRecord(const CsvRecord& record, const Layout
     return run;
 }
 
+// Byte order marks of UTF-16, in which a spreadsheet saves "Unicode text".
+constexpr std::string_view UTF16_LITTLE_ENDIAN_MARK = "\xFF\xFE";
+constexpr std::string_view UTF16_BIG_ENDIAN_MARK = "\xFE\xFF";
+
+bool IsUtf16(std::string_view text) {
+    return text.starts_with(UTF16_LITTLE_ENDIAN_MARK) || text.starts_with(UTF16_BIG_ENDIAN_MARK);
+}
+
+// The UTF-16 text after its byte order mark, in UTF-8; none when it is not whole UTF-16.
+std::optional<std::string> Utf8OfUtf16(std::string_view text) {
+    const char* encoding = text.starts_with(UTF16_BIG_ENDIAN_MARK) ? "UTF-16BE" : "UTF-16LE";
+    text.remove_prefix(UTF16_LITTLE_ENDIAN_MARK.size());
+    const iconv_t converter = iconv_open("UTF-8", encoding);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    // Two bytes of UTF-16 make at most three of UTF-8, and four (a pair) four.
+    std::string converted(text.size() / 2 * 3, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* out = converted.data();
+    size_t outLeft = converted.size();
+    const size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1) || inLeft != 0) {
+        return std::nullopt;
+    }
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
 void TakeRecord(FileRuns& file, const CsvRecord& record, const Layout& layout,
                 const std::string& name, const CsvOptions& options) {
     if (layout.type != NO_COLUMN && record.fields.size() == layout.count) {
@@ -526,6 +561,15 @@ void ImportNotes::Add(const ImportNotes& other) {
 
 FileRuns RunsFromCsv(std::string_view text, const std::string& name, const CsvOptions& options) {
     FileRuns file;
+    std::optional<std::string> utf8;
+    if (IsUtf16(text)) {
+        utf8 = Utf8OfUtf16(text);
+        if (!utf8) {
+            file.problems.push_back({name, "is UTF-16 text that is damaged or cut short"});
+            return file;
+        }
+        text = *utf8;
+    }
     InputResult<Records> records = ReadCsv(text, name);
     if (!records) {
         file.problems.push_back(records.Error());

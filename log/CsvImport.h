@@ -50,5 +50,5 @@ struct FileRuns {
 // a unit column, a second distance column in metres, a pace or speed column of a known unit, or
 // else the options. Only runs are taken from a file with a type column unless the options take
 // all sports. Moving time comes before a plain time, and that before elapsed time. Other
-// columns are passed over.
+// columns are passed over. Text in UTF-8, or in UTF-16 with its byte order mark.
 FileRuns RunsFromCsv(std::string_view text, const std::string& name, const CsvOptions& options);

@@ -193,13 +193,13 @@ std::optional<CalendarDate> DateAt(Cursor& cursor, DayOrder order, bool& isSlash
     return NumberedDateAt(cursor, order, isSlash);
 }
 
-} // namespace
-
-std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order) {
+// The stamp the text says: of a real day, or unless `isRealDayNeeded` of any numbers for its
+// month and day.
+std::optional<DateStamp> StampOf(std::string_view text, DayOrder order, bool isRealDayNeeded) {
     Cursor cursor{Trim(text)};
     DateStamp stamp;
     const std::optional<CalendarDate> date = DateAt(cursor, order, stamp.isSlashForm);
-    if (!date || !IsRealDay(*date)) {
+    if (!date || (isRealDayNeeded && !IsRealDay(*date))) {
         return std::nullopt;
     }
     stamp.date = *date;
@@ -221,6 +221,16 @@ std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order) {
         return std::nullopt;
     }
     return stamp;
+}
+
+} // namespace
+
+std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order) {
+    return StampOf(text, order, true);
+}
+
+bool IsDateForm(std::string_view text, DayOrder order) {
+    return StampOf(text, order, false).has_value();
 }
 
 DayOrder SlashOrderOf(std::string_view text) {

@@ -23,6 +23,9 @@ struct DateStamp {
 // first, and the caller decides with SlashOrderAllowed whether the file allows it.
 std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order);
 
+// Whether the text is in a form ParseDateStamp reads, of a day that may not exist ("2023-02-29").
+bool IsDateForm(std::string_view text, DayOrder order);
+
 // What a slash date rules out: "13/5/2023" can only be day first, "5/13/2023" month first;
 // Unknown when both readings are real days.
 DayOrder SlashOrderOf(std::string_view text);

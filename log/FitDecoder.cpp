@@ -302,11 +302,39 @@ uint16_t FitCrc(std::span<const uint8_t> bytes, uint16_t crc) {
     return crc;
 }
 
-pb::Result<FitContents, std::string> DecodeFit(std::span<const uint8_t> bytes) {
+namespace {
+
+bool HasSignature(std::span<const uint8_t> bytes) {
     constexpr std::array<uint8_t, 4> SIGNATURE = {'.', 'F', 'I', 'T'};
     constexpr size_t SIGNATURE_AT = 8;
-    if (bytes.size() < SHORTEST_HEADER ||
-        !std::equal(SIGNATURE.begin(), SIGNATURE.end(), bytes.begin() + SIGNATURE_AT)) {
+    return bytes.size() >= SHORTEST_HEADER &&
+           std::equal(SIGNATURE.begin(), SIGNATURE.end(), bytes.begin() + SIGNATURE_AT);
+}
+
+bool StartsWithHeader(std::span<const uint8_t> bytes) {
+    return HasSignature(bytes) && bytes[0] >= SHORTEST_HEADER;
+}
+
+} // namespace
+
+std::vector<std::span<const uint8_t>> ChainedFitFiles(std::span<const uint8_t> bytes) {
+    std::vector<std::span<const uint8_t>> files;
+    size_t at = 0;
+    while (StartsWithHeader(bytes.subspan(at))) {
+        const uint64_t length =
+            uint64_t{bytes[at]} + LittleEndian32(bytes.subspan(at + 4)) + CRC_BYTES;
+        if (length >= bytes.size() - at || !StartsWithHeader(bytes.subspan(at + length))) {
+            break;
+        }
+        files.push_back(bytes.subspan(at, length));
+        at += length;
+    }
+    files.push_back(bytes.subspan(at));
+    return files;
+}
+
+pb::Result<FitContents, std::string> DecodeFit(std::span<const uint8_t> bytes) {
+    if (!HasSignature(bytes)) {
         return std::string("is not a FIT file: it does not start with a FIT header");
     }
     const size_t headerSize = bytes[0];

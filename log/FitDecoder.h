@@ -43,5 +43,10 @@ struct FitContents {
 // The contents of a FIT file; an error (in plain words) only when it is no FIT file at all.
 pb::Result<FitContents, std::string> DecodeFit(std::span<const uint8_t> bytes);
 
+// The FIT files of the bytes: one, or several chained one after the other, each with its own
+// header and checksum. Bytes after a whole file that start no other FIT file stay with the file
+// before them, for its reader to name.
+std::vector<std::span<const uint8_t>> ChainedFitFiles(std::span<const uint8_t> bytes);
+
 // The FIT checksum (CRC-16 with the polynomial 0x8005, reflected) of `bytes`, continued from `crc`.
 uint16_t FitCrc(std::span<const uint8_t> bytes, uint16_t crc = 0);

@@ -4,6 +4,7 @@
 #include "log/TextValues.h"
 #include "log/TrackFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -37,6 +38,46 @@ std::optional<Measured> SumOf(const std::vector<FitTotals>& parts) {
         sum.sport = sum.sport ? sum.sport : part.sport;
     }
     return sum;
+}
+
+std::optional<uint8_t> SportOf(const FitTotals& part, std::optional<uint8_t> fileSport) {
+    return part.sport ? part.sport : fileSport;
+}
+
+// The sessions (or laps) of one sport. A file of several sports (a triathlon, a ride and then a
+// run) is as many activities as it has sports: the running ones are taken, or without any the
+// first sport's, and the note names what was left out, since one file gives one run.
+std::vector<FitTotals> OfOneSport(const std::vector<FitTotals>& parts,
+                                  std::optional<uint8_t> fileSport, std::string_view kind,
+                                  std::vector<std::string>& notes) {
+    const auto isRunning = [&](const FitTotals& part) {
+        const std::optional<uint8_t> sport = SportOf(part, fileSport);
+        return sport && SportOfFitNumber(*sport) == Sport::Run;
+    };
+    const auto isOther = [&](const FitTotals& part) {
+        return SportOf(part, fileSport) != SportOf(parts.front(), fileSport);
+    };
+    if (std::none_of(parts.begin(), parts.end(), isOther)) {
+        return parts;
+    }
+    const auto running = std::find_if(parts.begin(), parts.end(), isRunning);
+    const std::optional<uint8_t> chosen =
+        SportOf(*(running != parts.end() ? running : parts.begin()), fileSport);
+    std::vector<FitTotals> taken;
+    SkippedSports leftOut;
+    for (const FitTotals& part : parts) {
+        const std::optional<uint8_t> sport = SportOf(part, fileSport);
+        if (sport == chosen) {
+            taken.push_back(part);
+        } else {
+            leftOut.Add(sport ? SportOfFitNumber(*sport) : Sport::Other);
+        }
+    }
+    notes.push_back("holds several sports: its " +
+                    std::string(running != parts.end() ? "running" : "first sport's") + " " +
+                    std::string(kind) + " were taken, as one run, and " + leftOut.Text() +
+                    " left out");
+    return taken;
 }
 
 std::optional<Measured> RecordsOf(const std::vector<FitRecord>& records) {
@@ -95,9 +136,12 @@ InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::stri
                                 " (settings, monitoring, courses, ...), where 4 is an activity",
                             ProblemKind::NoActivity};
     }
-    std::optional<Measured> measured = SumOf(contents.sessions);
+    std::vector<std::string> sportNotes;
+    std::optional<Measured> measured =
+        SumOf(OfOneSport(contents.sessions, contents.sport, "sessions", sportNotes));
     if (!measured) {
-        measured = SumOf(contents.laps);
+        sportNotes.clear();
+        measured = SumOf(OfOneSport(contents.laps, contents.sport, "laps", sportNotes));
     }
     if (!measured && !contents.damage.empty()) {
         return InputProblem{name, "is damaged (" + Joined(contents.damage) +
@@ -126,6 +170,7 @@ InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::stri
     if (sport) {
         activity.sport = SportOfFitNumber(*sport);
     }
+    activity.notes = std::move(sportNotes);
     if (!contents.damage.empty()) {
         activity.notes.push_back("damaged (" + Joined(contents.damage) +
                                  "), read as far as it is sound: its totals were taken");

@@ -13,5 +13,7 @@
 // last distance, and the time from the first record to the last). Dated by the start in the
 // file's own local time (the activity's local timestamp) when it has one, else in TZ. A file
 // damaged or cut short is read as far as it is sound: with session or lap totals the run is
-// taken and the damage named in its notes; with records alone it is refused.
+// taken and the damage named in its notes; with records alone it is refused. A file of several
+// sports (a triathlon) gives the run of its running sessions, or without one of its first sport's,
+// and its notes name the sessions left out.
 InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::string& name);

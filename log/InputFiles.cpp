@@ -1,5 +1,6 @@
 #include "log/InputFiles.h"
 
+#include "log/FitDecoder.h"
 #include "log/FitFile.h"
 #include "log/TextValues.h"
 #include "log/TrackFiles.h"
@@ -149,6 +150,34 @@ void Take(InputFile& input, InputResult<Activity> activity, const InputOptions& 
     input.file.runs.push_back(std::move(activity).Value().run);
 }
 
+// Each FIT file of a chain is an activity of its own. A file that holds none (a watch's settings)
+// chained to one that does is no problem.
+void TakeFit(InputFile& input, std::string_view content, const InputOptions& options) {
+    const std::vector<std::span<const uint8_t>> files =
+        ChainedFitFiles({reinterpret_cast<const uint8_t*>(content.data()), content.size()});
+    if (files.size() == 1) {
+        Take(input, RunFromFit(files.front(), input.path), options);
+        return;
+    }
+    std::vector<InputResult<Activity>> activities;
+    for (size_t index = 0; index < files.size(); ++index) {
+        activities.push_back(RunFromFit(files[index], input.path + ", chained FIT file " +
+                                                          std::to_string(index + 1)));
+    }
+    const auto isNoActivity = [](const InputResult<Activity>& activity) {
+        return !activity && activity.Error().kind == ProblemKind::NoActivity;
+    };
+    if (std::all_of(activities.begin(), activities.end(), isNoActivity)) {
+        Take(input, std::move(activities.front()), options);
+        return;
+    }
+    for (InputResult<Activity>& activity : activities) {
+        if (!isNoActivity(activity)) {
+            Take(input, std::move(activity), options);
+        }
+    }
+}
+
 InputResult<std::string> ContentOf(const std::string& path) {
     InputResult<std::string> read = ReadWhole(path);
     if (!read || !IsPacked(path)) {
@@ -215,8 +244,7 @@ InputFile ReadInputFile(const std::string& path, const InputOptions& options) {
     } else if (kind == "tcx") {
         Take(input, RunFromTcx(text, path), options);
     } else {
-        Take(input, RunFromFit({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, path),
-             options);
+        TakeFit(input, text, options);
     }
     return input;
 }

@@ -29,6 +29,7 @@ struct InputFile {
 
 // The runs of one file and its problems: .csv, .gpx, .tcx or .fit, in any case, each also
 // compressed with gzip (".fit.gz"). A file that cannot be opened gets an Environment problem.
+// FIT files chained in one are an activity each.
 InputFile ReadInputFile(const std::string& path, const InputOptions& options);
 
 struct InputList {

@@ -41,6 +41,7 @@ constexpr std::array SPORT_NAMES = {
     SportName{"laufband", Sport::Run},
     SportName{"trailrunning", Sport::Run},
     SportName{"radfahren", Sport::Ride},
+    SportName{"radfahrt", Sport::Ride},
     SportName{"gehen", Sport::Walk},
     SportName{"wandern", Sport::Hike},
     SportName{"schwimmen", Sport::Swim},

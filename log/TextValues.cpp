@@ -238,7 +238,8 @@ std::optional<double> ParseDuration(std::string_view text) {
         const size_t colon = text.find(':');
         const std::string_view part = text.substr(0, colon);
         const std::optional<double> value = ParseNumber(part);
-        if (!value || *value < 0.0 || (parts > 0 && *value >= 60.0)) {
+        // A sign is the sign of the whole time, and no time is below 0: "-0:30:00" too.
+        if (!value || std::signbit(*value) || (parts > 0 && *value >= 60.0)) {
             return std::nullopt;
         }
         const bool isLast = colon == std::string_view::npos;

@@ -258,10 +258,19 @@ struct LapSums {
     int64_t laps = 0;
 };
 
-InputResult<LapSums> SumLaps(const pugi::xml_node& activity, const std::string& name) {
+// The Activity of a file, or the legs of one sport of a multisport session.
+using Legs = std::vector<pugi::xml_node>;
+
+template <typename Visit> void ForEachLap(const Legs& legs, Visit visit) {
+    for (const pugi::xml_node& leg : legs) {
+        ForEachChild(leg, "Lap", visit);
+    }
+}
+
+InputResult<LapSums> SumLaps(const Legs& legs, const std::string& name) {
     LapSums sums;
     std::optional<InputProblem> problem;
-    ForEachChild(activity, "Lap", [&](const pugi::xml_node& lap) {
+    ForEachLap(legs, [&](const pugi::xml_node& lap) {
         const std::string number = std::to_string(++sums.laps);
         const std::optional<double> seconds =
             ParseNumber(Child(lap, "TotalTimeSeconds").child_value());
@@ -314,7 +323,7 @@ std::optional<TrackPoint> PositionOf(const pugi::xml_node& point) {
     return TrackPoint{*latitude, *longitude, std::nullopt};
 }
 
-TcxTrack MeasureTcxTrack(const pugi::xml_node& activity) {
+TcxTrack MeasureLeg(const pugi::xml_node& leg) {
     TcxTrack track;
     std::optional<double> reached;
     // The time of the point before, when the watch was moving since (not across a pause).
@@ -322,7 +331,7 @@ TcxTrack MeasureTcxTrack(const pugi::xml_node& activity) {
     bool hasPrevious = false;
     std::vector<TrackPoint> positions;
     double measured = 0.0;
-    ForEachChild(activity, "Lap", [&](const pugi::xml_node& lap) {
+    ForEachChild(leg, "Lap", [&](const pugi::xml_node& lap) {
         bool isFirstTrack = true;
         ForEachChild(lap, "Track", [&](const pugi::xml_node& points) {
             if (!isFirstTrack) {
@@ -354,6 +363,19 @@ TcxTrack MeasureTcxTrack(const pugi::xml_node& activity) {
     return track;
 }
 
+// Each leg of a multisport session counts its own distance from 0, and the legs left out come
+// between them: the legs are measured one by one.
+TcxTrack MeasureTcxTrack(const Legs& legs) {
+    TcxTrack track;
+    for (const pugi::xml_node& leg : legs) {
+        const TcxTrack measured = MeasureLeg(leg);
+        track.movingSeconds += measured.movingSeconds;
+        track.metres += measured.metres;
+        track.hasDistance = track.hasDistance || measured.hasDistance;
+    }
+    return track;
+}
+
 // Laps stop short of their track when its points reach more than 1 % beyond their sums.
 bool IsBeyond(double track, double laps) {
     constexpr double MARGIN = 1.01;
@@ -366,6 +388,45 @@ std::string LapsShortNote(const LapSums& laps, const TcxTrack& track) {
            FixedNumber(track.movingSeconds, 0) + " s, " +
            FixedNumber(track.metres / METRES_PER_KILOMETRE, 3) +
            " km): the track's moving time and distance were taken";
+}
+
+struct TcxActivity {
+    Legs legs;
+    std::string leftOut; // the legs of other sports of a multisport session, counted
+};
+
+// The legs of one sport of a multisport session: its running ones, or without any its first
+// sport's, since one file gives one run; the others are counted.
+TcxActivity LegsOfOneSport(const pugi::xml_node& session) {
+    Legs all;
+    for (const std::string_view part : {"FirstSport", "NextSport"}) {
+        ForEachChild(session, part, [&](const pugi::xml_node& sport) {
+            if (const pugi::xml_node leg = Child(sport, "Activity")) {
+                all.push_back(leg);
+            }
+        });
+    }
+    const auto sportOf = [](const pugi::xml_node& leg) {
+        return std::string_view(leg.attribute("Sport").value());
+    };
+    TcxActivity activity;
+    if (all.empty()) {
+        return activity;
+    }
+    const auto running = std::find_if(all.begin(), all.end(), [&](const pugi::xml_node& leg) {
+        return SportNamed(sportOf(leg)) == Sport::Run;
+    });
+    const std::string_view chosen = sportOf(running != all.end() ? *running : all.front());
+    SkippedSports leftOut;
+    for (const pugi::xml_node& leg : all) {
+        if (sportOf(leg) == chosen) {
+            activity.legs.push_back(leg);
+        } else {
+            leftOut.Add(SportNamed(sportOf(leg)), sportOf(leg));
+        }
+    }
+    activity.leftOut = leftOut.Text();
+    return activity;
 }
 
 } // namespace
@@ -411,7 +472,9 @@ InputResult<Activity> RunFromGpx(std::string_view text, const std::string& name)
                             ProblemKind::NoActivity};
     }
     if (!sums.firstMoment) {
-        return InputProblem{name, "no track point has a time, so the run has no day"};
+        // A route planner's track: drawn, not run.
+        return InputProblem{name, "no track point has a time, so the run has no day",
+                            ProblemKind::NoActivity};
     }
     InputResult<CalendarDate> date = LocalDay(*sums.firstMoment, name);
     if (!date) {
@@ -446,8 +509,10 @@ InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name)
         return root.Error();
     }
     std::vector<pugi::xml_node> activities;
-    ForEachChild(Child(root.Value(), "Activities"), "Activity",
-                 [&](const pugi::xml_node& activity) { activities.push_back(activity); });
+    for (const std::string_view kind : {"Activity", "MultiSportSession"}) {
+        ForEachChild(Child(root.Value(), "Activities"), kind,
+                     [&](const pugi::xml_node& activity) { activities.push_back(activity); });
+    }
     if (activities.empty()) {
         return InputProblem{name, "holds no activity (courses and workouts are no run)",
                             ProblemKind::NoActivity};
@@ -456,8 +521,14 @@ InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name)
         return InputProblem{name, "holds " + std::to_string(activities.size()) +
                                       " activities; one file is one run, so export one per file"};
     }
-    const pugi::xml_node activity = activities.front();
-    InputResult<LapSums> laps = SumLaps(activity, name);
+    const bool isMultiSport = LocalName(activities.front()) == "MultiSportSession";
+    const TcxActivity legs =
+        isMultiSport ? LegsOfOneSport(activities.front()) : TcxActivity{{activities.front()}, {}};
+    if (legs.legs.empty()) {
+        return InputProblem{name, "its multisport session holds no activity"};
+    }
+    const pugi::xml_node activity = legs.legs.front();
+    InputResult<LapSums> laps = SumLaps(legs.legs, name);
     if (!laps) {
         return laps.Error();
     }
@@ -468,7 +539,12 @@ InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name)
     double seconds = laps.Value().seconds;
     double metres = laps.Value().metres;
     std::vector<std::string> notes;
-    const TcxTrack track = MeasureTcxTrack(activity);
+    if (!legs.leftOut.empty()) {
+        notes.push_back("holds a multisport session: its " +
+                        std::string(activity.attribute("Sport").value()) +
+                        " legs were taken, as one run, and " + legs.leftOut + " left out");
+    }
+    const TcxTrack track = MeasureTcxTrack(legs.legs);
     // A pause inside a lap runs its points' time past the lap's timer, so time alone tells only
     // when the points carry no distance.
     if (track.hasDistance ? IsBeyond(track.metres, metres)
@@ -477,7 +553,7 @@ InputResult<Activity> RunFromTcx(std::string_view text, const std::string& name)
         seconds = std::max(seconds, track.movingSeconds);
         metres = std::max(metres, track.metres);
     }
-    const pugi::xml_node notesText = Child(activity, "Notes");
+    const pugi::xml_node notesText = Child(isMultiSport ? activities.front() : activity, "Notes");
     InputResult<Activity> taken = RunFromTotals(
         date.Value(), seconds, metres, notesText ? TrimmedText(notesText) : std::string{}, name);
     if (taken) {

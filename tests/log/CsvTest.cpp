@@ -53,7 +53,8 @@ TEST(TextValuesTest, DurationsDistancesAndMoments) {
     for (const Duration& duration :
          {Duration{"1800", 1800.0}, Duration{"1800.5", 1800.5}, Duration{"30:00", 1800.0},
           Duration{"1:05:30", 3930.0}, Duration{"0:30:00.5", 1800.5}, Duration{"1:60:00", {}},
-          Duration{"1:2:3:4", {}}, Duration{"-5", {}}, Duration{"half", {}}, Duration{"", {}}}) {
+          Duration{"1:2:3:4", {}}, Duration{"-5", {}}, Duration{"-0:30:00", {}},
+          Duration{"-0:00:01", {}}, Duration{"half", {}}, Duration{"", {}}}) {
         EXPECT_EQ(ParseDuration(duration.text), duration.seconds) << duration.text;
     }
     EXPECT_DOUBLE_EQ(*ParseDistance("5 km", std::nullopt), 5 * MilesPerKilometre);

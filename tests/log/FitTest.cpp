@@ -21,6 +21,33 @@ std::string Refusal(const std::vector<uint8_t>& bytes) {
     return activity ? std::string("taken") : activity.Error().reason;
 }
 
+struct FitSession {
+    uint32_t seconds;
+    uint32_t metres;
+    uint8_t sport;
+};
+
+// A multisport activity as the watch writes it: one session per leg, one after the other.
+std::vector<uint8_t> SessionsFile(const std::vector<FitSession>& sessions) {
+    const uint32_t start = FitTimeOf(1709623800);
+    FitEncoder fit;
+    fit.Define(0, 0, {{0, 1, FIT_ENUM}, {4, 4, FIT_UINT32}}).Data(0, {4, start});
+    fit.Define(3, 18,
+               {{253, 4, FIT_UINT32},
+                {2, 4, FIT_UINT32},
+                {7, 4, FIT_UINT32},
+                {8, 4, FIT_UINT32},
+                {9, 4, FIT_UINT32},
+                {5, 1, FIT_ENUM}});
+    uint32_t at = start;
+    for (const FitSession& session : sessions) {
+        fit.Data(3, {at + session.seconds, at, session.seconds * 1000ULL, session.seconds * 1000ULL,
+                     session.metres * 100ULL, session.sport});
+        at += session.seconds;
+    }
+    return fit.File();
+}
+
 } // namespace
 
 TEST(FitTest, TheSessionsTimerTimeAndDistanceAreTheRun) {
@@ -149,5 +176,45 @@ TEST(FitTest, TheSportIsTheSessionsOrTheSportMessages) {
         FitRunShape shape;
         shape.sport = number;
         EXPECT_EQ(Read(FitRunFile(shape)).sport, sport) << int{number};
+    }
+}
+
+// One file, one run: of a file of several sports only the running sessions (or, without any, the
+// first sport's) make it, and the others are named, never added to it.
+TEST(FitTest, AFileOfSeveralSportsGivesTheRunOfOneSport) {
+    struct Case {
+        std::vector<FitSession> sessions;
+        double seconds;
+        double metres;
+        Sport sport;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        // swim, transition, ride, transition, run
+        {{{1800, 1500, 5}, {120, 200, 3}, {3600, 40000, 2}, {90, 100, 3}, {2400, 10000, 1}},
+         2400.0,
+         10000.0,
+         Sport::Run,
+         "holds several sports: its running sessions were taken, as one run, and 1 swim, 2 "
+         "other activities, 1 ride left out"},
+        // run, ride, run
+        {{{1200, 4000, 1}, {3600, 30000, 2}, {900, 3000, 1}},
+         2100.0,
+         7000.0,
+         Sport::Run,
+         "holds several sports: its running sessions were taken, as one run, and 1 ride left out"},
+        {{{3600, 30000, 2}, {1800, 1500, 5}},
+         3600.0,
+         30000.0,
+         Sport::Ride,
+         "holds several sports: its first sport's sessions were taken, as one run, and 1 swim "
+         "left out"},
+    };
+    for (const Case& test : cases) {
+        const Activity activity = Read(SessionsFile(test.sessions));
+        EXPECT_DOUBLE_EQ(activity.run.seconds, test.seconds) << test.note;
+        EXPECT_DOUBLE_EQ(activity.run.miles, MilesOf(test.metres)) << test.note;
+        EXPECT_EQ(activity.sport, test.sport) << test.note;
+        EXPECT_EQ(activity.notes, std::vector<std::string>{test.note});
     }
 }

@@ -61,6 +61,14 @@ TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes)
     const FileRuns all = ReadFixture("strava-activities.csv", {.takesAllSports = true});
     EXPECT_EQ(all.runs.size(), 6u);
     EXPECT_EQ(all.notes.skipped.Total(), 0);
+
+    // The same export in German: its UTC activity date before its start time, its sport column.
+    const FileRuns german = ReadFixture("strava-activities-de.csv");
+    ASSERT_TRUE(german.problems.empty()) << ProblemsOf(german);
+    ASSERT_EQ(german.runs.size(), 2u);
+    ExpectRun(german.runs[0], "2019-08-27", 2410.0, 7021.5 * MilesPerKilometre / 1000, "");
+    EXPECT_EQ(german.runs[1].description, "Langer Lauf: Locker zum Leuchtturm");
+    EXPECT_EQ(german.notes.skipped.Text(), "1 ride");
 }
 
 TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
@@ -277,6 +285,34 @@ TEST(ServiceCsvTest, DateFormsAndWhatFollowsThem) {
     EXPECT_TRUE(ParseDate("2024-05-01 07:30"));
 }
 
+// A leap day is a day in a leap year only; a date in a form that is read but of no real day says
+// so rather than naming the forms.
+TEST(ServiceCsvTest, ADayThatIsNotInTheCalendarIsNamedSo) {
+    const LogFolder folder;
+    const FileRuns file = ReadInputFile(Written(folder, "leap.csv",
+                                                "date,duration,distance\n"
+                                                "2024-02-29,1800,3 mi\n"
+                                                "29.2.2024 07:30,1800,3 mi\n"
+                                                "2023-02-29 07:30:00,1800,3 mi\n"
+                                                "29.2.2023,1800,3 mi\n"
+                                                "\"Feb 29, 2023, 7:30:00 AM\",1800,3 mi\n"
+                                                "2023-02-2x,1800,3 mi\n"),
+                                        {})
+                              .file;
+    ASSERT_EQ(file.runs.size(), 2u);
+    ExpectRun(file.runs[1], "2024-02-29", 1800.0, 3.0, "");
+    const std::vector<std::string> expected = {
+        "the date \"2023-02-29 07:30:00\" is not a day of the calendar",
+        "the date \"29.2.2023\" is not a day of the calendar",
+        "the date \"Feb 29, 2023, 7:30:00 AM\" is not a day of the calendar",
+        "the date \"2023-02-2x\" is not a day in a form this import reads (2024-05-01, "
+        "2024-05-01 07:30:12, Aug 28, 2019, 3:21:51 AM, 1.5.2023, 5/1/2023)"};
+    ASSERT_EQ(file.problems.size(), expected.size()) << ProblemsOf(file);
+    for (size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(file.problems[index].reason, expected[index]);
+    }
+}
+
 TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     const LogFolder folder;
     const FileRuns slash =
@@ -291,6 +327,26 @@ TEST(ServiceCsvTest, AmbiguousSlashDatesAreRefusedAndCrOnlyLinesCounted) {
     EXPECT_EQ(cr.runs[1].origin, FixturePath("cr-only.csv") + " line 4");
     ASSERT_EQ(cr.problems.size(), 1u);
     EXPECT_EQ(cr.problems[0].where, FixturePath("cr-only.csv") + " line 3");
+}
+
+// A spreadsheet's "Unicode text": UTF-16 in either byte order after its mark, fields parted by
+// tabs, lines by CR LF, texts beyond ASCII and beyond its first plane.
+TEST(ServiceCsvTest, Utf16TextWithItsByteOrderMarkIsRead) {
+    for (const char* fixture : {"unicode-text-le.csv", "unicode-text-be.csv"}) {
+        const FileRuns file = ReadFixture(fixture);
+        ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
+        ASSERT_EQ(file.runs.size(), 2u) << fixture;
+        ExpectRun(file.runs[0], "2023-05-01", 3130.0, 10.02 * MilesPerKilometre, "M\u00fcllerweg");
+        ExpectRun(file.runs[1], "2023-05-03", 2700.0, 8.5 * MilesPerKilometre,
+                  "\u26f0 \U0001F3C3 Hill");
+        EXPECT_EQ(file.runs[1].origin, FixturePath(fixture) + " line 3");
+    }
+    const LogFolder folder;
+    std::string cut = ReadFileBytes(FixturePath("unicode-text-le.csv"));
+    cut.pop_back();
+    const FileRuns damaged = ReadInputFile(Written(folder, "cut.csv", cut), {}).file;
+    ASSERT_EQ(damaged.problems.size(), 1u);
+    EXPECT_EQ(damaged.problems[0].reason, "is UTF-16 text that is damaged or cut short");
 }
 
 TEST(ServiceCsvTest, ImportedTextsAreShortenedAtCharacterBoundaries) {

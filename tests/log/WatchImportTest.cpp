@@ -95,6 +95,32 @@ TEST(WatchImportTest, TcxLapsThatStopShortOfTheTrackGiveWayToIt) {
               "lap 2 has a negative time or distance (-1700 s, -4000 m)");
 }
 
+// A multisport session's running legs are the run, each leg measured on its own: the ride
+// between them is neither added to it nor counted as its moving time.
+TEST(WatchImportTest, AMultisportTcxGivesTheRunOfItsRunningLegs) {
+    const TimeZone utc("UTC0");
+    const TemporaryDirectory folder;
+    std::string timesOnly = ReadFileBytes(FixturePath("duathlon.tcx"));
+    for (size_t at = timesOnly.find("<Time>"); at != std::string::npos;
+         at = timesOnly.find("<Time>", at + 1)) {
+        const size_t distance = timesOnly.find("<DistanceMeters>", at);
+        timesOnly.erase(distance, timesOnly.find('\n', distance) - distance);
+    }
+    WriteFileBytes(folder / "times-only.tcx", timesOnly);
+    for (const std::string& path : {FixturePath("duathlon.tcx"), folder / "times-only.tcx"}) {
+        const InputFile input = ReadInputFile(path, {});
+        ASSERT_TRUE(input.file.problems.empty())
+            << (input.file.problems.empty() ? "" : input.file.problems[0].Text());
+        ASSERT_EQ(input.file.runs.size(), 1u) << path;
+        EXPECT_DOUBLE_EQ(input.file.runs[0].seconds, 2100.0) << path;
+        EXPECT_DOUBLE_EQ(input.file.runs[0].miles, MilesOf(7000.0)) << path;
+        EXPECT_EQ(input.file.runs[0].description, "Spring duathlon");
+        EXPECT_EQ(input.notes, std::vector<std::string>{path + ": holds a multisport session: its "
+                                                               "Running legs were taken, as one "
+                                                               "run, and 1 ride left out"});
+    }
+}
+
 TEST(WatchImportTest, GpxTotalsOfTheDeviceComeBeforeTheTracksLength) {
     const TimeZone utc("UTC0");
     const Activity stats = OnlyActivity("track-stats.gpx");
@@ -191,6 +217,25 @@ TEST(WatchImportTest, ADamagedFitFileWithItsTotalsIsTakenWithAWarning) {
 }
 
 // A folder is every activity file in and below it, each file taken only once across imports.
+// FIT files chained one after the other, each with its own header and checksum, are an activity
+// each; a watch's settings file in the chain holds none and is passed over.
+TEST(WatchImportTest, EachFitFileOfAChainIsAnActivity) {
+    const TimeZone utc("UTC0");
+    const TemporaryDirectory folder;
+    FitEncoder settings;
+    settings.Define(0, 0, {{0, 1, FIT_ENUM}}).Data(0, {2});
+    WriteFileBytes(folder / "chained.fit", RunFit(MARCH_5_2024, 5000.0) + AsText(settings.File()) +
+                                               RunFit(MARCH_5_2024 + DAY, 8000.0));
+    const InputFile input = ReadInputFile(folder / "chained.fit", {});
+    ASSERT_TRUE(input.file.problems.empty()) << input.file.problems[0].Text();
+    ASSERT_EQ(input.file.runs.size(), 2u);
+    EXPECT_EQ(input.file.runs[0].day, 5);
+    EXPECT_DOUBLE_EQ(input.file.runs[0].miles, MilesOf(5000.0));
+    EXPECT_EQ(input.file.runs[1].day, 6);
+    EXPECT_DOUBLE_EQ(input.file.runs[1].miles, MilesOf(8000.0));
+    EXPECT_EQ(input.file.runs[1].origin, folder / "chained.fit" + ", chained FIT file 3");
+}
+
 TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
     const TimeZone utc("UTC0");
     const LogFolder folder;
@@ -240,6 +285,35 @@ TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
     const CommandRun none = Import(nothing, {{empty.string()}});
     EXPECT_EQ(none.code, EXIT_REFUSED);
     EXPECT_NE(none.err.find("holds no .csv, .gpx, .tcx or .fit file"), std::string::npos);
+}
+
+// A route planned on a map and saved as a track has no times: in a folder it is passed over
+// like the watch's other routes, and named on its own it is refused.
+TEST(WatchImportTest, AnUntimedTrackInAFolderIsARouteAndPassedOver) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    const std::filesystem::path watch = folder.directory.Path() / "watch";
+    std::filesystem::create_directories(watch / "GPX");
+    WriteFileBytes((watch / "run.tcx").string(), ReadFileBytes(FixturePath("two-laps.tcx")));
+    const std::string course = (watch / "GPX" / "Course.gpx").string();
+    WriteFileBytes(course, R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="route planner" xmlns="http://www.topografix.com/GPX/1/1">
+  <trk>
+    <name>Sunday long run</name>
+    <trkseg>
+      <trkpt lat="52.5200" lon="13.4050"><ele>34</ele></trkpt>
+      <trkpt lat="52.5300" lon="13.4100"><ele>36</ele></trkpt>
+    </trkseg>
+  </trk>
+</gpx>
+)");
+    const CommandRun import = Import(folder, {{watch.string()}});
+    EXPECT_EQ(import.code, EXIT_DONE) << import.err;
+    EXPECT_NE(import.out.find("added 1 run"), std::string::npos) << import.out;
+    EXPECT_NE(import.out.find("passed over 1 file of the folders without an activity"),
+              std::string::npos)
+        << import.out;
+    EXPECT_EQ(FirstProblem(course), "no track point has a time, so the run has no day");
 }
 
 TEST(WatchImportTest, AnExportsActivitiesFolderIsLeftToItsList) {
