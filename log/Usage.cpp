@@ -68,6 +68,9 @@ COMMANDS
                      Italian, Dutch, Danish, Swedish, Norwegian,
                      Portuguese, Finnish or Polish, a running app's
                      cardioActivities.csv, or a CSV with a unit column.
+                     UTF-8 (with or without its byte order mark) and
+                     UTF-16 with its byte order mark (a spreadsheet's
+                     "Unicode text") are read.
                      Fields may be parted by commas, semicolons or tabs;
                      numbers may have decimal commas; dates may be ISO
                      8601 with or without time and offset, "Aug 28, 2019,
@@ -91,11 +94,15 @@ COMMANDS
                      segment marks a pause); a segment without times is left
                      out, and the output says so. The run is dated by its
                      first track point in the local time zone (TZ); the
-                     track's name becomes the description.
+                     track's name becomes the description. A track with
+                     no times at all is a planned route, no run: passed
+                     over in a folder.
               .tcx   a TCX activity: one file is one run, its time and
                      distance the sums of its laps' TotalTimeSeconds and
                      DistanceMeters, dated by its first lap's StartTime in
                      the local time zone; its Notes become the description.
+                     Of a multisport session only the running legs are
+                     taken, each leg measured on its own.
                      When the track points reach more than 1 % beyond the
                      laps' distance, the laps are incomplete: the track's
                      moving time and distance are taken, and the output
@@ -105,7 +112,10 @@ COMMANDS
                      else its records'; dated by its start in the watch's
                      local time when the file records it, else in TZ. A
                      damaged or cut-short file whose totals could be read
-                     is taken with a warning naming the damage.
+                     is taken with a warning naming the damage. Of a file of
+                     several sports (a triathlon) the running sessions are
+                     taken; FIT files chained in one file are an activity
+                     each.
               Only runs are taken (TCX Sport, FIT sport, GPX type; a file
               that names no sport is a run); rides, walks, swims and the
               others are counted and named, and --all-sports takes them.
