@@ -2,7 +2,7 @@
 // the same from a service's bulk export beside a bare insert of its rows through the store, a
 // folder of 1,000 FIT files, exporting 100,000 runs and checking the totals of 100,000.
 
-#include "bench/store/StoreBenchTable.h"
+#include "bench/store/BenchTableMain.h"
 #include "log/Commands.h"
 #include "log/Csv.h"
 #include "log/CsvImport.h"
@@ -221,9 +221,5 @@ BENCHMARK(ImportFolderOfFitFiles)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    RemoveBenchTable();
-    return 0;
+    return RunBenchmarksOnTheBenchTable(argc, argv);
 }

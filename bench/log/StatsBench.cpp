@@ -1,7 +1,7 @@
 // pacebook-log stats on a lifetime of 100,000 runs: the whole command, from opening the tables to
 // the last line of the table or of the JSON.
 
-#include "bench/store/StoreBenchTable.h"
+#include "bench/store/BenchTableMain.h"
 #include "log/StatsCommand.h"
 
 #include <benchmark/benchmark.h>
@@ -42,9 +42,5 @@ BENCHMARK_CAPTURE(StatsOfAllRuns, json, StatsFormat::Json)->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    RemoveBenchTable();
-    return 0;
+    return RunBenchmarksOnTheBenchTable(argc, argv);
 }
