@@ -57,8 +57,11 @@ bool ShowNotSavedMessage(pb::WindowId screen, std::string_view notDone, std::str
 bool ShowStoreFailureMessage(pb::WindowId screen, std::string_view caption,
                              std::string_view notDone, std::string_view reason,
                              std::string_view afterwards) {
-    const std::string text = NotSavedText(notDone, reason, afterwards);
-    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(screen, text, caption); !shown) {
+    return ShowMessage(screen, caption, NotSavedText(notDone, reason, afterwards));
+}
+
+bool ShowMessage(pb::WindowId owner, std::string_view caption, std::string_view text) {
+    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(owner, text, caption); !shown) {
         std::cerr << "pacebook: " << text
                   << "\n(the message cannot be shown: " << shown.Error().message << ")\n";
         return false;

@@ -17,6 +17,11 @@
 inline constexpr std::string_view NOT_SAVED_CAPTION = "Not saved";
 inline constexpr std::string_view NOT_READ_CAPTION = "Not read";
 
+// Shows the text in a message box over owner until the runner closes it. False when the box
+// cannot be shown; the text then goes to standard error with the reason. An empty caption is the
+// window system's default caption.
+bool ShowMessage(pb::WindowId owner, std::string_view caption, std::string_view text);
+
 // Why a store command failed, in words that fit after "because": "the disk is full".
 std::string StoreFailureReason(int32_t result);
 std::string StoreFailureReason(StoreFailureKind kind);

@@ -20,6 +20,7 @@
 #include "resources/PBKDLG10.h"
 #include "resources/PBKDLG11.h"
 #include "resources/PBKDLG12.h"
+#include "screenkit/NotSavedMessage.h"
 #include "screenkit/ScreenState.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
@@ -91,19 +92,19 @@ const Entry* FindByCode(const std::array<Entry, N>& table, int32_t code) {
     return nullptr;
 }
 
-// The screens report nothing of a failed opening; the reason goes to standard error, and the
-// main window simply has no screen.
-void ReportScreenFailure(int32_t code, const pb::PlatformError& error) {
-    std::cerr << "pacebook: screen " << code << " cannot be opened: " << error.message << '\n';
+// The screens report nothing of a failed opening; the window says so, and is left as it was.
+void ReportScreenFailure(pb::WindowId window, int32_t code, const pb::PlatformError& error) {
+    std::cerr << "pacebook: screen " << code << " cannot be opened\n";
+    ShowMessage(window, "", "This screen cannot be opened: " + error.message + ".");
 }
 
 // The help engine says a missing or unreadable file in its own viewer; only a viewer that cannot
-// be shown at all comes back here.
+// be shown at all comes back here, and is said over the window that asked.
 void CallHelp(pb::WindowId owner, pb::HelpCommand command, int32_t context) {
     if (pb::PlatformStatus shown =
             pb::WinHelp(owner, HelpPath, command, static_cast<uint32_t>(context));
         !shown) {
-        std::cerr << "pacebook: help cannot be shown: " << shown.Error().message << '\n';
+        ShowMessage(owner, "", "Help cannot be shown: " + shown.Error().message + ".");
     }
 }
 
@@ -112,14 +113,14 @@ void OpenScreen(pb::WindowId window, const ScreenEntry& screen) {
         pb::PlatformResult<pb::WindowId> made =
             pb::CreateDialogFromTemplate(screen.dialogTemplate(), window, screen.procedure);
         if (!made) {
-            ReportScreenFailure(screen.code, made.Error());
+            ReportScreenFailure(window, screen.code, made.Error());
         }
         return;
     }
     pb::PlatformResult<intptr_t> ended =
         pb::DialogBoxFromTemplate(screen.dialogTemplate(), window, screen.procedure);
     if (!ended) {
-        ReportScreenFailure(screen.code, ended.Error());
+        ReportScreenFailure(window, screen.code, ended.Error());
     }
 }
 

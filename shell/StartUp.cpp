@@ -1,10 +1,10 @@
 #include "shell/StartUp.h"
 
 #include "platform/Dialog.h"
-#include "platform/messagebox/MessageBox.h"
 #include "platform/system/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
+#include "screenkit/NotSavedMessage.h"
 #include "screenkit/ProgramState.h"
 #include "screenkit/ReadOnlyLog.h"
 #include "screenkit/ScreenState.h"
@@ -72,9 +72,7 @@ bool FitsInPath(size_t length) {
 
 // No caption of its own, so the window system's default caption shows.
 void ShowStartUpMessage(std::string_view text, pb::WindowId owner = pb::NO_WINDOW) {
-    if (pb::PlatformResult<int32_t> shown = pb::MessageBox(owner, text, ""); !shown) {
-        std::cerr << "pacebook: " << text << " (" << shown.Error().message << ")\n";
-    }
+    ShowMessage(owner, "", text);
 }
 
 void ShowStartUpError(uint32_t stringId) {

@@ -20,6 +20,9 @@ const HeadlessBackend::HostWindow* HeadlessBackend::FindHost(HostWindowId host) 
 }
 
 PlatformResult<HostWindowId> HeadlessBackend::CreateHostWindow(const HostWindowSpec& wanted) {
+    if (std::exchange(isNextHostRefused_, false)) {
+        return PlatformError{PlatformErrorCode::BackendFailed, "the display refuses a new window"};
+    }
     HostWindow window;
     window.title = wanted.title;
     window.content = wanted.content;

@@ -69,6 +69,8 @@ class HeadlessBackend final : public Backend {
     // Reports a loop that can never end: through the stall handler, else standard error and
     // abort.
     void ReportStall(std::string_view message);
+    // The next host window asked for is refused, as a display out of resources refuses it.
+    void RefuseNextHostWindow() { isNextHostRefused_ = true; }
 
   private:
     HostWindow* Find(HostWindowId host);
@@ -86,6 +88,7 @@ class HeadlessBackend final : public Backend {
     IdleHook idleHook_;
     StallHandler stallHandler_;
     bool isInIdleHook_ = false;
+    bool isNextHostRefused_ = false;
 };
 
 } // namespace pb::headless

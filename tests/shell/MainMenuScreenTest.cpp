@@ -178,6 +178,26 @@ TEST_F(MainMenuTest, HelpAndF1OpenTheMainMenuTopicAndLeaveTheMenuOpen) {
     }
 }
 
+// A help window the display refuses is said over the program, which goes on as it was; the
+// next F1 opens the help.
+TEST_F(MainMenuTest, HelpThatCannotBeShownIsSaidAndTheMenuStays) {
+    fs::copy_file(PACEBOOK_HELP_SOURCE, directory.Path() / "pacebook.hlp");
+    StartIntoMainMenu();
+    const pb::WindowId menu = ActiveScreen;
+    AnswerMessageBoxes();
+    driver.Backend().RefuseNextHostWindow();
+    Press(pb::VK_F1);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(messageBoxes[0].find("Help cannot be shown: "), std::string::npos) << messageBoxes[0];
+    EXPECT_EQ(pb::FindHelpViewer(), pb::NO_WINDOW);
+    EXPECT_EQ(ActiveScreen, menu);
+    Press(pb::VK_F1);
+    EXPECT_NE(pb::FindHelpViewer(), pb::NO_WINDOW);
+    EXPECT_EQ(messageBoxes.size(), 1u);
+    ASSERT_TRUE(pb::CloseHelpViewer());
+    driver.RunUntilIdle();
+}
+
 TEST_F(MainMenuTest, EveryOpeningResetsTheWorkingDateAndTheDistanceUnit) {
     StartIntoMainMenu();
     Press(pb::VK_ESCAPE);
