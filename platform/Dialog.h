@@ -5,7 +5,6 @@
 #include "platform/Window.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,10 +130,6 @@ constexpr Rect DialogUnitsToPixels(int32_t x, int32_t y, int32_t cx, int32_t cy)
 // The font a template's name and size stand for ("Helv" 14: the swiss dialog font whose base
 // units are 12 x 24).
 PlatformResult<Font> DialogFont(std::string_view fontName, int32_t points);
-
-// A dialog procedure answers 1 for the messages it handled and 0 for the others, which the
-// dialog manager then handles itself (WM_CLOSE: sends IDCANCEL).
-using DialogProcedure = std::function<LResult(WindowId, MessageId, WParam, LParam)>;
 
 // Makes the dialog and its controls, sends WM_INITDIALOG (initParam in lParam), gives the first
 // tab stop the focus when that answers 1, and shows the dialog when the template says visible.

@@ -3,10 +3,11 @@
 // What the dialog manager keeps per dialog, and the helpers its files and the buttons share.
 // Private to the platform library.
 
-#include "platform/Dialog.h"
+#include "platform/Messages.h"
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pb::core {

@@ -48,6 +48,9 @@ inline constexpr WindowId NO_WINDOW = 0;
 
 // A window procedure: answers a message sent or dispatched to a window.
 using WindowProcedure = std::function<LResult(WindowId, MessageId, WParam, LParam)>;
+// A dialog procedure (platform/Dialog.h) answers 1 for the messages it handled and 0 for the
+// others, which the dialog manager then handles itself (WM_CLOSE: sends IDCANCEL).
+using DialogProcedure = std::function<LResult(WindowId, MessageId, WParam, LParam)>;
 
 // --- Styles ------------------------------------------------------------------------------------
 inline constexpr uint32_t WS_OVERLAPPED = 0x00000000;

@@ -1,3 +1,4 @@
+#include "platform/Dialog.h"
 #include "platform/DialogInternal.h"
 #include "platform/controls/Control.h"
 #include "platform/graphics/StockObjects.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/PlatformResult.h"
 #include "platform/Window.h"
