@@ -38,6 +38,11 @@
 //
 // Everything runs on one thread. None of these calls may be made before StartPlatform
 // (platform/Backend.h); they then fail with NotStarted or answer "no window".
+//
+// The core's files define these calls over the one state of platform/PlatformState.h:
+// WindowTree.cpp the classes, windows, relations, geometry, enabling and focus; MessageQueue.cpp
+// the queue and the filter; Paint.cpp the surfaces, device contexts and painting; Platform.cpp
+// the last error.
 
 namespace pb {
 
