@@ -24,7 +24,6 @@
 #include "screenkit/ScreenState.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"
-#include "shell/StartUp.h"
 #include "stats/GraphScreen.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsTypeScreen.h"
@@ -32,6 +31,7 @@
 
 #include <array>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -124,6 +124,18 @@ void OpenScreen(pb::WindowId window, const ScreenEntry& screen) {
     }
 }
 
+// What the main window keeps of its creation.
+struct MainWindowData final : pb::WindowData {
+    bool staysEmpty = false;
+};
+
+void KeepCreation(pb::WindowId window, pb::LParam lParam) {
+    const auto* creation = reinterpret_cast<const pb::WindowCreation*>(lParam);
+    auto data = std::make_unique<MainWindowData>();
+    data->staysEmpty = creation != nullptr && creation->createParam == MAIN_WINDOW_STAYS_EMPTY;
+    pb::SetWindowData(window, std::move(data));
+}
+
 // The long parameter of a main menu request that the empty window makes itself: a screen that was
 // already on its way when the user pressed the key wins, and the request then opens nothing.
 constexpr pb::LParam ONLY_WHEN_EMPTY = 1;
@@ -131,8 +143,9 @@ constexpr pb::LParam ONLY_WHEN_EMPTY = 1;
 // A window left without a screen (the main menu closed with Escape, a screen that could not be
 // opened) would leave the runner stuck: Enter, Escape or a click brings the main menu back. A
 // later copy has nothing set up and stays empty.
-bool BringsBackTheMainMenu(pb::MessageId message, pb::WParam wParam) {
-    if (ActiveScreen != pb::NO_WINDOW || IsLaterInstance()) {
+bool BringsBackTheMainMenu(pb::WindowId window, pb::MessageId message, pb::WParam wParam) {
+    const auto* data = pb::GetWindowDataAs<MainWindowData>(window);
+    if (ActiveScreen != pb::NO_WINDOW || (data != nullptr && data->staysEmpty)) {
         return false;
     }
     return message == pb::WM_LBUTTONDOWN ||
@@ -222,6 +235,7 @@ pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wPara
                     pb::LParam lParam) {
     switch (message) {
     case pb::WM_CREATE:
+        KeepCreation(window, lParam);
         return 0;
     case pb::WM_MOVE:
         KeepHomePosition(window);
@@ -249,7 +263,7 @@ pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wPara
         return HandleCommand(window, message, wParam, lParam);
     case pb::WM_KEYDOWN:
     case pb::WM_LBUTTONDOWN:
-        if (BringsBackTheMainMenu(message, wParam)) {
+        if (BringsBackTheMainMenu(window, message, wParam)) {
             pb::PostMessage(window, pb::WM_COMMAND, SCREEN_MAIN_MENU, ONLY_WHEN_EMPTY);
             return 0;
         }

@@ -17,6 +17,10 @@ inline constexpr uint32_t MAIN_WINDOW_CLASS_STYLE =
     pb::CS_HREDRAW | pb::CS_VREDRAW | pb::CS_BYTEALIGNWINDOW;
 inline constexpr uint32_t MAIN_WINDOW_STYLE = pb::WS_OVERLAPPEDWINDOW | pb::WS_CLIPCHILDREN;
 
+// The creation parameter of a later copy's main window, which shows no screen: nothing it is given
+// brings the main menu back.
+inline constexpr pb::LParam MAIN_WINDOW_STAYS_EMPTY = 1;
+
 pb::LResult WNDPROC(pb::WindowId window, pb::MessageId message, pb::WParam wParam,
                     pb::LParam lParam);
 

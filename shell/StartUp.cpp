@@ -178,6 +178,7 @@ bool CreateMainWindow() {
     creation.text = MAIN_WINDOW_CAPTION;
     creation.style = MAIN_WINDOW_STYLE;
     creation.rect = pb::Rect::FromSize(HomeLeft, HomeTop, HomeWidth, HomeHeight);
+    creation.createParam = IsLater ? MAIN_WINDOW_STAYS_EMPTY : 0;
     pb::PlatformResult<pb::WindowId> made = pb::CreateWindow(creation);
     if (!made) {
         std::cerr << "pacebook: " << made.Error().message << '\n';
