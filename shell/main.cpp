@@ -5,8 +5,9 @@
 #include <iostream>
 
 int main() {
-    // fontconfig reads its set-up while SDL connects to the display and makes the window. First
-    // thing, while the program has one thread: the set-up then runs in a copy of the process.
+    // The screens' faces are matched while SDL connects to the display and makes the window, in
+    // the face helper; first thing, while the program has one thread, so that a copy of the
+    // process can do it where the helper is missing.
     pb::FontEngine::PrepareInBackground();
     pb::PlatformResult<std::unique_ptr<pb::Backend>> backend = pb::CreateSdlBackend();
     if (!backend) {

@@ -7,11 +7,12 @@
 
 namespace pb {
 
-// The fontconfig functions the font engine calls, each typed from fontconfig's own declaration
+// The fontconfig functions face matching calls, each typed from fontconfig's own declaration
 // and found in the library at run time. The program is not linked with fontconfig: the loader
 // would map and relocate it (and what it needs) before main on every start, while the first
-// frame's faces are matched in a copy of the process and the program itself needs fontconfig
-// only for a face the copy did not match and for characters a face lacks.
+// frame's faces are matched in the face helper (or a copy of the process where the helper is
+// missing) and the program itself needs fontconfig only for a face those did not match and for
+// characters a face lacks.
 struct FontConfigLibrary {
     decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
     decltype(&FcConfigDestroy) configDestroy = nullptr;

@@ -1,10 +1,10 @@
 #include "platform/graphics/FontEngine.h"
 
-#include "platform/graphics/FontConfigLibrary.h"
+#include "platform/graphics/FaceMatching.h"
 #include "platform/graphics/Utf8.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/System.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +20,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/single_threaded.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +50,7 @@ GraphicsError NoFontError(std::string detail) {
     return {GraphicsErrorCode::NoFontInstalled, "no usable font is installed: " + detail};
 }
 
-// ---- FreeType and fontconfig handles --------------------------------------------------------
+// ---- FreeType handles -----------------------------------------------------------------------
 
 class FreeTypeLibrary {
   public:
@@ -82,442 +76,55 @@ struct FaceDeleter {
 };
 using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
-// A fontconfig object with the library's own function that frees it.
-template <typename T> struct FontConfigDeleter {
-    void (*destroy)(T*) = nullptr;
-    void operator()(T* object) const { destroy(object); }
-};
-template <typename T> using FontConfigHandle = std::unique_ptr<T, FontConfigDeleter<T>>;
-using PatternHandle = FontConfigHandle<FcPattern>;
+// ---- matching the screens' faces ahead ------------------------------------------------------
 
-// fontconfig's functions and its configuration, read once.
-struct FontConfig {
-    FontConfigLibrary fc;
-    FcConfig* config = nullptr;
-};
-
-GraphicsResult<FontConfig> LoadFontConfig() {
-    GraphicsResult<FontConfigLibrary> library = SharedFontConfigLibrary();
-    if (!library) {
-        return library.Error();
-    }
-    FcConfig* config = library.Value().initLoadConfigAndFonts();
-    if (config == nullptr) {
-        return GraphicsError{GraphicsErrorCode::NoFontInstalled,
-                             "fontconfig could not read its configuration"};
-    }
-    return FontConfig{library.Value(), config};
-}
-
-// Reading the configuration parses every configuration file of the system, which is most of
-// the cost of the first font; the library itself is opened then too.
-class FontConfigSession {
-  public:
-    FontConfigSession() = default;
-    FontConfigSession(const FontConfigSession&) = delete;
-    FontConfigSession& operator=(const FontConfigSession&) = delete;
-    ~FontConfigSession() {
-        if (loaded_ && loaded_->IsOk()) {
-            const FontConfig& open = loaded_->Value();
-            open.fc.configDestroy(open.config);
-            // Frees fontconfig's own caches, which leak checkers would otherwise report.
-            open.fc.fini();
-        }
-    }
-
-    const GraphicsResult<FontConfig>& Config() {
-        std::call_once(once_, [this] { loaded_ = LoadFontConfig(); });
-        return *loaded_;
-    }
-
-  private:
-    std::once_flag once_;
-    std::optional<GraphicsResult<FontConfig>> loaded_;
-};
-
-// ---- choosing a face file -------------------------------------------------------------------
-
-struct FaceChoice {
-    std::string path;
-    int32_t index = 0;
-    bool embolden = false;
-};
-
-struct FaceCandidate {
-    std::string family; // empty: whatever fontconfig likes best
-    bool mustMatchFamily = false;
-};
-
-std::string Lowercase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-const char* LiberationFace(FontFamily family) {
-    switch (family) {
-    case FontFamily::Roman:
-    case FontFamily::Script:
-        return "Liberation Serif";
-    case FontFamily::Modern:
-        return "Liberation Mono";
-    case FontFamily::DontCare:
-    case FontFamily::Swiss:
-    case FontFamily::Decorative:
-        break;
-    }
-    return "Liberation Sans";
-}
-
-const char* GenericFamily(FontFamily family) {
-    switch (family) {
-    case FontFamily::Roman:
-    case FontFamily::Script:
-        return "serif";
-    case FontFamily::Modern:
-        return "monospace";
-    case FontFamily::DontCare:
-    case FontFamily::Swiss:
-    case FontFamily::Decorative:
-        break;
-    }
-    return "sans-serif";
-}
-
-// The face names of the old desktop and their metric twins.
-std::optional<std::string> LiberationTwin(std::string_view faceName) {
-    struct Twin {
-        std::string_view oldName;
-        std::string_view twin;
-    };
-    static constexpr std::array<Twin, 13> TWINS{{
-        {"helv", "Liberation Sans"},
-        {"helvetica", "Liberation Sans"},
-        {"arial", "Liberation Sans"},
-        {"ms sans serif", "Liberation Sans"},
-        {"system", "Liberation Sans"},
-        {"tms rmn", "Liberation Serif"},
-        {"times", "Liberation Serif"},
-        {"times new roman", "Liberation Serif"},
-        {"ms serif", "Liberation Serif"},
-        {"courier", "Liberation Mono"},
-        {"courier new", "Liberation Mono"},
-        {"terminal", "Liberation Mono"},
-        {"fixedsys", "Liberation Mono"},
-    }};
-    const std::string lower = Lowercase(faceName);
-    for (const Twin& twin : TWINS) {
-        if (twin.oldName == lower) {
-            return std::string(twin.twin);
-        }
-    }
-    return std::nullopt;
-}
-
-// Named faces first, so that what else is installed does not change the picture; the
-// generic family and then anything at all only when the named faces are missing.
-std::vector<FaceCandidate> CandidatesFor(const FontRequest& request) {
-    std::vector<FaceCandidate> candidates;
-    if (!request.faceName.empty()) {
-        std::optional<std::string> twin = LiberationTwin(request.faceName);
-        candidates.push_back({twin.value_or(request.faceName), true});
-    }
-    candidates.push_back({LiberationFace(request.family), true});
-    candidates.push_back({GenericFamily(request.family), false});
-    candidates.push_back({"", false});
-    return candidates;
-}
-
-bool PatternHasFamily(const FontConfigLibrary& fc, FcPattern* pattern, const std::string& family) {
-    const std::string wanted = Lowercase(family);
-    FcChar8* value = nullptr;
-    for (int32_t i = 0; fc.patternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (Lowercase(reinterpret_cast<const char*>(value)) == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::optional<FaceChoice> MatchFace(const FontConfig& fontConfig, const FaceCandidate& candidate,
-                                    bool bold, bool italic) {
-    const FontConfigLibrary& fc = fontConfig.fc;
-    PatternHandle pattern(fc.patternCreate(), {fc.patternDestroy});
-    if (!pattern) {
-        return std::nullopt;
-    }
-    if (!candidate.family.empty()) {
-        fc.patternAddString(pattern.get(), FC_FAMILY,
-                            reinterpret_cast<const FcChar8*>(candidate.family.c_str()));
-    }
-    fc.patternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    fc.patternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    fc.patternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    fc.configSubstitute(fontConfig.config, pattern.get(), FcMatchPattern);
-    fc.defaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternHandle match(fc.fontMatch(fontConfig.config, pattern.get(), &result),
-                        {fc.patternDestroy});
-    FcChar8* file = nullptr;
-    if (!match || fc.patternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-        return std::nullopt;
-    }
-    if (candidate.mustMatchFamily && !PatternHasFamily(fc, match.get(), candidate.family)) {
-        return std::nullopt;
-    }
-    FaceChoice choice{reinterpret_cast<const char*>(file), 0, false};
-    int index = 0;
-    if (fc.patternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch) {
-        choice.index = index;
-    }
-    FcBool embolden = FcFalse;
-    if (fc.patternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
-        choice.embolden = embolden == FcTrue;
-    }
-    return choice;
-}
-
-bool HoldsCharacter(const FontConfigLibrary& fc, FcPattern* font, char32_t code) {
-    FcCharSet* characters = nullptr;
-    FcBool isOutline = FcFalse;
-    return fc.patternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch &&
-           fc.charSetHasChar(characters, code) == FcTrue &&
-           fc.patternGetBool(font, FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
-           isOutline == FcTrue;
-}
-
-// The face fontconfig likes best among those that hold the character, for a character the
-// chosen face lacks (an emoji in a route). Outline faces only: a face of bitmap strikes, as the
-// colour emoji faces are, is drawn at its strikes' sizes alone.
-std::optional<FaceChoice> MatchFallbackFace(const FontConfig& fontConfig, char32_t code) {
-    const FontConfigLibrary& fc = fontConfig.fc;
-    PatternHandle pattern(fc.patternCreate(), {fc.patternDestroy});
-    FontConfigHandle<FcCharSet> wanted(fc.charSetCreate(), {fc.charSetDestroy});
-    if (!pattern || !wanted || fc.charSetAddChar(wanted.get(), code) != FcTrue) {
-        return std::nullopt;
-    }
-    fc.patternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-    fc.patternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    fc.configSubstitute(fontConfig.config, pattern.get(), FcMatchPattern);
-    fc.defaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    FontConfigHandle<FcFontSet> sorted(
-        fc.fontSort(fontConfig.config, pattern.get(), FcFalse, nullptr, &result),
-        {fc.fontSetDestroy});
-    if (!sorted) {
-        return std::nullopt;
-    }
-    for (int32_t i = 0; i < sorted->nfont; ++i) {
-        FcPattern* font = sorted->fonts[i];
-        FcChar8* file = nullptr;
-        if (!HoldsCharacter(fc, font, code) ||
-            fc.patternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
-            continue;
-        }
-        int index = 0;
-        fc.patternGetInteger(font, FC_INDEX, 0, &index);
-        return FaceChoice{reinterpret_cast<const char*>(file), index, false};
-    }
-    return std::nullopt;
-}
-
-std::string ChoiceKey(const FaceCandidate& candidate, bool bold, bool italic) {
-    return candidate.family + (candidate.mustMatchFamily ? "|named" : "|any") +
-           (bold ? "|bold" : "") + (italic ? "|italic" : "");
-}
-
-using ChoiceList = std::vector<std::pair<std::string, std::optional<FaceChoice>>>;
-
-struct ScreenFace {
-    FaceCandidate candidate;
-    bool bold = false;
-};
-
-// The faces the screens use, by name, in their regular and bold weights.
-std::vector<ScreenFace> ScreenFaces() {
-    std::vector<ScreenFace> faces;
-    for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
-        for (bool bold : {false, true}) {
-            faces.push_back({{LiberationFace(family), true}, bold});
-        }
-    }
-    return faces;
-}
-
-ChoiceList MatchScreenFaces(const FontConfig& fontConfig) {
-    ChoiceList choices;
-    for (const ScreenFace& face : ScreenFaces()) {
-        choices.emplace_back(ChoiceKey(face.candidate, face.bold, false),
-                             MatchFace(fontConfig, face.candidate, face.bold, false));
-    }
-    return choices;
-}
-
-// Each choice as five texts ended by a zero byte, which neither a key nor a path can hold.
-std::string EncodeChoices(const ChoiceList& choices) {
-    std::string encoded;
-    for (const auto& [key, choice] : choices) {
-        const FaceChoice found = choice.value_or(FaceChoice{});
-        for (const std::string& field :
-             {key, std::string(choice ? "1" : "0"), found.path, std::to_string(found.index),
-              std::string(found.embolden ? "1" : "0")}) {
-            encoded += field;
-            encoded += '\0';
-        }
-    }
-    return encoded;
-}
-
-std::optional<ChoiceList> DecodeChoices(const std::string& encoded) {
-    std::vector<std::string> fields;
-    for (size_t start = 0; start < encoded.size();) {
-        const size_t end = encoded.find('\0', start);
-        if (end == std::string::npos) {
-            return std::nullopt;
-        }
-        fields.push_back(encoded.substr(start, end - start));
-        start = end + 1;
-    }
-    if (fields.size() % 5 != 0) {
-        return std::nullopt;
-    }
-    ChoiceList choices;
-    for (size_t i = 0; i < fields.size(); i += 5) {
-        std::optional<FaceChoice> choice;
-        if (fields[i + 1] == "1") {
-            choice =
-                FaceChoice{fields[i + 2], std::atoi(fields[i + 3].c_str()), fields[i + 4] == "1"};
-        }
-        choices.emplace_back(fields[i], std::move(choice));
-    }
-    return choices;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-std::string ReadToEnd(int fd) {
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return bytes;
-        }
-        bytes.append(buffer.data(), static_cast<size_t>(got));
-    }
-}
-
-bool WriteChoices(int fd) {
-    const GraphicsResult<FontConfig> fontConfig = LoadFontConfig();
-    if (!fontConfig) {
-        return false;
-    }
-    const bool isWritten = WriteAll(fd, EncodeChoices(MatchScreenFaces(fontConfig.Value())));
-    fontConfig.Value().fc.configDestroy(fontConfig.Value().config);
-    return isWritten;
-}
-
-// The face helper beside the program's executable, started with its standard output on
-// writeEnd; -1 when there is none or it cannot be started.
-pid_t SpawnFaceHelper(int writeEnd) {
+// The face helper's path: FACE_HELPER_NAME beside the program's executable.
+SystemResult<std::string> FaceHelperPath() {
     const SystemResult<std::string> directory = GetExecutableDirectory();
     if (!directory) {
-        return -1;
+        return directory.Error();
     }
-    const std::string helper = directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return -1;
-    }
-    pid_t pid = -1;
-    char* const argv[] = {const_cast<char*>(helper.c_str()), nullptr};
-    // The pipe's ends are closed on exec; the copy on standard output is not.
-    const bool isStarted =
-        posix_spawn_file_actions_adddup2(&actions, writeEnd, STDOUT_FILENO) == 0 &&
-        posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return isStarted ? pid : -1;
-}
-
-// A short-lived copy of the process; -1 when it cannot be made.
-pid_t ForkChoosingCopy(int writeEnd) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(WriteChoices(writeEnd) ? 0 : 1);
-    }
-    return pid;
+    return directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
 }
 
 // A short-lived process that reads fontconfig's set-up and matches the screens' faces while the
 // program goes on starting, and hands the answers over through a pipe. The face helper where it
 // lies beside the program: starting it (vfork and exec) costs a fraction of copying the program,
 // whose pages the copy would also make the program copy as it writes them. Else a copy of the
-// program. A process and not a thread: once a process has a second thread the C library locks
-// every character read through stdio, and SDL's start on X reads the input method's compose table
-// one character at a time, which then costs about as much as fontconfig's set-up itself.
-// fontconfig is opened in that process, so that the program pays for loading it only when it needs
-// more than the answers.
+// program, made only while it has one thread. A process and not a thread: once a process has a
+// second thread the C library locks every character read through stdio, and SDL's start on X
+// reads the input method's compose table one character at a time, which then costs more than
+// matching the faces on first need. fontconfig is opened in that process, so that the program pays
+// for loading it only when it needs more than the answers.
 class ChoiceHelper {
   public:
-    ChoiceHelper() = default;
-    ChoiceHelper(const ChoiceHelper&) = delete;
-    ChoiceHelper& operator=(const ChoiceHelper&) = delete;
-    ~ChoiceHelper() { Take(); }
-
-    // A copy only from a process with one thread: the copy holds that thread alone.
+    // False when neither process could be started: the faces are then matched on first need.
     bool Start() {
-        std::array<int, 2> ends{};
-        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        SystemResult<std::string> path = FaceHelperPath();
+        SystemResult<ChildOutput> child =
+            path ? ChildOutput::Spawn(path.Value()) : SystemResult<ChildOutput>(path.Error());
+        if (!child) {
+            child = ChildOutput::Fork(WriteScreenFaceChoices);
+        }
+        if (!child) {
             return false;
         }
-        pid_t pid = SpawnFaceHelper(ends[1]);
-        if (pid < 0 && __libc_single_threaded != 0) {
-            pid = ForkChoosingCopy(ends[1]);
-        }
-        close(ends[1]);
-        if (pid < 0) {
-            close(ends[0]);
-            return false;
-        }
-        pid_ = pid;
-        readEnd_ = ends[0];
+        child_.emplace(std::move(child).Value());
         return true;
     }
 
-    // Waits for the copy's answers the first time; nothing when it failed or was never started.
+    // Waits for the answers the first time; nothing when the process failed or was never started.
     ChoiceList Take() {
-        if (pid_ < 0) {
+        if (!child_) {
             return {};
         }
-        const std::string encoded = ReadToEnd(readEnd_);
-        close(readEnd_);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        const bool isComplete = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        return isComplete ? DecodeChoices(encoded).value_or(ChoiceList{}) : ChoiceList{};
+        const std::optional<std::string> encoded = child_->Finish();
+        child_.reset();
+        return encoded ? DecodeChoices(*encoded).value_or(ChoiceList{}) : ChoiceList{};
     }
 
   private:
-    pid_t pid_ = -1;
-    int readEnd_ = -1;
+    std::optional<ChildOutput> child_;
 };
 
 // ---- a face at one size ---------------------------------------------------------------------
@@ -803,11 +410,7 @@ class Engine {
     Engine() = default;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-    ~Engine() {
-        if (warmUp_.joinable()) {
-            warmUp_.join();
-        }
-    }
+    ~Engine() = default;
 
     GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& request);
     void PrepareInBackground();
@@ -831,7 +434,6 @@ class Engine {
     std::unordered_map<std::string, std::shared_ptr<const FontFile>> files_;
     std::once_flag warmUpStarted_;
     ChoiceHelper helper_;
-    std::thread warmUp_;
 };
 
 // Without fontconfig, only a choice already known; callers read its set-up for any other.
@@ -957,27 +559,10 @@ GraphicsResult<std::shared_ptr<const FontFace>> Engine::Resolve(const FontReques
     return resolved;
 }
 
-// Matches the faces the screens use before the first drawing needs them: in a copy of the
-// process while this one has a single thread, else on a thread that also reads their files.
+// Matches the faces the screens use before the first drawing needs them, in the face helper or a
+// copy of the process; where neither starts, Resolve matches each face on first need.
 void Engine::PrepareInBackground() {
-    std::call_once(warmUpStarted_, [this] {
-        if (helper_.Start()) {
-            return;
-        }
-        warmUp_ = std::thread([this] {
-            const GraphicsResult<FontConfig>& fontConfig = fontConfig_.Config();
-            if (!fontConfig) {
-                return;
-            }
-            for (const ScreenFace& face : ScreenFaces()) {
-                std::lock_guard lock(mutex_);
-                if (std::optional<FaceChoice> choice =
-                        Choose(&fontConfig.Value(), face.candidate, face.bold, false)) {
-                    LoadFile(choice->path);
-                }
-            }
-        });
-    });
+    std::call_once(warmUpStarted_, [this] { helper_.Start(); });
 }
 
 Engine& TheEngine() {
@@ -993,10 +578,6 @@ GraphicsResult<std::shared_ptr<const FontFace>> FontEngine::Resolve(const FontRe
 
 void FontEngine::PrepareInBackground() {
     TheEngine().PrepareInBackground();
-}
-
-bool FontEngine::WriteScreenFaceChoices(int fd) {
-    return WriteChoices(fd);
 }
 
 } // namespace pb

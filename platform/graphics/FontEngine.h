@@ -47,23 +47,20 @@ class FontFace {
 };
 
 // Finds faces through fontconfig (Liberation by name first, then the generic family, then
-// anything installed), loads them with FreeType and keeps every face and glyph it made, so a
-// font asked for again costs a table lookup. fontconfig is opened and read once, on first need.
+// anything installed; platform/graphics/FaceMatching.h), loads them with FreeType and keeps every
+// face and glyph it made, so a font asked for again costs a table lookup. fontconfig is opened and
+// read once, on first need.
 namespace FontEngine {
 
 GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& request);
 
-// Starts reading the fontconfig set-up (about 10 ms) and matching the screens' faces so that it
-// can overlap other start-up work such as connecting to the display; Resolve waits for it. The
-// work runs in the face helper (FACE_HELPER_NAME, beside the program's executable) when there is
-// one; else, called while the process has one thread, in a short-lived copy of the process, which
-// leaves the program single-threaded; otherwise on a thread of its own.
+// Starts matching the screens' faces (reading the fontconfig set-up is about 10 ms) in another
+// process, so that it overlaps other start-up work such as connecting to the display; Resolve
+// waits for its answers. That process is the face helper (FACE_HELPER_NAME, beside the program's
+// executable) when there is one, else a short-lived copy of the process, made only while the
+// process has one thread. Where neither starts, Resolve matches each face on first need. Once a
+// process; later calls do nothing.
 void PrepareInBackground();
-
-// The face helper's whole work: reads the fontconfig set-up, matches the screens' faces and
-// writes the answers to fd, as PrepareInBackground takes them. False when fontconfig cannot be
-// read or the answers cannot be written.
-bool WriteScreenFaceChoices(int fd);
 
 // The face helper's file name: a small program that only matches faces, so that starting it costs
 // the program less than a copy of itself would.

@@ -13,13 +13,10 @@
 #include <unistd.h>
 
 namespace pb {
-namespace {
 
 SystemError ErrorFromErrno(int errorNumber, std::string_view what) {
     return {errorNumber, std::string(what) + ": " + std::strerror(errorNumber)};
 }
-
-} // namespace
 
 SystemResult<std::string> GetExecutablePath() {
     // One byte more than the longest path, so a result that fills the buffer shows truncation.

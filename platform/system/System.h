@@ -22,6 +22,8 @@ struct SystemError {
 
 // A value or the reason there is none.
 template <typename T> using SystemResult = Result<T, SystemError>;
+// The error of a failed call: what was being done, then the system's words for errno.
+SystemError ErrorFromErrno(int errorNumber, std::string_view what);
 
 // The running executable's full path, as the system knows it (symbolic links resolved). Paths up
 // to the platform's longest path (PATH_MAX) are accepted.

@@ -1,6 +1,7 @@
 #include "platform/graphics/FontEngine.h"
 
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/FaceMatching.h"
 #include "platform/graphics/Font.h"
 #include "tests/platform/graphics/PixelPicture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -313,7 +314,7 @@ std::string ChoicesWrittenByACopy() {
     const pid_t copy = fork();
     if (copy == 0) {
         close(ends[0]);
-        _exit(FontEngine::WriteScreenFaceChoices(ends[1]) ? 0 : 1);
+        _exit(WriteScreenFaceChoices(ends[1]) ? 0 : 1);
     }
     close(ends[1]);
     std::string bytes;
