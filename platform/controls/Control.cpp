@@ -12,6 +12,16 @@ std::optional<LResult> NotifyParent(WindowId control, uint16_t code) {
                        MakeLong(ControlHandleWord(control), code));
 }
 
+bool TakeFocusAskedForItself(WindowId control, WParam previous) {
+    if (previous != control) {
+        return false;
+    }
+    if (GetFocus() != control) {
+        SetFocus(control);
+    }
+    return true;
+}
+
 Rect InsideOfBorder(const Rect& client, uint32_t style) {
     return EdgeOfStyle(style) == EdgeChoice::Sunken ? StylePainter::InsideSunkenEdge(client)
                                                     : client;

@@ -72,6 +72,46 @@ constexpr uint16_t ControlHandleWord(WindowId control) {
 Rect InsideOfBorder(const Rect& client, uint32_t style);
 EdgeChoice EdgeOfStyle(uint32_t style);
 
+// The skeleton of the procedure of a control whose state is a State (a WindowData): WM_CREATE
+// makes the state from the WindowCreation (made nowhere else); a window without one (its
+// creation failed) is left to DefWindowProcedure; input reaches only an enabled control, also
+// input sent by the program (the window system keeps it from a disabled one already); every other
+// message goes to the control's own answer.
+template <typename State> struct ControlParts {
+    std::unique_ptr<State> (*make)(const WindowCreation& creation);
+    // Answers whether the message was input it handled.
+    bool (*input)(WindowId window, State& state, MessageId message, WParam wParam, LParam lParam);
+    LResult (*answer)(WindowId window, State& state, MessageId message, WParam wParam,
+                      LParam lParam);
+};
+
+template <typename State>
+LResult RunControlProcedure(const ControlParts<State>& parts, WindowId window, MessageId message,
+                            WParam wParam, LParam lParam) {
+    if (message == WM_CREATE) {
+        const auto* creation = reinterpret_cast<const WindowCreation*>(lParam);
+        if (creation == nullptr) {
+            return -1;
+        }
+        SetWindowData(window, parts.make(*creation));
+        return 0;
+    }
+    State* state = GetWindowDataAs<State>(window);
+    if (state == nullptr) {
+        return DefWindowProcedure(window, message, wParam, lParam);
+    }
+    if (IsWindowEnabled(window) && parts.input(window, *state, message, wParam, lParam)) {
+        return 0;
+    }
+    return parts.answer(window, *state, message, wParam, lParam);
+}
+
+// A focus request naming the control itself as the previous focus (WM_SETFOCUS, as the screens
+// send or post it to keep the caret in a wrong field; the queue turns a posted one into SetFocus
+// already) takes the focus when another window has it. Answers whether the message was one,
+// which the control then answers with nothing more.
+bool TakeFocusAskedForItself(WindowId control, WParam previous);
+
 // The classes of the simple controls (platform/controls/Button.cpp, Static.cpp). Button draws
 // push buttons (BS_PUSHBUTTON, BS_DEFPUSHBUTTON), automatic radio buttons (BS_AUTORADIOBUTTON)
 // and group boxes (BS_GROUPBOX); Static draws left-aligned text (SS_LEFT).

@@ -517,11 +517,7 @@ LResult OnWheel(WindowId window, EditState& state, WParam wParam) {
 // --- Focus -------------------------------------------------------------------------------------
 
 LResult OnSetFocus(WindowId window, EditState& state, WParam previous) {
-    // A focus request posted to the field itself (the screens keep the caret in a wrong field).
-    if (previous == window) {
-        if (GetFocus() != window) {
-            SetFocus(window);
-        }
+    if (TakeFocusAskedForItself(window, previous)) {
         return 0;
     }
     Refresh(window, state, false);
@@ -636,13 +632,8 @@ LResult OnPaint(WindowId window, const EditState& state) {
 
 // --- The procedure -----------------------------------------------------------------------------
 
-LResult OnCreate(WindowId window, LParam lParam) {
-    const auto* creation = reinterpret_cast<const WindowCreation*>(lParam);
-    if (creation == nullptr) {
-        return -1;
-    }
-    SetWindowData(window, std::make_unique<EditState>(creation->style, creation->text));
-    return 0;
+std::unique_ptr<EditState> MakeEdit(const WindowCreation& creation) {
+    return std::make_unique<EditState>(creation.style, creation.text);
 }
 
 // Input that only an enabled edit takes; answers whether the message was one of them.
@@ -675,59 +666,53 @@ bool HandleInput(WindowId window, EditState& state, MessageId message, WParam wP
     }
 }
 
-LResult EditProcedure(WindowId window, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_CREATE) {
-        return OnCreate(window, lParam);
-    }
-    EditState* state = FindEdit(window);
-    if (state == nullptr) {
-        return DefWindowProcedure(window, message, wParam, lParam);
-    }
-    // Where am I: input reaches only an enabled edit; the window system keeps it from a
-    // disabled one already, and this holds for input sent by the program too.
-    if (IsWindowEnabled(window) && HandleInput(window, *state, message, wParam, lParam)) {
-        return 0;
-    }
+LResult Answer(WindowId window, EditState& state, MessageId message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_PAINT:
-        return OnPaint(window, *state);
+        return OnPaint(window, state);
     case WM_SETFOCUS:
-        return OnSetFocus(window, *state, wParam);
+        return OnSetFocus(window, state, wParam);
     case WM_KILLFOCUS:
-        return OnKillFocus(window, *state);
+        return OnKillFocus(window, state);
     case WM_CAPTURECHANGED:
-        state->isSelecting = false;
+        state.isSelecting = false;
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT:
-        return OnSetText(window, *state, TextFromParam(lParam));
+        return OnSetText(window, state, TextFromParam(lParam));
     case WM_GETTEXT:
-        return OnGetText(*state, lParam);
+        return OnGetText(state, lParam);
     case WM_GETTEXTLENGTH:
-        return static_cast<LResult>(state->text.size());
+        return static_cast<LResult>(state.text.size());
     case EM_GETSEL:
-        return MakeLong(static_cast<uint16_t>(state->SelectionStart()),
-                        static_cast<uint16_t>(state->SelectionEnd()));
+        return MakeLong(static_cast<uint16_t>(state.SelectionStart()),
+                        static_cast<uint16_t>(state.SelectionEnd()));
     case EM_SETSEL:
-        return OnSetSelection(window, *state, wParam, lParam);
+        return OnSetSelection(window, state, wParam, lParam);
     case EM_LIMITTEXT:
-        return OnLimitText(*state, wParam);
+        return OnLimitText(state, wParam);
     case EM_REPLACESEL:
-        ReplaceAndCommit(window, *state, TextFromParam(lParam), Limit::Apply);
+        ReplaceAndCommit(window, state, TextFromParam(lParam), Limit::Apply);
         return 1;
     case WM_ENABLE:
-        StopSelecting(window, *state);
-        Refresh(window, *state, true);
+        StopSelecting(window, state);
+        Refresh(window, state, true);
         return 0;
     case WM_SIZE:
-        ScrollToCaret(MakeView(window, *state), *state);
-        Refresh(window, *state, true);
+        ScrollToCaret(MakeView(window, state), state);
+        Refresh(window, state, true);
         Invalidate(window);
         return 0;
     default:
         return DefWindowProcedure(window, message, wParam, lParam);
     }
+}
+
+constexpr ControlParts<EditState> EDIT_PARTS{MakeEdit, HandleInput, Answer};
+
+LResult EditProcedure(WindowId window, MessageId message, WParam wParam, LParam lParam) {
+    return RunControlProcedure(EDIT_PARTS, window, message, wParam, lParam);
 }
 
 } // namespace

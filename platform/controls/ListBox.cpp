@@ -464,11 +464,7 @@ LResult OnWheel(WindowId window, ListBoxState& state, WParam wParam) {
 
 // The focus shows only as the dotted rectangle on the focus line.
 LResult OnSetFocus(WindowId window, ListBoxState& state, WParam previous) {
-    // A focus request posted to the box itself.
-    if (previous == window) {
-        if (GetFocus() != window) {
-            SetFocus(window);
-        }
+    if (TakeFocusAskedForItself(window, previous)) {
         return 0;
     }
     RefreshLines(window, state, {state.caretLine}, ShownTop(window, state));
@@ -650,13 +646,8 @@ LResult OnPaint(WindowId window, ListBoxState& state) {
 
 // --- The procedure -----------------------------------------------------------------------------
 
-LResult OnCreate(WindowId window, LParam lParam) {
-    const auto* creation = reinterpret_cast<const WindowCreation*>(lParam);
-    if (creation == nullptr) {
-        return -1;
-    }
-    SetWindowData(window, std::make_unique<ListBoxState>(creation->style));
-    return 0;
+std::unique_ptr<ListBoxState> MakeListBox(const WindowCreation& creation) {
+    return std::make_unique<ListBoxState>(creation.style);
 }
 
 bool HandleInput(WindowId window, ListBoxState& state, MessageId message, WParam wParam,
@@ -706,46 +697,41 @@ bool KeepIntegralHeight(WindowId window, const ListBoxState& state) {
     return MoveWindow(window, Rect::FromSize(at.x, at.y, rect->Width(), rect->Height() - spare));
 }
 
-LResult ListBoxProcedure(WindowId window, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_CREATE) {
-        return OnCreate(window, lParam);
-    }
-    ListBoxState* state = FindListBox(window);
-    if (state == nullptr) {
-        return DefWindowProcedure(window, message, wParam, lParam);
-    }
-    // Where am I: a disabled box takes no input, also none sent by the program.
-    if (IsWindowEnabled(window) && HandleInput(window, *state, message, wParam, lParam)) {
-        return 0;
-    }
-    if (std::optional<LResult> answer =
-            HandleListMessage(window, *state, message, wParam, lParam)) {
+LResult Answer(WindowId window, ListBoxState& state, MessageId message, WParam wParam,
+               LParam lParam) {
+    if (std::optional<LResult> answer = HandleListMessage(window, state, message, wParam, lParam)) {
         return *answer;
     }
     switch (message) {
     case WM_PAINT:
-        return OnPaint(window, *state);
+        return OnPaint(window, state);
     case WM_SETFOCUS:
-        return OnSetFocus(window, *state, wParam);
+        return OnSetFocus(window, state, wParam);
     case WM_KILLFOCUS:
-        return OnKillFocus(window, *state);
+        return OnKillFocus(window, state);
     case WM_CAPTURECHANGED:
-        state->tracking = Tracking::None;
+        state.tracking = Tracking::None;
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_ENABLE:
-        StopTracking(window, *state);
+        StopTracking(window, state);
         Invalidate(window);
         return 0;
     case WM_SIZE:
-        if (!KeepIntegralHeight(window, *state)) {
+        if (!KeepIntegralHeight(window, state)) {
             Invalidate(window);
         }
         return 0;
     default:
         return DefWindowProcedure(window, message, wParam, lParam);
     }
+}
+
+constexpr ControlParts<ListBoxState> LIST_BOX_PARTS{MakeListBox, HandleInput, Answer};
+
+LResult ListBoxProcedure(WindowId window, MessageId message, WParam wParam, LParam lParam) {
+    return RunControlProcedure(LIST_BOX_PARTS, window, message, wParam, lParam);
 }
 
 std::optional<int32_t> AnswerIndex(WindowId listBox, MessageId message, WParam wParam,

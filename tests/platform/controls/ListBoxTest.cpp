@@ -181,6 +181,19 @@ TEST_F(ListBoxTest, AClickSelectsAndTellsTheOwnerOnce) {
     EXPECT_EQ(SelectionChanges(DAYS), 1u) << "the program's own choice is not notified";
 }
 
+// A focus request naming the box itself, sent rather than posted (the queue turns a posted one
+// into SetFocus before the box sees it), moves the focus to the box as an edit's does.
+TEST_F(ListBoxTest, AFocusRequestPostedToItselfTakesTheFocusBack) {
+    AddDays(3);
+    Focus(Item(IDOK));
+    const size_t focusNotes = NotificationsOf(DAYS, LBN_SETFOCUS).size();
+    ASSERT_TRUE(SendMessage(days_, WM_SETFOCUS, days_, 0).has_value());
+    driver_.RunUntilIdle();
+    EXPECT_EQ(GetFocus(), days_);
+    EXPECT_EQ(NotificationsOf(DAYS, LBN_SETFOCUS).size(), focusNotes + 1)
+        << "once, for the focus it took";
+}
+
 TEST_F(ListBoxTest, KeysMoveTheSelectionAndTheTopLineFollows) {
     AddDays(31);
     Focus(days_);
