@@ -15,7 +15,8 @@
 // StartPlatform. Its state lives in a C++ object derived from WindowData, made in WM_CREATE
 // with SetWindowData and owned by the window record, so it goes with the window. The procedure
 // is a plain function that finds the object with GetWindowDataAs<T>(window) and hands the
-// messages it does not handle to DefWindowProcedure.
+// messages it does not handle to DefWindowProcedure; RunControlProcedure (below) is that skeleton
+// for a control that gives its parts.
 //
 // Each message is handled in the same order, with short step comments where they help:
 //   1. where am I: the client rectangle, the object, focus and enabling;
