@@ -195,7 +195,8 @@ class FontFallback : public ::testing::Test {
         return config.string();
     }
 
-    // Prepared, the faces are matched ahead in a copy of the process, as the program does.
+    // Prepared, the faces are matched ahead in a copy of the process, as the program does where no
+    // face helper lies beside it (none lies beside the test program).
     [[noreturn]] static void ResolveAndExit(const std::string& config, bool isPrepared = false) {
         ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
         if (isPrepared) {
