@@ -53,7 +53,9 @@ TEST(ImportTest, GpxDistanceIsEverySegmentAndTimeLeavesOutThePauses) {
     EXPECT_NEAR(equator.miles, MilesOfMetres(equatorMetres), 0.005 * MilesOfMetres(equatorMetres));
     EXPECT_DOUBLE_EQ(equator.seconds, 360.0 + 330.0);
     ExpectDay(equator, 2024, 3, 5);
+    // A track's name, longer than a route takes, is the description whole; no route is made.
     EXPECT_EQ(equator.description, "Equator loop");
+    EXPECT_EQ(equator.route, "");
 
     const ::Run meridian = OnlyRun("meridian-1.0.gpx");
     const double meridianMetres = HaversineMetres(51.000, 0, 51.005, 0) +
@@ -84,6 +86,7 @@ TEST(ImportTest, TcxTimeAndDistanceAreTheSumsOfItsLaps) {
     EXPECT_DOUBLE_EQ(run.miles, 4.05 * MilesPerKilometre);
     ExpectDay(run, 2024, 4, 10);
     EXPECT_EQ(run.description, "Intervals by the river");
+    EXPECT_EQ(run.route, "");
 }
 
 TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
