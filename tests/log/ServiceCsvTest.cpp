@@ -39,6 +39,13 @@ std::string Written(const LogFolder& folder, const std::string& name, const std:
     return path;
 }
 
+// The first problem of a CSV of the test's own, or how many runs it gave.
+std::string FirstReason(const LogFolder& folder, const std::string& text) {
+    const FileRuns file = ReadInputFile(Written(folder, "t.csv", text), {}).file;
+    return file.problems.empty() ? "runs: " + std::to_string(file.runs.size())
+                                 : file.problems[0].reason;
+}
+
 } // namespace
 
 TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes) {
@@ -627,11 +634,7 @@ TEST(ServiceCsvTest, ATimeOfDayIsNeverTheDuration) {
     ExpectRun(logbook.runs[1], "2010-06-02", 44 * 60 + 10, 8.5 * MilesPerKilometre, "Dijk");
 
     const LogFolder folder;
-    const auto reasonOf = [&](const std::string& text) {
-        const FileRuns file = ReadInputFile(Written(folder, "t.csv", text), {}).file;
-        return file.problems.empty() ? "runs: " + std::to_string(file.runs.size())
-                                     : file.problems[0].reason;
-    };
+    const auto reasonOf = [&](const std::string& text) { return FirstReason(folder, text); };
     // A start time named as such, beside the date, holding only clock times.
     EXPECT_EQ(reasonOf("Datum;Startzeit;Dauer;Distanz (km)\n1.5.2023;07:30;41:06;8,4\n"),
               "runs: 1");
@@ -646,11 +649,7 @@ TEST(ServiceCsvTest, ATimeOfDayIsNeverTheDuration) {
 // Two columns that fit one role are taken only when their values agree.
 TEST(ServiceCsvTest, TwoColumnsOfOneRoleMustAgree) {
     const LogFolder folder;
-    const auto reasonOf = [&](const std::string& text) {
-        const FileRuns file = ReadInputFile(Written(folder, "t.csv", text), {}).file;
-        return file.problems.empty() ? "runs: " + std::to_string(file.runs.size())
-                                     : file.problems[0].reason;
-    };
+    const auto reasonOf = [&](const std::string& text) { return FirstReason(folder, text); };
     EXPECT_EQ(reasonOf("date,duration,distance,distance\n2024-05-01,30:00,5 km,10 mi\n"),
               "the columns \"distance\" and \"distance\" could both be the distance, and their "
               "values differ on line 2 (\"5 km\" and \"10 mi\"): name the one to take with "
