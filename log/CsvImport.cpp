@@ -632,7 +632,8 @@ bool Agree(ColumnRole role, std::string_view a, std::string_view b, const Candid
 
 // Two columns that both fit one role (two distances, two dates, two durations of one kind) and
 // whose values differ on a line: refused, since taking either would be a guess.
-std::optional<std::string> ConflictOf(const Candidates& all, const Records& records) {
+std::optional<std::string> ConflictOf(const Candidates& all, const Records& records,
+                                      char separator) {
     const std::vector<std::string>& header = records.front().fields;
     for (const ColumnRole role : {ColumnRole::Date, ColumnRole::Distance, ColumnRole::Duration,
                                   ColumnRole::MovingTime, ColumnRole::ElapsedTime}) {
@@ -642,7 +643,9 @@ std::optional<std::string> ConflictOf(const Candidates& all, const Records& reco
             std::vector<Candidate> bare;
             std::copy_if(same.begin(), same.end(), std::back_inserter(bare),
                          [](const Candidate& c) { return !c.header.unit; });
-            pair = MetresColumn(records, bare, false);
+            pair = bare.empty() ? std::nullopt
+                                : MetresColumn(records, bare,
+                                               HasDecimalComma(records, bare[0].column, separator));
         }
         for (size_t i = 0; i < same.size(); ++i) {
             for (size_t j = i + 1; j < same.size(); ++j) {
@@ -802,7 +805,7 @@ InputResult<Layout> LayoutOf(const Records& records, char separator, const std::
     if (std::optional<std::string> missing = MissingRoles(all.Value())) {
         return InputProblem{{}, *missing};
     }
-    if (std::optional<std::string> conflict = ConflictOf(all.Value(), records)) {
+    if (std::optional<std::string> conflict = ConflictOf(all.Value(), records, separator)) {
         return InputProblem{{}, *conflict};
     }
     Layout layout;

@@ -669,7 +669,11 @@ TEST(ServiceCsvTest, TwoColumnsOfOneRoleMustAgree) {
                        "2024-05-02,30:00,,5 km\n")
                   .substr(0, 11),
               "the columns");
-    ImportRequest chosen;
+    // A distance in kilometres beside the same in metres, with decimal commas, says one run.
+    EXPECT_EQ(reasonOf("Aktivitätsdatum;Aktivitätsart;Verstrichene Zeit;Distanz;Distanz\n"
+                       "2019-08-28 03:21:51;Lauf;2495;7,02;7021,5\n"),
+              "runs: 1");
+    // --columns names the one to take.
     EXPECT_EQ(
         ReadInputFile(Written(folder, "c.csv",
                               "date,duration,distance,distance\n2024-05-01,30:00,5 km,10 mi\n"),
