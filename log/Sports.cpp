@@ -130,6 +130,11 @@ constexpr std::array SPORT_NOUNS = {
     SportNouns{Sport::Other, "other activity", "other activities"},
 };
 
+// Words after which a sport's name says where it was done, not what: "on", "auf", "op", "på",
+// "sur", "à", "en", "su", "na", "no", "em", "w".
+constexpr std::array<std::string_view, 12> PREPOSITIONS = {"on", "auf", "op", "på", "sur", "à",
+                                                           "en", "su",  "na", "no", "em",  "w"};
+
 // Stems of names written as one word ("MountainBiking", "Cyclocross", "Trailhike") that no whole
 // name of SPORT_NAMES is part of.
 constexpr std::array SPORT_STEMS = {
@@ -220,19 +225,25 @@ Sport SportNamed(std::string_view name) {
     if (const std::optional<Sport> whole = SportOfWhole(lower)) {
         return *whole;
     }
-    // The last word that names a sport decides: "Trail Running", "Virtual Ride", "Pool Swim",
-    // "Treadmill Walking", "Hardlopen op de loopband", "Indoor Laufbandtraining".
+    // The last word that names a sport decides ("Trail Running", "Virtual Ride", "Pool Swim",
+    // "Treadmill Walking", "Indoor Laufbandtraining"), but before a preposition: what follows
+    // it says where ("Wandelen op de loopband", "Gang på løbebånd", "Laufen auf dem Laufband").
     std::optional<Sport> found;
+    std::optional<Sport> beforePreposition;
+    bool isAfterPreposition = false;
     size_t at = 0;
     while (at < lower.size()) {
         const size_t end = std::min(lower.find(' ', at), lower.size());
-        if (const std::optional<Sport> word =
-                SportOfWord(std::string_view(lower).substr(at, end - at))) {
-            found = word;
+        const std::string_view word = std::string_view(lower).substr(at, end - at);
+        if (std::find(PREPOSITIONS.begin(), PREPOSITIONS.end(), word) != PREPOSITIONS.end()) {
+            isAfterPreposition = true;
+        } else if (const std::optional<Sport> sport = SportOfWord(word)) {
+            found = sport;
+            beforePreposition = isAfterPreposition ? beforePreposition : sport;
         }
         at = end + 1;
     }
-    return found.value_or(Sport::Other);
+    return beforePreposition.value_or(found.value_or(Sport::Other));
 }
 
 Sport SportOfFitNumber(uint8_t number) {
