@@ -26,6 +26,7 @@ constexpr double DISTANCE_TOLERANCE = 0.01;
 struct Candidate {
     size_t column = NO_COLUMN;
     HeaderColumn header;
+    bool isGiven = false; // by --columns: what the runner said, never second-guessed
 };
 
 // Where each part of a run is, once the header and the values have been read.
@@ -129,7 +130,7 @@ std::optional<std::string> GiveColumn(Candidates& all, const std::vector<std::st
     });
     HeaderColumn given = ColumnNamed(*found).value_or(HeaderColumn{});
     given.role = *role;
-    all.push_back({column, given});
+    all.push_back({column, given, true});
     return std::nullopt;
 }
 
@@ -569,7 +570,7 @@ void MarkClockTimes(Candidates& all, const Records& records) {
     };
     const std::vector<Candidate> distances = Of(all, ColumnRole::Distance);
     for (Candidate& candidate : all) {
-        if (!HoldsClockTimes(records, candidate.column)) {
+        if (candidate.isGiven || !HoldsClockTimes(records, candidate.column)) {
             continue;
         }
         const bool isClockDate = candidate.header.role == ColumnRole::Date && dates() > 1;

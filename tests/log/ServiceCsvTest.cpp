@@ -648,6 +648,11 @@ TEST(ServiceCsvTest, ATimeOfDayIsNeverTheDuration) {
     EXPECT_EQ(reasonOf("Datum;Tijd;Afstand (km)\n31-5-2010;15:41;10,01\n2-6-2010;16:44:57;8,5\n"),
               "no column is clearly the duration: \"Tijd\" holds times of day beside the date, no "
               "durations; name the duration with --columns duration=HEADER");
+    // What --columns names is taken as said.
+    const FileRuns given =
+        ReadInputFile(folder / "t.csv", {{.columns = {{"duration", "Tijd"}}}}).file;
+    ASSERT_EQ(given.runs.size(), 2u) << ProblemsOf(given);
+    EXPECT_DOUBLE_EQ(given.runs[0].seconds, 15 * 60 + 41);
 }
 
 // Two columns that fit one role are taken only when their values agree.
