@@ -103,8 +103,9 @@ COMMANDS
                      running one (0.8 to 1.5 m) on more than two lines in
                      three, while the other's is not on most, is taken.
                      Else, when standard input and output are a
-                     terminal, the runner is asked ("Read them as
-                     kilometres? [Y/n]"); else the file is refused,
+                     terminal, the runner is asked, with the strides
+                     found ("Read them as kilometres? [Y/n]"; an answer
+                     of no refuses the file); else the file is refused,
                      naming --distance-unit. The summary says which unit
                      was taken and why.
               .gpx   a GPX 1.0 or 1.1 track: one file is one run. When the
