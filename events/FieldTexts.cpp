@@ -187,14 +187,10 @@ std::string WatchTimeHint(const EventEntryTexts& texts) {
 
 std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, double seconds,
                                                double miles) {
-    if (!(seconds > 0.0) || !(miles > 0.0)) {
+    if (!UnlikelyRunOf(seconds, miles)) {
         return std::nullopt;
     }
     const double pace = seconds / miles;
-    if (pace >= FASTEST_LIKELY_PACE && pace <= SLOWEST_LIKELY_PACE &&
-        seconds <= LONGEST_LIKELY_SECONDS) {
-        return std::nullopt;
-    }
     std::string question;
     if (texts.minutes.find(':') != std::string::npos) {
         question = texts.minutes + " in Minutes is " + MinutesInWords(texts.minutes) + ": ";

@@ -5,6 +5,7 @@
 
 #include "calendar/DistanceUnits.h"
 #include "store/Records.h"
+#include "store/RunBounds.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,14 +51,9 @@ struct EventEntryTexts {
     calendar::DistanceUnit unit = calendar::DistanceUnit::Miles;
 };
 
-// A pace faster than this, or slower than the other, is no run a runner is likely to have run,
-// and neither is a time over a day: Accept and Update ask before storing such a run.
-inline constexpr double FASTEST_LIKELY_PACE = 3.5 * 60;  // seconds a mile
-inline constexpr double SLOWEST_LIKELY_PACE = 60.0 * 60; // seconds a mile
-inline constexpr double LONGEST_LIKELY_SECONDS = 24.0 * 3600;
-
-// The question asked before storing an unlikely run of these texts (a time and a distance, both
-// above 0), or none for a likely one or one without a time or a distance:
+// The question asked before storing an unlikely run of these texts (UnlikelyRunOf, the rule the
+// companion's imports hold to as well), or none for a likely one or one without a time or a
+// distance:
 //   "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 3.1 miles, 14:38:42.8 a mile.
 //    For 45 minutes 30 seconds, type 45 in Minutes and 30 in Seconds.
 //    Save it as it is?"

@@ -36,6 +36,7 @@ struct ImportRequest {
     bool isDryRun = false;
     bool skipsBad = false;
     bool allowsDuplicates = false; // also reads files an earlier import took
+    bool acceptsUnlikely = false;  // takes runs of an unlikely pace or length as they are
     CsvOptions csv = {};           // and whether other sports than runs are taken, of any file
     bool showsProgress = false;    // err is a terminal: long work shows how far it has come
 };

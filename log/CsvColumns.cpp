@@ -184,6 +184,51 @@ constexpr std::array COLUMN_NAMES = {
     ColumnName{"keskinopeus", Speed},
     ColumnName{"średnia prędkość", Speed},
 
+    ColumnName{"steps", Steps},
+    ColumnName{"total steps", Steps},
+    ColumnName{"schritte", Steps},
+    ColumnName{"pas", Steps},
+    ColumnName{"pasos", Steps},
+    ColumnName{"passi", Steps},
+    ColumnName{"stappen", Steps},
+    ColumnName{"skridt", Steps},
+    ColumnName{"steg", Steps},
+    ColumnName{"skritt", Steps},
+    ColumnName{"passos", Steps},
+    ColumnName{"askeleet", Steps},
+    ColumnName{"kroki", Steps},
+
+    ColumnName{"avg run cadence", Cadence},
+    ColumnName{"average run cadence", Cadence},
+    ColumnName{"ø schrittfrequenz", Cadence},
+    ColumnName{"cadence de course moyenne", Cadence},
+    ColumnName{"cadencia de carrera media", Cadence},
+    ColumnName{"cadenza di corsa media", Cadence},
+    ColumnName{"gem cadans", Cadence},
+    ColumnName{"gem loopcadans", Cadence},
+    ColumnName{"gns løbekadence", Cadence},
+    ColumnName{"genomsnittlig löpkadens", Cadence},
+    ColumnName{"gjennomsnittlig løpskadens", Cadence},
+    ColumnName{"cadência média de corrida", Cadence},
+    ColumnName{"keskimääräinen juoksurytmi", Cadence},
+    ColumnName{"średnia kadencja biegu", Cadence},
+
+    ColumnName{"time of day", ClockTime},
+    ColumnName{"start time of day", ClockTime},
+    ColumnName{"uhrzeit", ClockTime},
+    ColumnName{"heure", ClockTime},
+    ColumnName{"heure de début", ClockTime},
+    ColumnName{"hora", ClockTime},
+    ColumnName{"hora de inicio", ClockTime},
+    ColumnName{"ora di inizio", ClockTime},
+    ColumnName{"starttijd", ClockTime},
+    ColumnName{"begintijd", ClockTime},
+    ColumnName{"starttidspunkt", ClockTime},
+    ColumnName{"starttid", ClockTime},
+    ColumnName{"hora de início", ClockTime},
+    ColumnName{"aloitusaika", ClockTime},
+    ColumnName{"godzina rozpoczęcia", ClockTime},
+
     ColumnName{"unit", Unit},
     ColumnName{"units", Unit},
     ColumnName{"einheit", Unit},
@@ -200,9 +245,57 @@ constexpr std::array COLUMN_NAMES = {
 
 // The names --columns takes, and the export's own words for a run's parts.
 constexpr std::array OPTION_NAMES = {
-    ColumnName{"date", Date},         ColumnName{"duration", Duration},
-    ColumnName{"distance", Distance}, ColumnName{"type", Type},
-    ColumnName{"route", Route},       ColumnName{"description", Description},
+    ColumnName{"date", Date},
+    ColumnName{"duration", Duration},
+    ColumnName{"distance", Distance},
+    ColumnName{"type", Type},
+    ColumnName{"route", Route},
+    ColumnName{"description", Description},
+    ColumnName{"steps", Steps},
+    ColumnName{"total steps", Steps},
+    ColumnName{"schritte", Steps},
+    ColumnName{"pas", Steps},
+    ColumnName{"pasos", Steps},
+    ColumnName{"passi", Steps},
+    ColumnName{"stappen", Steps},
+    ColumnName{"skridt", Steps},
+    ColumnName{"steg", Steps},
+    ColumnName{"skritt", Steps},
+    ColumnName{"passos", Steps},
+    ColumnName{"askeleet", Steps},
+    ColumnName{"kroki", Steps},
+
+    ColumnName{"avg run cadence", Cadence},
+    ColumnName{"average run cadence", Cadence},
+    ColumnName{"ø schrittfrequenz", Cadence},
+    ColumnName{"cadence de course moyenne", Cadence},
+    ColumnName{"cadencia de carrera media", Cadence},
+    ColumnName{"cadenza di corsa media", Cadence},
+    ColumnName{"gem cadans", Cadence},
+    ColumnName{"gem loopcadans", Cadence},
+    ColumnName{"gns løbekadence", Cadence},
+    ColumnName{"genomsnittlig löpkadens", Cadence},
+    ColumnName{"gjennomsnittlig løpskadens", Cadence},
+    ColumnName{"cadência média de corrida", Cadence},
+    ColumnName{"keskimääräinen juoksurytmi", Cadence},
+    ColumnName{"średnia kadencja biegu", Cadence},
+
+    ColumnName{"time of day", ClockTime},
+    ColumnName{"start time of day", ClockTime},
+    ColumnName{"uhrzeit", ClockTime},
+    ColumnName{"heure", ClockTime},
+    ColumnName{"heure de début", ClockTime},
+    ColumnName{"hora", ClockTime},
+    ColumnName{"hora de inicio", ClockTime},
+    ColumnName{"ora di inizio", ClockTime},
+    ColumnName{"starttijd", ClockTime},
+    ColumnName{"begintijd", ClockTime},
+    ColumnName{"starttidspunkt", ClockTime},
+    ColumnName{"starttid", ClockTime},
+    ColumnName{"hora de início", ClockTime},
+    ColumnName{"aloitusaika", ClockTime},
+    ColumnName{"godzina rozpoczęcia", ClockTime},
+
     ColumnName{"unit", Unit},
 };
 
@@ -284,7 +377,8 @@ std::optional<HeaderColumn> ColumnNamed(std::string_view header) {
     if (!known) {
         // "Date of run", "Time (h:mm:ss)": the first word of an English name.
         known = KnownName(name.substr(0, name.find(' ')));
-        if (!known || known->role == Title || known->role == Type) {
+        if (!known || known->role == Title || known->role == Type || known->role == Steps ||
+            known->role == Cadence) {
             return std::nullopt;
         }
     }

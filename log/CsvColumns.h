@@ -20,10 +20,13 @@ enum class ColumnRole {
     Distance,
     MovingTime,
     ElapsedTime,
-    Duration, // a time that says neither moving nor elapsed
-    Pace,     // time per distance
-    Speed,    // distance per hour
-    Unit,     // the distance's unit, in a column of its own
+    Duration,  // a time that says neither moving nor elapsed
+    Pace,      // time per distance
+    Speed,     // distance per hour
+    Unit,      // the distance's unit, in a column of its own
+    Steps,     // the steps of the whole run
+    Cadence,   // steps a minute while running
+    ClockTime, // the time of day the run started: never its duration
 };
 
 struct HeaderColumn {

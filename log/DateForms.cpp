@@ -2,6 +2,7 @@
 
 #include "calendar/Calendar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -163,28 +164,33 @@ std::optional<CalendarDate> NamedMonthDateAt(Cursor& cursor) {
     return CalendarDate{*year, month, *day};
 }
 
-// "1.5.2023", "5/1/2023" or "1/5/2023", the order given.
-std::optional<CalendarDate> NumberedDateAt(Cursor& cursor, DayOrder order, bool& isSlash) {
+// "1.5.2023" (day first), or "5/1/2023", "1/5/2023", "31-5-2010", "5-31-2010" in the order
+// given.
+std::optional<CalendarDate> NumberedDateAt(Cursor& cursor, DayOrder order, bool& isOrdered) {
     const auto first = cursor.Digits(2);
-    isSlash = !cursor.Take('.');
-    if (!first || (isSlash && !cursor.Take('/'))) {
+    const char separator = cursor.rest.empty() ? '\0' : cursor.rest.front();
+    isOrdered = separator == '/' || separator == '-';
+    if (!first || !(isOrdered || separator == '.')) {
         return std::nullopt;
     }
+    cursor.Take(separator);
     const auto second = cursor.Digits(2);
-    if (!second || !cursor.Take(isSlash ? '/' : '.')) {
+    if (!second || !cursor.Take(separator)) {
         return std::nullopt;
     }
     const auto year = cursor.ExactDigits(4);
     if (!year) {
         return std::nullopt;
     }
-    const bool isDayFirst = !isSlash || order == DayOrder::DayFirst;
+    const bool isDayFirst = !isOrdered || order == DayOrder::DayFirst;
     return isDayFirst ? CalendarDate{*year, *second, *first} : CalendarDate{*year, *first, *second};
 }
 
 std::optional<CalendarDate> DateAt(Cursor& cursor, DayOrder order, bool& isSlash) {
     isSlash = false;
-    if (cursor.rest.size() >= 5 && cursor.rest[4] == '-') {
+    const auto isDigit = [](char character) { return character >= '0' && character <= '9'; };
+    if (cursor.rest.size() >= 5 && cursor.rest[4] == '-' &&
+        std::all_of(cursor.rest.begin(), cursor.rest.begin() + 4, isDigit)) {
         return IsoDateAt(cursor);
     }
     if (!cursor.rest.empty() && cursor.rest.front() > '9') {
@@ -231,6 +237,19 @@ std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order) {
 
 bool IsDateForm(std::string_view text, DayOrder order) {
     return StampOf(text, order, false).has_value();
+}
+
+bool HasTwoDigitYear(std::string_view text) {
+    Cursor cursor{Trim(text)};
+    for (int part = 0; part < 2; ++part) {
+        if (!cursor.Digits(2) || !(cursor.Take('.') || cursor.Take('/') || cursor.Take('-'))) {
+            return false;
+        }
+    }
+    const size_t before = cursor.rest.size();
+    cursor.Digits(4);
+    const size_t digits = before - cursor.rest.size();
+    return digits == 2 && (cursor.rest.empty() || cursor.rest.front() == ' ');
 }
 
 DayOrder SlashOrderOf(std::string_view text) {

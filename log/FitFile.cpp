@@ -150,6 +150,14 @@ InputResult<Activity> RunFromFit(std::span<const uint8_t> bytes, const std::stri
     if (!measured) {
         measured = RecordsOf(contents.records);
     }
+    if (!measured && contents.sessions.empty() && contents.laps.empty()) {
+        // A heart-rate strap's, a device's or a day's monitoring messages: no activity was
+        // recorded, which a chain of FIT files often holds beside the one that has it.
+        return InputProblem{name,
+                            "holds no activity: no session, lap or record with a distance, only "
+                            "other messages (heart rate, device, monitoring)",
+                            ProblemKind::NoActivity};
+    }
     if (!measured) {
         return InputProblem{name, "holds no session, lap or record with a time and distance"};
     }

@@ -5,6 +5,7 @@
 #include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "log/WriteLock.h"
+#include "store/RunBounds.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@ struct Batch {
     int64_t filesImportedBefore = 0;
     int64_t filesWithoutActivity = 0;
     std::vector<std::string> filesToRemember; // content hashes of the files taken whole
+    int64_t unlikelyRuns = 0;                 // among the problems
 };
 
 // "1 run", "2 runs".
@@ -80,7 +82,36 @@ void AddProblem(Batch& batch, InputProblem problem) {
     batch.problems.push_back(std::move(problem));
 }
 
-void AddFile(Batch& batch, InputFile input) {
+// "unlikely: 1e-300 s for 3.107 mi, 0:00 a mile, a time under a second for a distance".
+std::string UnlikelyText(const Run& run, UnlikelyRun unlikely) {
+    return "unlikely: " + ExactNumber(run.seconds) + " s for " + FixedNumber(run.miles, 3) +
+           " mi, " + PaceText(run.seconds, run.miles) + " a mile, " +
+           std::string(UnlikelyRunText(unlikely)) + " (--accept-unlikely takes it as it is)";
+}
+
+// A run the entry screen would ask about before storing it goes in only when the runner said
+// so: otherwise it is a problem of its line, so the import stops, or with --skip-bad leaves it
+// out (and its file is read again next time).
+int64_t SetAsideUnlikely(FileRuns& file) {
+    int64_t unlikelyRuns = 0;
+    std::vector<Run> likely;
+    for (Run& run : file.runs) {
+        const std::optional<UnlikelyRun> unlikely = UnlikelyRunOf(run.seconds, run.miles);
+        if (unlikely && !run.isOtherSport) {
+            file.problems.push_back({run.origin, UnlikelyText(run, *unlikely)});
+            ++unlikelyRuns;
+        } else {
+            likely.push_back(std::move(run));
+        }
+    }
+    file.runs = std::move(likely);
+    return unlikelyRuns;
+}
+
+void AddFile(Batch& batch, InputFile input, const ImportRequest& request) {
+    if (!request.acceptsUnlikely) {
+        batch.unlikelyRuns += SetAsideUnlikely(input.file);
+    }
     if (input.file.problems.empty() && input.file.notes.skipped.Total() == 0 &&
         !input.holdsNoActivity && !input.contentHash.empty()) {
         batch.filesToRemember.push_back(input.contentHash);
@@ -112,7 +143,7 @@ Batch ReadAll(const ImportRequest& request, const ImportMemory& memory, Progress
             ++batch.filesImportedBefore;
             continue;
         }
-        AddFile(batch, std::move(input));
+        AddFile(batch, std::move(input), request);
     }
     return batch;
 }
@@ -213,6 +244,9 @@ std::string NotesText(const Batch& batch) {
     if (batch.changes.descriptionsCut > 0) {
         text += ", " + Counted(batch.changes.descriptionsCut, "description", "descriptions") +
                 " cut to fit";
+    }
+    for (const std::string& unit : batch.changes.unitsTaken) {
+        text += ", distances of " + unit;
     }
     return text;
 }
@@ -324,6 +358,13 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
                         << Counted(batch.runs.size(), "good run", "good runs") << ")";
         }
         streams.err << '\n';
+        if (!batch.hasEnvironmentProblem && batch.unlikelyRuns > 0) {
+            streams.err << "pacebook-log: "
+                        << Counted(batch.unlikelyRuns, "run is unlikely", "runs are unlikely")
+                        << " (faster than 3:30 or slower than 60:00 a mile, longer than 24 "
+                           "hours, or under a second): --accept-unlikely takes them as they are, "
+                           "--skip-bad leaves them out\n";
+        }
         return batch.hasEnvironmentProblem ? EXIT_USAGE : EXIT_REFUSED;
     }
     TablesResult<std::optional<std::array<int32_t, 3>>> latestBefore = LatestDay(*tables);
@@ -360,8 +401,13 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         }
     }
     streams.out << ", " << skipped << " already in the log skipped";
-    if (!batch.problems.empty()) {
-        streams.out << ", " << batch.problems.size() << " bad skipped";
+    if (batch.problems.size() > static_cast<size_t>(batch.unlikelyRuns)) {
+        streams.out << ", " << batch.problems.size() - static_cast<size_t>(batch.unlikelyRuns)
+                    << " bad skipped";
+    }
+    if (batch.unlikelyRuns > 0) {
+        streams.out << ", " << Counted(batch.unlikelyRuns, "unlikely run", "unlikely runs")
+                    << " left out";
     }
     streams.out << NotesText(batch);
     streams.out << (request.isDryRun ? "; nothing was written\n" : "\n");

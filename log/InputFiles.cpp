@@ -147,11 +147,13 @@ void Take(InputFile& input, InputResult<Activity> activity, const InputOptions& 
     }
     input.file.notes.routesCut += activity.Value().cuts.isRouteCut ? 1 : 0;
     input.file.notes.descriptionsCut += activity.Value().cuts.isDescriptionCut ? 1 : 0;
+    const bool isOtherSport = activity.Value().sport != Sport::Run;
     input.file.runs.push_back(std::move(activity).Value().run);
+    input.file.runs.back().isOtherSport = isOtherSport;
 }
 
-// Each FIT file of a chain is an activity of its own. A file that holds none (a watch's settings)
-// chained to one that does is no problem.
+// Each FIT file of a chain is an activity of its own. A file that holds none (a watch's settings,
+// a heart-rate strap's messages) chained to one that does is no problem: a note names it.
 void TakeFit(InputFile& input, std::string_view content, const InputOptions& options) {
     const std::vector<std::span<const uint8_t>> files =
         ChainedFitFiles({reinterpret_cast<const uint8_t*>(content.data()), content.size()});
@@ -172,7 +174,9 @@ void TakeFit(InputFile& input, std::string_view content, const InputOptions& opt
         return;
     }
     for (InputResult<Activity>& activity : activities) {
-        if (!isNoActivity(activity)) {
+        if (isNoActivity(activity)) {
+            input.notes.push_back(activity.Error().Text() + "; passed over");
+        } else {
             Take(input, std::move(activity), options);
         }
     }

@@ -78,7 +78,8 @@ std::optional<std::string> RunFault(const Run& run) {
 }
 
 EventRecord EventOf(const Run& run) {
-    EventRecord event = EventOn(run.year, run.month, run.day, run.seconds, run.miles);
+    // Adding 0 turns a -0 read from a file into 0, so no total or text shows "-0".
+    EventRecord event = EventOn(run.year, run.month, run.day, run.seconds + 0.0, run.miles + 0.0);
     event.route = run.route;
     event.description = run.description;
     return event;

@@ -23,6 +23,8 @@ struct Run {
     std::string route;
     std::string description;
     std::string origin; // where it came from, for messages: "runs.csv line 4", "morning.gpx"
+    bool isOtherSport =
+        false; // a ride, a swim, ... taken by --all-sports: not held to a run's pace
 };
 
 enum class ProblemKind {

@@ -14,7 +14,8 @@ struct SportName {
 };
 
 // Whole names, in lower case, as the services and watches write them in their languages; a
-// name is also taken when one of its words is here ("Indoor Running", "Trail Run").
+// name is also taken when one of its words is here ("Indoor Running", "Trail Run"), or when a
+// word written as a compound holds one ("Laufbandtraining", "Crosslauf", "Loopbandtraining").
 constexpr std::array SPORT_NAMES = {
     // English
     SportName{"run", Sport::Run},
@@ -129,14 +130,30 @@ constexpr std::array SPORT_NOUNS = {
     SportNouns{Sport::Other, "other activity", "other activities"},
 };
 
-// Parts of names written as one word ("TrailRun", "VirtualRide", "MountainBiking"), tried only
-// when no word of the name is known; ordered so that "TreadmillWalking" is a walk.
-constexpr std::array SPORT_PARTS = {
-    SportName{"walk", Sport::Walk}, SportName{"run", Sport::Run},
-    SportName{"jog", Sport::Run},   SportName{"treadmill", Sport::Run},
-    SportName{"bik", Sport::Ride},  SportName{"cycl", Sport::Ride},
-    SportName{"ride", Sport::Ride}, SportName{"swim", Sport::Swim},
-    SportName{"hik", Sport::Hike},  SportName{"mountaineer", Sport::Hike},
+// Words after which a sport's name says where it was done, not what: "on", "auf", "op", "på",
+// "sur", "à", "en", "su", "na", "no", "em", "w".
+constexpr std::array<std::string_view, 12> PREPOSITIONS = {"on", "auf", "op", "på", "sur", "à",
+                                                           "en", "su",  "na", "no", "em",  "w"};
+
+// Stems of names written as one word ("MountainBiking", "Cyclocross", "Trailhike") that no whole
+// name of SPORT_NAMES is part of.
+constexpr std::array SPORT_STEMS = {
+    SportName{"bik", Sport::Ride},
+    SportName{"cycl", Sport::Ride},
+    SportName{"hik", Sport::Hike},
+    SportName{"mountaineer", Sport::Hike},
+};
+
+// Compounds that hold a run's name and are another sport: a balance bike ("Laufradtraining"),
+// skiing and skating ("Skilanglauf", "Eislaufen", "Skiløb", "Skøjteløb", "Skiløping",
+// "Skidlöpning"), a bike race ("Cykelløb"). They are looked for before the sports' names.
+constexpr std::array COMPOUND_EXCEPTIONS = {
+    SportName{"laufrad", Sport::Ride},      SportName{"cykelløb", Sport::Ride},
+    SportName{"langlauf", Sport::Other},    SportName{"skilauf", Sport::Other},
+    SportName{"eislauf", Sport::Other},     SportName{"schlittschuhlauf", Sport::Other},
+    SportName{"skiløb", Sport::Other},      SportName{"skøjteløb", Sport::Other},
+    SportName{"skiløping", Sport::Other},   SportName{"skøyteløp", Sport::Other},
+    SportName{"skidlöpning", Sport::Other}, SportName{"skridskolöpning", Sport::Other},
 };
 
 // Folded, with underscores and hyphens as blanks: "Trail-Running", "virtual_run".
@@ -159,13 +176,43 @@ std::optional<Sport> SportOfWhole(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Sport> SportOfPart(std::string_view name) {
-    for (const SportName& part : SPORT_PARTS) {
-        if (name.find(part.name) != std::string_view::npos) {
-            return part.sport;
+// The sport of a word written as a compound ("Laufbandtraining", "Crosslauf", "TrailRun",
+// "TreadmillWalking"): the known name in it that ends last, the longest of those, since the last
+// part of a compound names what it is; an exception of COMPOUND_EXCEPTIONS comes first.
+std::optional<Sport> SportOfCompound(std::string_view word) {
+    for (const SportName& exception : COMPOUND_EXCEPTIONS) {
+        if (word.find(exception.name) != std::string_view::npos) {
+            return exception.sport;
         }
     }
-    return std::nullopt;
+    std::optional<Sport> found;
+    size_t foundEnd = 0;
+    size_t foundLength = 0;
+    const auto consider = [&](const SportName& known) {
+        if (known.name.find(' ') != std::string_view::npos) {
+            return;
+        }
+        for (size_t at = word.find(known.name); at != std::string_view::npos;
+             at = word.find(known.name, at + 1)) {
+            const size_t end = at + known.name.size();
+            if (end > foundEnd || (end == foundEnd && known.name.size() > foundLength)) {
+                found = known.sport;
+                foundEnd = end;
+                foundLength = known.name.size();
+            }
+        }
+    };
+    std::for_each(SPORT_NAMES.begin(), SPORT_NAMES.end(), consider);
+    std::for_each(SPORT_STEMS.begin(), SPORT_STEMS.end(), consider);
+    return found;
+}
+
+// A word's sport: the word itself, else the compound it is.
+std::optional<Sport> SportOfWord(std::string_view word) {
+    if (const std::optional<Sport> whole = SportOfWhole(word)) {
+        return whole;
+    }
+    return SportOfCompound(word);
 }
 
 } // namespace
@@ -178,22 +225,25 @@ Sport SportNamed(std::string_view name) {
     if (const std::optional<Sport> whole = SportOfWhole(lower)) {
         return *whole;
     }
-    // The last word that names a sport decides: "Trail Running", "Virtual Ride", "Pool Swim",
-    // "Treadmill Walking".
+    // The last word that names a sport decides ("Trail Running", "Virtual Ride", "Pool Swim",
+    // "Treadmill Walking", "Indoor Laufbandtraining"), but before a preposition: what follows
+    // it says where ("Wandelen op de loopband", "Gang på løbebånd", "Laufen auf dem Laufband").
     std::optional<Sport> found;
+    std::optional<Sport> beforePreposition;
+    bool isAfterPreposition = false;
     size_t at = 0;
     while (at < lower.size()) {
         const size_t end = std::min(lower.find(' ', at), lower.size());
-        if (const std::optional<Sport> word =
-                SportOfWhole(std::string_view(lower).substr(at, end - at))) {
-            found = word;
+        const std::string_view word = std::string_view(lower).substr(at, end - at);
+        if (std::find(PREPOSITIONS.begin(), PREPOSITIONS.end(), word) != PREPOSITIONS.end()) {
+            isAfterPreposition = true;
+        } else if (const std::optional<Sport> sport = SportOfWord(word)) {
+            found = sport;
+            beforePreposition = isAfterPreposition ? beforePreposition : sport;
         }
         at = end + 1;
     }
-    if (found) {
-        return *found;
-    }
-    return SportOfPart(lower).value_or(Sport::Other);
+    return beforePreposition.value_or(found.value_or(Sport::Other));
 }
 
 Sport SportOfFitNumber(uint8_t number) {

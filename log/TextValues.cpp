@@ -347,6 +347,7 @@ std::optional<double> ParseDistance(std::string_view text,
 }
 
 std::string ExactNumber(double value) {
+    value = value == 0.0 ? 0.0 : value; // -0 is written as 0
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return error == std::errc{} ? std::string(buffer.data(), end) : std::string{};
@@ -356,7 +357,15 @@ std::string FixedNumber(double value, int32_t decimals) {
     std::array<char, 64> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::fixed, decimals);
-    return error == std::errc{} ? std::string(buffer.data(), end) : std::string{};
+    if (error != std::errc{}) {
+        return {};
+    }
+    std::string text(buffer.data(), end);
+    // -0, and a negative number that rounds to 0, are written as 0.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
 }
 
 std::string DateText(int32_t year, int32_t month, int32_t day) {

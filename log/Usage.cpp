@@ -10,7 +10,7 @@ NAME
 SYNOPSIS
        pacebook-log [--dir DIR] export [--format csv|json] [--salvage] [FILE]
        pacebook-log [--dir DIR] import [--dry-run] [--skip-bad]
-                    [--allow-duplicates] [--all-sports]
+                    [--allow-duplicates] [--all-sports] [--accept-unlikely]
                     [--distance-unit mi|km] [--columns ROLE=HEADER,...]
                     FILE|DIR...
        pacebook-log [--dir DIR] check
@@ -74,16 +74,40 @@ COMMANDS
                      Fields may be parted by commas, semicolons or tabs;
                      numbers may have decimal commas; dates may be ISO
                      8601 with or without time and offset, "Aug 28, 2019,
-                     3:21:51 AM", "1.5.2023" or "5/1/2023" (month or day
-                     first as the file's other dates tell). A time of two
-                     parts is minutes and seconds (41:06), of three
-                     h:mm:ss. Moving time is taken before elapsed time.
+                     3:21:51 AM", "1.5.2023", or "5/1/2023" and
+                     "31-5-2010" (month or day first as the file's other
+                     dates tell); a year of two digits is refused. A time
+                     of two parts is minutes and seconds (41:06), of three
+                     h:mm:ss. Moving time is taken before elapsed time. A
+                     column of times of day is never the duration: one
+                     named as a start time (Start Time, Startzeit, Heure,
+                     Starttijd, ...), or one of clock times beside the
+                     date that, read as durations, make unlikely runs
+                     (Tijd_x: 15:41, 16:44:57 for 10 km); when no column
+                     is left that is clearly the duration, the file is
+                     refused, naming the columns and --columns. Two
+                     columns that fit one role (two distances, two dates,
+                     two plain durations) are refused, with both names,
+                     unless their values agree on every line.
                      Of a file of several sports only the runs are taken
-                     (treadmill and trail runs too), the others counted.
+                     (treadmill and trail runs too, and compounds that
+                     hold a run's name: Laufbandtraining, Crosslauf,
+                     Loopbandtraining, Trailløb; not Laufradtraining or
+                     Skilanglauf), the others counted.
                      Distances without a unit take it from a pace or
                      speed column of a known unit, else from
-                     --distance-unit; a file that tells neither is
-                     refused.
+                     --distance-unit, else from the runs' steps: a steps
+                     column, or a running cadence (120 to 240 steps a
+                     minute) over the moving time, gives each run a stride
+                     in either unit, and the unit whose stride is a
+                     running one (0.8 to 1.5 m) on more than two lines in
+                     three, while the other's is not on most, is taken.
+                     Else, when standard input and output are a
+                     terminal, the runner is asked, with the strides
+                     found ("Read them as kilometres? [Y/n]"; an answer
+                     of no refuses the file); else the file is refused,
+                     naming --distance-unit. The summary says which unit
+                     was taken and why.
               .gpx   a GPX 1.0 or 1.1 track: one file is one run. When the
                      device wrote its totals in the file (Garmin's
                      TrackStatsExtension, or gpxdata laps), those are the
@@ -94,13 +118,16 @@ COMMANDS
                      segment marks a pause); a segment without times is left
                      out, and the output says so. The run is dated by its
                      first track point in the local time zone (TZ); the
-                     track's name becomes the description. A track with
+                     track's name (else the file's, from its metadata)
+                     becomes the description, cut to 250 characters, and
+                     the route stays empty. A track with
                      no times at all is a planned route, no run: passed
                      over in a folder.
               .tcx   a TCX activity: one file is one run, its time and
                      distance the sums of its laps' TotalTimeSeconds and
                      DistanceMeters, dated by its first lap's StartTime in
-                     the local time zone; its Notes become the description.
+                     the local time zone; its Notes become the description
+                     (cut to 250 characters) and the route stays empty.
                      Of a multisport session only the running legs are
                      taken, each leg measured on its own.
                      When the track points reach more than 1 % beyond the
@@ -115,7 +142,9 @@ COMMANDS
                      is taken with a warning naming the damage. Of a file of
                      several sports (a triathlon) the running sessions are
                      taken; FIT files chained in one file are an activity
-                     each.
+                     each, and a chained part that holds no activity (a
+                     heart-rate strap's, a device's or monitoring
+                     messages) is passed over with a note.
               Only runs are taken (TCX Sport, FIT sport, GPX type; a file
               that names no sport is a run); rides, walks, swims and the
               others are counted and named, and --all-sports takes them.
@@ -129,16 +158,25 @@ COMMANDS
               written unless every run is good. At most 20 problems are
               listed, then how many more there are. A run already in the log
               (the same day, seconds and miles) is skipped and counted,
-              as is a run given twice in one import. A route longer
-              than the screens take (10 characters) is shortened and its
-              full name put at the start of the description; a longer
-              description is cut; line breaks and tabs in texts become
-              blanks and other control characters are dropped. This holds
-              for every kind of file. The summary counts them, with the
+              as is a run given twice in one import.
+              A run is held to the rule of Pace Book's entry screen, which
+              asks before saving an unlikely run: faster than 3:30 or
+              slower than 60:00 a mile, longer than 24 hours, or a time
+              under a second for a distance. Such runs (of the runs, not
+              of the other sports --all-sports takes) are listed with
+              their file, line and reason, and nothing is written unless
+              --accept-unlikely takes them as they are; --skip-bad leaves
+              them out and adds the rest.
+              Only a CSV file has a route: one longer than the screens
+              take (10 characters) is shortened and its full name put at
+              the start of the description. A description longer than
+              250 characters is cut, of every kind of file; line breaks
+              and tabs in texts become blanks and other control
+              characters are dropped. The summary counts them, with the
               runs added, those already in the log, the sports and files
-              skipped. All the runs of one import are written in one
-              transaction: all of them, or, when one cannot be stored,
-              none.
+              skipped, and the unit taken for distances without one.
+              All the runs of one import are written in one transaction:
+              all of them, or, when one cannot be stored, none.
               Files over 32 MB are not read.
 
        check  Recomputes every total from the runs and lists each missing,
@@ -246,9 +284,13 @@ OPTIONS
        --all-sports
               Import: take rides, walks, swims and every other sport too,
               of CSV, GPX, TCX and FIT files alike.
+       --accept-unlikely
+              Import: take runs of an unlikely pace or length as they
+              are, as a Yes to the entry screen's question does.
        --distance-unit mi|km
-              Import: the unit of CSV distances that nothing in the file
-              gives.
+              Import: the unit of CSV distances that neither the file's
+              header, values, unit column nor pace or speed column
+              gives; it comes before what the steps' stride says.
        --columns ROLE=HEADER,...
               Import: the CSV header names for date, duration, distance,
               type, route, description or unit, for a header the import

@@ -78,6 +78,17 @@ std::string ParseFailureText(CLI::App& app, const CLI::ParseError& error) {
     return "unknown command '" + left.front() + "'; the commands are " + names;
 }
 
+// The runner's answer, a line typed on the terminal; none when the input ends.
+std::optional<std::string> AnswerOnTerminal(const std::string& question, std::ostream& out) {
+    out << question << ' ' << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        out << '\n';
+        return std::nullopt;
+    }
+    return answer;
+}
+
 std::string DefaultDirectory() {
     const auto directory = pb::GetExecutableDirectory();
     return directory ? directory.Value() : std::string("./");
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     importVerb->add_flag("--skip-bad", line.import.skipsBad);
     importVerb->add_flag("--allow-duplicates", line.import.allowsDuplicates);
     importVerb->add_flag("--all-sports", line.import.csv.takesAllSports);
+    importVerb->add_flag("--accept-unlikely", line.import.acceptsUnlikely);
     importVerb->add_option("--distance-unit", line.distanceUnit)
         ->check(CLI::IsMember({"mi", "km"}));
     importVerb->add_option("--columns", line.columns)->type_name("ROLE=HEADER,...");
@@ -150,6 +162,11 @@ int main(int argc, char** argv) {
             line.import.csv.columns = std::move(*columns);
         }
         line.import.showsProgress = isatty(STDERR_FILENO) == 1;
+        if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+            line.import.csv.ask = [&out](const std::string& question) {
+                return AnswerOnTerminal(question, out);
+            };
+        }
         return ImportCommand(directory, line.import, streams);
     }
     if (*checkVerb) {

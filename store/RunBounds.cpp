@@ -46,3 +46,37 @@ std::string_view RunFiguresFaultText(RunFiguresFault fault) {
     }
     return "the run's figures are out of bounds";
 }
+
+std::optional<UnlikelyRun> UnlikelyRunOf(double seconds, double miles) {
+    if (!(seconds > 0.0) || !(miles > 0.0)) {
+        return std::nullopt;
+    }
+    if (seconds < SHORTEST_LIKELY_SECONDS) {
+        return UnlikelyRun::UnderASecond;
+    }
+    if (seconds > LONGEST_LIKELY_SECONDS) {
+        return UnlikelyRun::TooLong;
+    }
+    const double pace = seconds / miles;
+    if (pace < FASTEST_LIKELY_PACE) {
+        return UnlikelyRun::TooFast;
+    }
+    if (pace > SLOWEST_LIKELY_PACE) {
+        return UnlikelyRun::TooSlow;
+    }
+    return std::nullopt;
+}
+
+std::string_view UnlikelyRunText(UnlikelyRun unlikely) {
+    switch (unlikely) {
+    case UnlikelyRun::UnderASecond:
+        return "a time under a second for a distance";
+    case UnlikelyRun::TooFast:
+        return "faster than 3:30 a mile";
+    case UnlikelyRun::TooSlow:
+        return "slower than 60:00 a mile";
+    case UnlikelyRun::TooLong:
+        return "longer than 24 hours";
+    }
+    return "an unlikely run";
+}

@@ -35,3 +35,25 @@ std::optional<RunFiguresFault> CheckRunFigures(double seconds, double miles);
 
 // The fault in plain words, as a sentence fragment: "the distance is over 1,000 miles".
 std::string_view RunFiguresFaultText(RunFiguresFault fault);
+
+// A pace faster than this, or slower than the other, is no run a runner is likely to have run,
+// and neither is a time over a day, nor a time under a second for a distance: the screens' Accept
+// and Update ask before storing such a run, and an import takes one only when told to.
+inline constexpr double FASTEST_LIKELY_PACE = 3.5 * 60;  // seconds a mile
+inline constexpr double SLOWEST_LIKELY_PACE = 60.0 * 60; // seconds a mile
+inline constexpr double LONGEST_LIKELY_SECONDS = 24.0 * 3600;
+inline constexpr double SHORTEST_LIKELY_SECONDS = 1.0;
+
+enum class UnlikelyRun {
+    UnderASecond, // a time above 0 but under SHORTEST_LIKELY_SECONDS
+    TooFast,      // a pace under FASTEST_LIKELY_PACE
+    TooSlow,      // a pace over SLOWEST_LIKELY_PACE
+    TooLong,      // a time over LONGEST_LIKELY_SECONDS
+};
+
+// Why a run of these seconds and miles (both above 0) is unlikely, or none for a likely run or
+// one without a time or a distance.
+std::optional<UnlikelyRun> UnlikelyRunOf(double seconds, double miles);
+
+// The reason in plain words: "faster than 3:30 a mile".
+std::string_view UnlikelyRunText(UnlikelyRun unlikely);

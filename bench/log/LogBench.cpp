@@ -161,6 +161,33 @@ void ImportBulkExport(benchmark::State& state) {
 }
 BENCHMARK(ImportBulkExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A watch maker's activities list of IMPORT_RUNS runs, in its shape: bare distances in the
+// account's kilometres, whose unit the running cadence over the moving time tells.
+void ImportActivitiesList(benchmark::State& state) {
+    const TemporaryDirectory source("pacebook-log-bench");
+    const std::string csv = source / "Activities.csv";
+    {
+        std::ofstream file(csv);
+        file << "Activity Type,Date,Favorite,Title,Distance,Calories,Time,Avg HR,Max HR,"
+                "Avg Run Cadence,Max Run Cadence,Avg Pace,Best Pace,Moving Time,Elapsed Time\n";
+        const std::vector<EventRecord>& events = FullTable().events;
+        for (const EventRecord& event : std::span(events).first(IMPORT_RUNS)) {
+            const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+            const double kilometres = event.miles / MilesPerKilometre;
+            // The cadence that makes a stride of 1.1 m over the run's time.
+            const double cadence = kilometres * 1000.0 / 1.1 / (event.seconds / 60.0);
+            file << "Running," << DateText(date.year, date.month, date.day) << " 07:30:00,false,"
+                 << CsvField(event.route) << ',' << FixedNumber(kilometres, 2) << ",612,"
+                 << ExactNumber(event.seconds) << ",150,170," << FixedNumber(cadence, 0)
+                 << ",190,5:12,4:40," << ExactNumber(event.seconds) << ','
+                 << ExactNumber(event.seconds) << '\n';
+        }
+    }
+    ImportIntoEmptyTables(state, csv, "added 10000 runs");
+    state.counters["runs"] = IMPORT_RUNS;
+}
+BENCHMARK(ImportActivitiesList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The floor under the import: the same runs put through the store's inserts, with their totals,
 // in one transaction, without reading a file or looking for runs already in the log.
 void BareInsertOfTheSameRuns(benchmark::State& state) {

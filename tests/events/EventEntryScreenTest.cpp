@@ -88,6 +88,9 @@ TEST(UnlikelyRunQuestionTest, AsksOnlyAboutRunsOfAnUnlikelyPaceOrOverADay) {
     EXPECT_EQ(ask("1:01", "", 1.0),
               "1:01 in Minutes is 1 hour 1 minute: 1:01:00 for 1 mile, 1:01:00 a mile.\nFor 1 "
               "minute 1 second, type 1 in Minutes and 1 in Seconds.\nSave it as it is?");
+    // A time under a second is no run for any distance, whatever its pace comes to.
+    EXPECT_EQ(ask("", "0.5", 0.001),
+              "This run is :00.5 for 1.e-003 mile, 8:20 a mile.\nSave it as it is?");
     EXPECT_EQ(ask("1:00:30", "", 100.0),
               "1:00:30 in Minutes is 1 day 0 hours 30 minutes: 1:00:30:00 for 100 miles, "
               "14:42 a mile.\nSave it as it is?");

@@ -165,7 +165,9 @@ TEST(FitTest, WhatIsNoFitOrNoRunIsRefusedInPlainWords) {
     EXPECT_EQ(Refusal(FitRunFile(noDistance)), "the run has neither a time nor a distance");
     FitEncoder empty;
     empty.Define(0, 0, {{0, 1, FIT_ENUM}}).Data(0, {4});
-    EXPECT_EQ(Refusal(empty.File()), "holds no session, lap or record with a time and distance");
+    EXPECT_EQ(Refusal(empty.File()), "holds no activity: no session, lap or record with a "
+                                     "distance, only other messages (heart rate, device, "
+                                     "monitoring)");
 }
 
 TEST(FitTest, TheSportIsTheSessionsOrTheSportMessages) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <fstream>
 #include <numbers>
 #include <unistd.h>
 
@@ -52,7 +53,9 @@ TEST(ImportTest, GpxDistanceIsEverySegmentAndTimeLeavesOutThePauses) {
     EXPECT_NEAR(equator.miles, MilesOfMetres(equatorMetres), 0.005 * MilesOfMetres(equatorMetres));
     EXPECT_DOUBLE_EQ(equator.seconds, 360.0 + 330.0);
     ExpectDay(equator, 2024, 3, 5);
+    // A track's name, longer than a route takes, is the description whole; no route is made.
     EXPECT_EQ(equator.description, "Equator loop");
+    EXPECT_EQ(equator.route, "");
 
     const ::Run meridian = OnlyRun("meridian-1.0.gpx");
     const double meridianMetres = HaversineMetres(51.000, 0, 51.005, 0) +
@@ -83,6 +86,7 @@ TEST(ImportTest, TcxTimeAndDistanceAreTheSumsOfItsLaps) {
     EXPECT_DOUBLE_EQ(run.miles, 4.05 * MilesPerKilometre);
     ExpectDay(run, 2024, 4, 10);
     EXPECT_EQ(run.description, "Intervals by the river");
+    EXPECT_EQ(run.route, "");
 }
 
 TEST(ImportTest, PlainCsvWithQuotedCommasLineBreaksAndUnits) {
@@ -248,4 +252,69 @@ TEST(ImportTest, DryRunPrintsTheRunsAndWritesNothing) {
         << run.out;
     EXPECT_NE(run.out.find("dry run: 4 runs would be added"), std::string::npos) << run.out;
     EXPECT_TRUE(folder.Rows().empty());
+}
+
+// A run the entry screen would ask about goes in only when the runner says so: the import lists
+// each with its line and reason and writes nothing, unless --accept-unlikely takes them or
+// --skip-bad leaves them out.
+TEST(ImportTest, UnlikelyRunsAreListedAndTakenOnlyWhenAskedFor) {
+    const LogFolder folder;
+    const std::string path = folder / "tiny-times.csv";
+    std::ofstream(path) << "date,seconds,distance\n"
+                           "2024-05-01,1e-300,5 km\n"
+                           "2024-05-02,5e-324,5 km\n"
+                           "2024-05-03,0.0000001,5 km\n"
+                           "2024-05-04,60297,10.01 km\n"
+                           "2024-05-05,90000,100 mi\n"
+                           "2024-05-06,1800,5 km\n";
+    const CommandRun refused = Import(folder, {{path}});
+    EXPECT_EQ(refused.code, EXIT_REFUSED);
+    for (const std::string& expected :
+         {path + " line 2: unlikely: 1e-300 s for 3.107 mi, 0:00 a mile, a time under a second "
+                 "for a distance (--accept-unlikely takes it as it is)",
+          path + " line 4: unlikely: 1e-07 s for 3.107 mi",
+          path + " line 5: unlikely: 60297 s for 6.220 mi, 161:34 a mile, slower than 60:00 a "
+                 "mile",
+          path + " line 6: unlikely: 90000 s for 100.000 mi, 15:00 a mile, longer than 24 hours",
+          std::string("5 runs are unlikely (faster than 3:30 or slower than 60:00 a mile, longer "
+                      "than 24 hours, or under a second): --accept-unlikely takes them as they "
+                      "are, --skip-bad leaves them out")}) {
+        EXPECT_NE(refused.err.find(expected), std::string::npos) << expected << "\n" << refused.err;
+    }
+    EXPECT_TRUE(folder.Rows().empty());
+
+    ImportRequest skipping{{path}};
+    skipping.skipsBad = true;
+    const CommandRun skipped = Import(folder, skipping);
+    EXPECT_EQ(skipped.code, EXIT_DONE) << skipped.err;
+    EXPECT_NE(skipped.out.find("added 1 run, 0 already in the log skipped, 5 unlikely runs left "
+                               "out"),
+              std::string::npos)
+        << skipped.out;
+    ASSERT_EQ(folder.Events().size(), 1u);
+
+    ImportRequest accepting{{path}};
+    accepting.acceptsUnlikely = true;
+    const CommandRun accepted = Import(folder, accepting);
+    EXPECT_EQ(accepted.code, EXIT_DONE) << accepted.err;
+    EXPECT_EQ(folder.Events().size(), 6u);
+}
+
+// A distance of -0 is stored, and said, as 0.
+TEST(ImportTest, MinusZeroIsZero) {
+    const LogFolder folder;
+    const std::string path = folder / "zero.csv";
+    std::ofstream(path) << "date,seconds,distance\n2024-05-01,1800,-0 km\n";
+    ImportRequest dry{{path}};
+    dry.isDryRun = true;
+    const CommandRun shown = Import(folder, dry);
+    EXPECT_NE(shown.out.find("would add: 2024-05-01  1800 s  0.000 mi"), std::string::npos)
+        << shown.out;
+    ASSERT_EQ(Import(folder, {{path}}).code, EXIT_DONE);
+    ASSERT_EQ(folder.Events().size(), 1u);
+    EXPECT_FALSE(std::signbit(folder.Events()[0].miles));
+    EXPECT_EQ(FixedNumber(-0.0, 3), "0.000");
+    EXPECT_EQ(FixedNumber(-0.0004, 3), "0.000");
+    EXPECT_EQ(FixedNumber(-0.5, 3), "-0.500");
+    EXPECT_EQ(ExactNumber(-0.0), "0");
 }

@@ -9,9 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <pty.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -358,34 +356,6 @@ TEST(LogSafetyTest, AnImportMeetsTheLockOfALinkedLimitsTable) {
         EXPECT_TRUE(Has(import.err, "or in a folder linked to them")) << import.err;
         EXPECT_TRUE(other.Events().empty());
     }
-}
-
-// What the installed command writes to a terminal: it runs on a pseudo-terminal, as in a shell.
-std::string ShownOnATerminal(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string binary = PACEBOOK_LOG_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> kept = arguments;
-    for (std::string& argument : kept) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string shown;
-    std::array<char, 4096> buffer{};
-    for (ssize_t got = 0; child > 0 && (got = read(terminal, buffer.data(), buffer.size())) > 0;) {
-        shown.append(buffer.data(), static_cast<size_t>(got));
-    }
-    if (child > 0) {
-        close(terminal);
-        waitpid(child, nullptr, 0);
-    }
-    return shown;
 }
 
 TEST(LogSafetyTest, AnExportShownOnATerminalSendsNoControlCharacters) {

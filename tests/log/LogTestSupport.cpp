@@ -1,9 +1,13 @@
 #include "tests/log/LogTestSupport.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 std::string FixturePath(const std::string& name) {
     return std::string(PACEBOOK_LOG_FIXTURES) + "/" + name;
@@ -79,4 +83,34 @@ TimeZone::~TimeZone() {
         unsetenv("TZ");
     }
     tzset();
+}
+
+std::string ShownOnATerminal(const std::vector<std::string>& arguments, const std::string& typed) {
+    std::vector<char*> argv;
+    std::string binary = PACEBOOK_LOG_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> kept = arguments;
+    for (std::string& argument : kept) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child > 0 && !typed.empty()) {
+        EXPECT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    }
+    std::string shown;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got = 0; child > 0 && (got = read(terminal, buffer.data(), buffer.size())) > 0;) {
+        shown.append(buffer.data(), static_cast<size_t>(got));
+    }
+    if (child > 0) {
+        close(terminal);
+        waitpid(child, nullptr, 0);
+    }
+    return shown;
 }

@@ -37,6 +37,10 @@ struct CommandRun {
 };
 
 CommandRun RunCommand(const std::function<int(CommandStreams)>& command);
+// What the installed command writes to a terminal: it runs on a pseudo-terminal, as in a shell,
+// with `typed` typed at it (and echoed, as a terminal does).
+std::string ShownOnATerminal(const std::vector<std::string>& arguments,
+                             const std::string& typed = {});
 CommandRun Import(const LogFolder& folder, ImportRequest request);
 
 // Sets TZ for the life of the object.

@@ -41,8 +41,12 @@ TEST(RoundTripTest, AnExportedLogImportsIntoEmptyTablesAsTheSameEvents) {
     });
     ASSERT_EQ(exported.code, EXIT_DONE) << exported.err;
 
+    // The random figures make runs of every pace; a log's own runs were asked about as they
+    // were entered, so they are taken as they are.
     const LogFolder copy;
-    const CommandRun imported = Import(copy, {{file}});
+    ImportRequest request{{file}};
+    request.acceptsUnlikely = true;
+    const CommandRun imported = Import(copy, request);
     ASSERT_EQ(imported.code, EXIT_DONE) << imported.err;
     // Runs on the same day with the same figures are rare at random, but the import would skip
     // them; the log above has none.

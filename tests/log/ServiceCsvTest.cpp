@@ -39,6 +39,13 @@ std::string Written(const LogFolder& folder, const std::string& name, const std:
     return path;
 }
 
+// The first problem of a CSV of the test's own, or how many runs it gave.
+std::string FirstReason(const LogFolder& folder, const std::string& text) {
+    const FileRuns file = ReadInputFile(Written(folder, "t.csv", text), {}).file;
+    return file.problems.empty() ? "runs: " + std::to_string(file.runs.size())
+                                 : file.problems[0].reason;
+}
+
 } // namespace
 
 TEST(ServiceCsvTest, BulkExportTakesMetresMovingTimeAndTheLocalDayOfItsUtcTimes) {
@@ -133,7 +140,7 @@ TEST(ServiceCsvTest, ExportsInTheirOwnShapesAndLanguages) {
 }
 
 TEST(ServiceCsvTest, BareDistancesThatNothingExplainsNameTheOption) {
-    const FileRuns file = ReadFixture("garmin-activities.csv");
+    const FileRuns file = ReadFixture("garmin-activities-da.csv");
     ASSERT_EQ(file.problems.size(), 1u);
     EXPECT_TRUE(file.runs.empty());
     EXPECT_NE(file.problems[0].reason.find("--distance-unit"), std::string::npos)
@@ -306,7 +313,7 @@ TEST(ServiceCsvTest, ADayThatIsNotInTheCalendarIsNamedSo) {
         "the date \"29.2.2023\" is not a day of the calendar",
         "the date \"Feb 29, 2023, 7:30:00 AM\" is not a day of the calendar",
         "the date \"2023-02-2x\" is not a day in a form this import reads (2024-05-01, "
-        "2024-05-01 07:30:12, Aug 28, 2019, 3:21:51 AM, 1.5.2023, 5/1/2023)"};
+        "2024-05-01 07:30:12, Aug 28, 2019, 3:21:51 AM, 1.5.2023, 5/1/2023, 31-5-2023)"};
     ASSERT_EQ(file.problems.size(), expected.size()) << ProblemsOf(file);
     for (size_t index = 0; index < expected.size(); ++index) {
         EXPECT_EQ(file.problems[index].reason, expected[index]);
@@ -439,4 +446,272 @@ TEST(ServiceCsvTest, ARepeatedImportListsTwentyRunsAlreadyInTheLogAndCountsTheRe
     EXPECT_NE(again.out.find("and 5 more already in the log\nadded 0 runs, 25 already in the log"),
               std::string::npos)
         << again.out;
+}
+
+// A watch maker's activities list writes its distances in the account's unit, bare; its steps
+// or cadence over the moving time give a running stride in one unit only.
+TEST(ServiceCsvTest, BareDistancesTakeTheUnitThatGivesTheStepsARunningStride) {
+    const TimeZone utc("UTC0");
+    struct Case {
+        std::string fixture;
+        size_t runs;
+        double miles;
+        std::string skipped;
+        std::string unitTaken;
+    };
+    const std::vector<Case> cases = {
+        {"garmin-activities.csv", 2, 10.02 * MilesPerKilometre, "1 ride",
+         "garmin-activities.csv as kilometres: 2 lines read as kilometres give a stride of 1.16 "
+         "m, as miles 1.87 m"},
+        {"activities-en-miles.csv", 3, 6.22, "1 walk",
+         "activities-en-miles.csv as miles: 3 lines read as miles give a stride of 1.07 m, as "
+         "kilometres 0.67 m"},
+        {"activities-de.csv", 3, 10.02 * MilesPerKilometre, "1 ride",
+         "activities-de.csv as kilometres: 3 lines read as kilometres give a stride of 1.15 m, "
+         "as miles 1.85 m"},
+        {"activities-nl.csv", 3, 10.02 * MilesPerKilometre, "1 ride",
+         "activities-nl.csv as kilometres: 3 lines read as kilometres give a stride of 1.14 m, "
+         "as miles 1.84 m"},
+        {"activities-da-miles.csv", 3, 6.22, "1 ride",
+         "activities-da-miles.csv as miles: 3 lines read as miles give a stride of 1.14 m, as "
+         "kilometres 0.71 m"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fixture);
+        const FileRuns file = ReadFixture(test.fixture);
+        ASSERT_TRUE(file.problems.empty()) << ProblemsOf(file);
+        ASSERT_EQ(file.runs.size(), test.runs);
+        EXPECT_NEAR(file.runs[0].miles, test.miles, 1e-9);
+        EXPECT_EQ(file.notes.skipped.Text(), test.skipped);
+        ASSERT_EQ(file.notes.unitsTaken.size(), 1u);
+        EXPECT_EQ(file.notes.unitsTaken[0].substr(file.notes.unitsTaken[0].rfind('/') + 1),
+                  test.unitTaken);
+    }
+    // What the runner says comes first, and the note says what the steps say against it.
+    const FileRuns told =
+        ReadFixture("garmin-activities.csv", {.distanceUnit = calendar::DistanceUnit::Miles});
+    ASSERT_EQ(told.notes.unitsTaken.size(), 1u);
+    EXPECT_NE(told.notes.unitsTaken[0].find(
+                  "as miles, as --distance-unit says, though 2 lines read as kilometres give"),
+              std::string::npos)
+        << told.notes.unitsTaken[0];
+}
+
+// Steps that give a running stride in both units, or none, decide nothing: the runner is asked
+// when someone can be, else the file is refused with what was found.
+TEST(ServiceCsvTest, AnUndecidedUnitIsAskedOrRefusedWithWhatWasFound) {
+    const LogFolder folder;
+    // 5 km in 5882 steps is 0.85 m a step; as miles 1.37 m: both strides a runner can have.
+    const std::string path = Written(folder, "Activities.csv",
+                                     "Activity Type,Date,Distance,Time,Steps\n"
+                                     "Running,2024-05-01 07:00:00,5.00,00:40:00,\"5,882\"\n"
+                                     "Running,2024-05-02 07:00:00,5.00,00:40:00,\"5,882\"\n");
+    const FileRuns refused = ReadInputFile(path, {}).file;
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_EQ(refused.problems[0].reason,
+              "the distances have no unit and nothing in the file tells miles from kilometres (2 "
+              "lines read as miles give a stride of 1.37 m, as kilometres 0.85 m): give "
+              "--distance-unit mi or --distance-unit km");
+
+    std::vector<std::string> questions;
+    const auto answering = [&](std::optional<std::string> answer) {
+        CsvOptions options;
+        options.ask = [&questions, answer](const std::string& question) {
+            questions.push_back(question);
+            return answer;
+        };
+        return ReadInputFile(path, {options}).file;
+    };
+    const FileRuns yes = answering("");
+    ASSERT_EQ(yes.runs.size(), 2u) << ProblemsOf(yes);
+    EXPECT_NEAR(yes.runs[0].miles, 5.0, 1e-9);
+    EXPECT_EQ(questions.back(), path + ": distances without a unit; 2 lines read as miles give a "
+                                       "stride of 1.37 m, as kilometres 0.85 m. Read them as "
+                                       "miles? [Y/n]");
+    EXPECT_EQ(yes.notes.unitsTaken.back(), path + " as miles, as answered");
+    for (const std::optional<std::string>& no :
+         {std::optional<std::string>("n"), std::optional<std::string>(std::nullopt)}) {
+        const FileRuns declined = answering(no);
+        EXPECT_TRUE(declined.runs.empty());
+        ASSERT_EQ(declined.problems.size(), 1u);
+        EXPECT_NE(declined.problems[0].reason.find("--distance-unit"), std::string::npos);
+    }
+    // Without steps or cadence the question says so and offers kilometres.
+    CsvOptions options;
+    options.ask = [&questions](const std::string& question) {
+        questions.push_back(question);
+        return std::optional<std::string>("y");
+    };
+    const FileRuns danish = ReadFixture("garmin-activities-da.csv", options);
+    ASSERT_EQ(danish.runs.size(), 2u) << ProblemsOf(danish);
+    EXPECT_NEAR(danish.runs[0].miles, 10.02 * MilesPerKilometre, 1e-9);
+    EXPECT_NE(questions.back().find(": distances without a unit, and no steps or cadence beside "
+                                    "them tell the unit. Read them as kilometres? [Y/n]"),
+              std::string::npos)
+        << questions.back();
+}
+
+// German and Dutch write sports as compounds; those of another sport are known exceptions.
+TEST(ServiceCsvTest, CompoundSportNamesAreRunsUnlessAnotherSportIsMeant) {
+    const std::vector<std::pair<std::string, Sport>> cases = {
+        {"Laufbandtraining", Sport::Run},
+        {"Crosslauf", Sport::Run},
+        {"Trailrunning", Sport::Run},
+        {"Berglauf", Sport::Run},
+        {"Laufradtraining", Sport::Ride},
+        {"Skilanglauf", Sport::Other},
+        {"Eislaufen", Sport::Other},
+        {"Loopband", Sport::Run},
+        {"Loopbandtraining", Sport::Run},
+        {"Hardlopen op de loopband", Sport::Run},
+        {"Wandelen op de loopband", Sport::Walk},
+        {"Gang på løbebånd", Sport::Walk},
+        {"Gehen auf dem Laufband", Sport::Walk},
+        {"Laufen auf dem Laufband", Sport::Run},
+        {"Trailhardlopen", Sport::Run},
+        {"Løbebånd", Sport::Run},
+        {"Trailløb", Sport::Run},
+        {"Skiløb", Sport::Other},
+        {"Cykelløb", Sport::Ride},
+        {"Terränglöpning", Sport::Run},
+        {"Skidlöpning", Sport::Other},
+        {"Terrengløping", Sport::Run},
+        {"Skiløping", Sport::Other},
+        {"IndoorRunning", Sport::Run},
+        {"TreadmillWalking", Sport::Walk},
+        {"MountainBiking", Sport::Ride},
+        {"Course à pied sur tapis", Sport::Run},
+        {"Carrera en cinta", Sport::Run},
+        {"Corsa su tapis roulant", Sport::Run},
+        {"Corrida na esteira", Sport::Run},
+        {"Polkujuoksu", Sport::Run},
+        {"Bieganie na bieżni", Sport::Run},
+        {"Radfahren", Sport::Ride},
+        {"Bergwandern", Sport::Hike},
+    };
+    for (const auto& [name, sport] : cases) {
+        EXPECT_EQ(SportNamed(name), sport) << name;
+    }
+}
+
+// Dates with dashes are read in the order the file's own dates tell, as slash dates are; a
+// year of two digits cannot be told and is refused in plain words.
+TEST(ServiceCsvTest, DashDatesTakeTheFilesOrderAndTwoDigitYearsAreRefused) {
+    const LogFolder folder;
+    const FileRuns dayFirst =
+        ReadInputFile(Written(folder, "a.csv",
+                              "date,duration,distance\n31-5-2010,30:00,5 km\n2-6-2010,30:00,5 km\n"
+                              "05-06-2010,30:00,5 km\n"),
+                      {})
+            .file;
+    ASSERT_EQ(dayFirst.runs.size(), 3u) << ProblemsOf(dayFirst);
+    ExpectRun(dayFirst.runs[1], "2010-06-02", 1800.0, 5 * MilesPerKilometre, "");
+    ExpectRun(dayFirst.runs[2], "2010-06-05", 1800.0, 5 * MilesPerKilometre, "");
+    const FileRuns monthFirst =
+        ReadInputFile(
+            Written(folder, "b.csv",
+                    "date,duration,distance\n5-31-2010,30:00,5 km\n6-2-2010,30:00,5 km\n"),
+            {})
+            .file;
+    ASSERT_EQ(monthFirst.runs.size(), 2u) << ProblemsOf(monthFirst);
+    ExpectRun(monthFirst.runs[1], "2010-06-02", 1800.0, 5 * MilesPerKilometre, "");
+    const FileRuns unknown = ReadInputFile(Written(folder, "c.csv",
+                                                   "date,duration,distance\n"
+                                                   "5-6-2010,30:00,5 km\n31-5-10,30:00,5 km\n"),
+                                           {})
+                                 .file;
+    ASSERT_EQ(unknown.problems.size(), 2u) << ProblemsOf(unknown);
+    EXPECT_EQ(unknown.problems[0].reason, "the date \"5-6-2010\" can be read day first or month "
+                                          "first, and no date in the file tells which");
+    EXPECT_EQ(unknown.problems[1].reason,
+              "the date \"31-5-10\" has a year of two digits, which does not tell the century: "
+              "write the year in full (31-5-2010)");
+}
+
+// A runner's own spreadsheet: semicolons, day-month-year dates with dashes, a start-time column
+// beside the duration. The times of day are never the duration.
+TEST(ServiceCsvTest, ATimeOfDayIsNeverTheDuration) {
+    const FileRuns logbook = ReadFixture("logboek.csv");
+    ASSERT_TRUE(logbook.problems.empty()) << ProblemsOf(logbook);
+    ASSERT_EQ(logbook.runs.size(), 3u);
+    ExpectRun(logbook.runs[0], "2010-05-31", 52 * 60 + 33, 10.01 * MilesPerKilometre, "Park");
+    ExpectRun(logbook.runs[1], "2010-06-02", 44 * 60 + 10, 8.5 * MilesPerKilometre, "Dijk");
+
+    const LogFolder folder;
+    const auto reasonOf = [&](const std::string& text) { return FirstReason(folder, text); };
+    // A start time named as such, beside the date, holding only clock times.
+    EXPECT_EQ(reasonOf("Datum;Startzeit;Dauer;Distanz (km)\n1.5.2023;07:30;41:06;8,4\n"),
+              "runs: 1");
+    EXPECT_EQ(reasonOf("Date,Heure,Distance (km)\n2023-05-01,07:30,8.4\n"),
+              "no column is clearly the duration: \"Heure\" holds times of day beside the date, no "
+              "durations; name the duration with --columns duration=HEADER");
+    EXPECT_EQ(reasonOf("Datum;Tijd;Afstand (km)\n31-5-2010;15:41;10,01\n2-6-2010;16:44:57;8,5\n"),
+              "no column is clearly the duration: \"Tijd\" holds times of day beside the date, no "
+              "durations; name the duration with --columns duration=HEADER");
+    // What --columns names is taken as said.
+    const FileRuns given =
+        ReadInputFile(folder / "t.csv", {{.columns = {{"duration", "Tijd"}}}}).file;
+    ASSERT_EQ(given.runs.size(), 2u) << ProblemsOf(given);
+    EXPECT_DOUBLE_EQ(given.runs[0].seconds, 15 * 60 + 41);
+}
+
+// Two columns that fit one role are taken only when their values agree.
+TEST(ServiceCsvTest, TwoColumnsOfOneRoleMustAgree) {
+    const LogFolder folder;
+    const auto reasonOf = [&](const std::string& text) { return FirstReason(folder, text); };
+    EXPECT_EQ(reasonOf("date,duration,distance,distance\n2024-05-01,30:00,5 km,10 mi\n"),
+              "the columns \"distance\" and \"distance\" could both be the distance, and their "
+              "values differ on line 2 (\"5 km\" and \"10 mi\"): name the one to take with "
+              "--columns distance=HEADER");
+    EXPECT_EQ(reasonOf("date,date,duration,distance\n2024-05-01,2024-05-02,30:00,5 km\n"),
+              "the columns \"date\" and \"date\" could both be the date, and their values differ "
+              "on line 2 (\"2024-05-01\" and \"2024-05-02\"): name the one to take with "
+              "--columns date=HEADER");
+    EXPECT_EQ(reasonOf("date,duration,time,distance\n2024-05-01,30:00,45:00,5 km\n"),
+              "the columns \"duration\" and \"time\" could both be the duration, and their values "
+              "differ on line 2 (\"30:00\" and \"45:00\"): name the one to take with --columns "
+              "duration=HEADER");
+    EXPECT_EQ(reasonOf("date,date,duration,distance,distance (mi)\n"
+                       "2024-05-01,2024-05-01 07:30,30:00,5 km,3.10686\n"),
+              "runs: 1");
+    EXPECT_EQ(reasonOf("date,duration,time,distance\n2024-05-01,30:00,45:00,5 km\n"
+                       "2024-05-02,30:00,,5 km\n")
+                  .substr(0, 11),
+              "the columns");
+    // A distance in kilometres beside the same in metres, with decimal commas, says one run.
+    EXPECT_EQ(reasonOf("Aktivitätsdatum;Aktivitätsart;Verstrichene Zeit;Distanz;Distanz\n"
+                       "2019-08-28 03:21:51;Lauf;2495;7,02;7021,5\n"),
+              "runs: 1");
+    // --columns names the one to take.
+    EXPECT_EQ(
+        ReadInputFile(Written(folder, "c.csv",
+                              "date,duration,distance,distance\n2024-05-01,30:00,5 km,10 mi\n"),
+                      {{.columns = {{"distance", "distance"}}}})
+            .file.runs.size(),
+        1u);
+}
+
+// On a terminal the installed command asks about bare distances it cannot tell, and takes the
+// runner's answer; into a pipe it refuses, as before.
+TEST(ServiceCsvTest, TheUnitIsAskedOnATerminal) {
+    const LogFolder folder;
+    const std::string path = Written(folder, "Activities.csv",
+                                     "Activity Type,Date,Distance,Time,Steps\n"
+                                     "Running,2024-05-01 07:00:00,5.00,00:40:00,\"5,882\"\n");
+    const std::string shown = ShownOnATerminal({"--dir", folder.Path(), "import", path}, "y\n");
+    EXPECT_NE(shown.find(path + ": distances without a unit; 1 line read as miles gives a stride "
+                                "of 1.37 m, as kilometres 0.85 m. Read them as miles? [Y/n]"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("added 1 run, 0 already in the log skipped, distances of " + path +
+                         " as miles, as answered"),
+              std::string::npos)
+        << shown;
+    ASSERT_EQ(folder.Events().size(), 1u);
+    EXPECT_NEAR(folder.Events()[0].miles, 5.0, 1e-9);
+
+    const CommandRun piped = Import(folder, {{path}, false, false, true});
+    EXPECT_EQ(piped.code, EXIT_REFUSED);
+    EXPECT_NE(piped.err.find("give --distance-unit mi or --distance-unit km"), std::string::npos)
+        << piped.err;
 }

@@ -236,6 +236,43 @@ TEST(WatchImportTest, EachFitFileOfAChainIsAnActivity) {
     EXPECT_EQ(input.file.runs[1].origin, folder / "chained.fit" + ", chained FIT file 3");
 }
 
+// A triathlon watch chains the parts its heart-rate strap recorded after the activity: an
+// activity file of their own, with records of a time and a heart rate and no distance. They hold
+// no activity and are passed over with a note; the run imports as the watch counted it.
+TEST(WatchImportTest, ChainedPartsOfHeartRateOnlyArePassedOverWithANote) {
+    const TimeZone utc("UTC0");
+    const LogFolder folder;
+    constexpr uint16_t FILE_ID = 0;
+    constexpr uint16_t RECORD = 20;
+    constexpr uint8_t TIMESTAMP = 253;
+    constexpr uint8_t HEART_RATE = 3;
+    FitEncoder strap;
+    strap.Define(0, FILE_ID, {{0, 1, FIT_ENUM}}).Data(0, {4});
+    strap.Define(1, RECORD, {{TIMESTAMP, 4, FIT_UINT32}, {HEART_RATE, 1, FIT_UINT8}});
+    for (int64_t second = 0; second < 600; second += 60) {
+        strap.Data(1, {FitTimeOf(MARCH_5_2024 + second), 140});
+    }
+    const std::string path = folder / "tri.fit";
+    WriteFileBytes(path,
+                   RunFit(MARCH_5_2024, 5000.0) + AsText(strap.File()) + AsText(strap.File()));
+    const CommandRun imported = Import(folder, {{path}});
+    EXPECT_EQ(imported.code, EXIT_DONE) << imported.err;
+    EXPECT_NE(imported.out.find(path + ", chained FIT file 2: holds no activity: no session, lap "
+                                       "or record with a distance, only other messages (heart "
+                                       "rate, device, monitoring); passed over"),
+              std::string::npos)
+        << imported.out;
+    EXPECT_NE(imported.out.find(path + ", chained FIT file 3: holds no activity"),
+              std::string::npos);
+    ASSERT_EQ(folder.Events().size(), 1u);
+    EXPECT_DOUBLE_EQ(folder.Events()[0].miles, MilesOf(5000.0));
+    // Given alone, such a file is refused as holding no activity.
+    WriteFileBytes(folder / "strap.fit", AsText(strap.File()));
+    EXPECT_EQ(FirstProblem(folder / "strap.fit"),
+              "holds no activity: no session, lap or record with a distance, only other messages "
+              "(heart rate, device, monitoring)");
+}
+
 TEST(WatchImportTest, AFolderIsImportedOnceAndThenOnlyItsNewFiles) {
     const TimeZone utc("UTC0");
     const LogFolder folder;
