@@ -2,6 +2,7 @@
 
 #include "platform/graphics/FontConfigLibrary.h"
 #include "platform/graphics/Utf8.h"
+#include "platform/system/ProgramFolders.h"
 #include "platform/system/System.h"
 
 #include <fontconfig/fontconfig.h>
@@ -433,14 +434,14 @@ bool WriteChoices(int fd) {
     return isWritten;
 }
 
-// The face helper beside the program's executable, started with its standard output on
+// The face helper in the program's helper folder, started with its standard output on
 // writeEnd; -1 when there is none or it cannot be started.
 pid_t SpawnFaceHelper(int writeEnd) {
-    const SystemResult<std::string> directory = GetExecutableDirectory();
-    if (!directory) {
+    const SystemResult<ProgramFolders> folders = GetProgramFolders();
+    if (!folders) {
         return -1;
     }
-    const std::string helper = directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
+    const std::string helper = folders.Value().helpers + std::string(FontEngine::FACE_HELPER_NAME);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         return -1;
