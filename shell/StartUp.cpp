@@ -322,20 +322,21 @@ namespace {
 std::optional<pb::ProgramFolders> FindProgramFolders(std::string_view executablePath) {
     pb::SystemResult<pb::ProgramFolders> folders = pb::ProgramFoldersFor(
         pb::BuiltInstallKind(), pb::DirectoryOfPath(executablePath), pb::CurrentUserFolders());
+    std::string failure;
     if (!folders) {
-        ShowStartUpMessage("Pace Book cannot start: " + folders.Error().message);
-        return std::nullopt;
-    }
-    // A program in a folder of its own keeps its tables there, and says so when it cannot.
-    if (pb::BuiltInstallKind() == pb::InstallKind::OwnFolder) {
+        failure = folders.Error().message;
+    } else if (pb::BuiltInstallKind() == pb::InstallKind::OwnFolder) {
+        // A program in a folder of its own keeps its tables there, and says so when it cannot.
+        return std::move(folders).Value();
+    } else if (const auto made = pb::MakeFolder(folders.Value().tables); !made) {
+        failure =
+            "it keeps your log in " + folders.Value().tables + ", and " + made.Error().message;
+    } else {
         return std::move(folders).Value();
     }
-    if (const auto made = pb::MakeFolder(folders.Value().tables); !made) {
-        ShowStartUpMessage("Pace Book cannot start: there is no folder for your log. " +
-                           made.Error().message);
-        return std::nullopt;
-    }
-    return std::move(folders).Value();
+    std::cerr << "pacebook: cannot start: " << failure << '\n';
+    ShowStartUpMessage("Pace Book cannot start: " + failure);
+    return std::nullopt;
 }
 
 } // namespace

@@ -147,11 +147,12 @@ start_pacebook() {
     else
         wait_for test -s "$tables/JOGTABLE.db" -a -s "$tables/JOGUSER.db" ||
             fail "$program made no tables in $tables: $(ls -A "$tables" 2>&1)"
-        xdotool windowfocus --sync "$window" && xdotool key --delay 20 F1
+        { xdotool windowfocus --sync "$window" && xdotool key --delay 20 F1; } ||
+            fail "F1 cannot be pressed in $program's window"
         wait_for xdotool search --onlyvisible --name '^Pace Book Help - Index$' ||
             fail "$program's help does not open on its index: $(xdotool search --name Help getwindowname %@ 2>&1)"
     fi
-    kill "$program_pid" 2>/dev/null
+    kill "$program_pid" 2>/dev/null || fail "$program ended before it was closed"
     wait "$program_pid" 2>/dev/null || true
     program_pid=
 }
@@ -166,6 +167,20 @@ start_pacebook "$root/usr/bin/pacebook"
 [[ "$(stat -c %a "$tables")" == 700 ]] || fail "$tables is not the user's own (mode $(stat -c %a "$tables"))"
 [[ ! -e "$root/usr/bin/JOGTABLE.db" ]] || fail "the tables were made beside the program"
 "$root/usr/bin/pacebook-log" check || fail "pacebook-log check does not find the log in $tables"
+
+# A home where no folder can be made: said on the screen and on standard error, and the program
+# ends rather than run with nowhere to keep a run.
+: >"$scratch/not-a-folder"
+HOME=$scratch/not-a-folder XDG_DATA_HOME= "$root/usr/bin/pacebook" 2>"$scratch/nowhere.err" &
+program_pid=$!
+wait_for xdotool search --onlyvisible --name '^Error$' || fail "no message says there is no folder"
+xdotool key --delay 20 Return || true
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[[ "$status" == 4 ]] || fail "without a folder for the log the program ends with $status"
+grep -qF "$scratch/not-a-folder/.local/share/pacebook/" "$scratch/nowhere.err" ||
+    fail "the message does not name the folder: $(cat "$scratch/nowhere.err")"
 
 if [[ "${CI:-}" == true && "$(id -u)" == 0 ]]; then
     [[ "$(dpkg-query -W -f='${db:Status-Status}' pacebook 2>/dev/null)" != installed ]] ||
