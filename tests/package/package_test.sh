@@ -78,6 +78,9 @@ for picture in "$source_dir"/docs/screenshots/*.png; do
     grep -qF "/$(basename "$picture")</image>" "$root/usr/share/metainfo/org.pacebook.PaceBook.metainfo.xml" ||
         fail "the metainfo lacks the README's $(basename "$picture")"
 done
+version=$(dpkg-deb -f "$deb" Version)
+grep -qF "<release version=\"$version\"" "$root/usr/share/metainfo/org.pacebook.PaceBook.metainfo.xml" ||
+    fail "the metainfo's release is not the package's version $version (CMakeLists.txt's project)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsqlite3-0 libfontconfig1 libsdl2-2.0-0 libfreetype6 fonts-liberation2; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends does not name $needed: $depends"
