@@ -9,7 +9,7 @@ PROGRAMS := pacebook pacebook-faces pacebook-log
 # the benchmarks, which `make test` builds.
 RUN_TARGETS := $(PROGRAMS) pacebook_help pacebook_icons
 
-.PHONY: all setup setup-run build build-run run install uninstall test clean screenshots
+.PHONY: all setup setup-run build build-run run install uninstall test clean screenshots deb
 
 all: build
 
@@ -45,6 +45,12 @@ uninstall:
 run: install
 	cd "$(PREFIX)" && ./pacebook
 
+# The Debian package, dist/pacebook_VERSION_ARCH.deb, built with debhelper in a build tree of its
+# own (kept, so the next one builds only what changed); `apt install ./dist/pacebook_*.deb`.
+DIST_DIR ?= dist
+deb: setup
+	JOBS=$(JOBS) bash scripts/deb.sh . "$(DIST_DIR)" "$(BUILD_DIR)-deb"
+
 # A short progress, then each failure in full and ctest's summary.
 test: build
 	bash scripts/run-tests.sh "$(BUILD_DIR)" $(JOBS)
@@ -54,7 +60,7 @@ screenshots: setup-run $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target screenshots
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-deb $(DIST_DIR)
 
 # Longer runs than CI's: every fuzz target for FUZZ_SECONDS, a thousand kills of a store in the
 # middle of its changes, and the headless soak over every screen under the sanitizers

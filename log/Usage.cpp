@@ -23,7 +23,7 @@ SYNOPSIS
 DESCRIPTION
        Works on the tables of Pace Book, JOGTABLE.db (the runs and their
        day, week, month, year and lifetime totals) and JOGUSER.db (the
-       limits), in the folder of the program or in DIR. Every run it adds
+       limits), in Pace Book's folder or in DIR. Every run it adds
        goes in the way Pace Book's own screens add one, so the totals
        follow. Reading (export, check, backup, stats) works while Pace
        Book is open; writing (import, repair) refuses until Pace Book is
@@ -260,8 +260,10 @@ DAMAGED LOG
 
 OPTIONS
        --dir DIR
-              The folder of the tables; by default the folder this command
-              is installed in, beside pacebook.
+              The folder of the tables; by default Pace Book's own: for the
+              packaged program $XDG_DATA_HOME/pacebook (by default
+              ~/.local/share/pacebook), else the folder this command is
+              installed in, beside pacebook. The end of --help names it.
        --format csv|json
               The export's format; csv by default.
        --format text|json
@@ -310,7 +312,7 @@ EXIT STATUS
 
 FILES
        JOGTABLE.db, JOGUSER.db
-              The tables, in the program's folder or DIR.
+              The tables, in Pace Book's folder (see --dir) or DIR.
        pacebook.lock
               The lock a running Pace Book holds; import and repair take it.
        pacebook-imported.txt

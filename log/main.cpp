@@ -5,6 +5,7 @@
 #include "log/StatsCommand.h"
 #include "log/TerminalText.h"
 #include "log/Usage.h"
+#include "platform/system/ProgramFolders.h"
 #include "platform/system/System.h"
 
 #include <CLI/CLI.hpp>
@@ -89,9 +90,23 @@ std::optional<std::string> AnswerOnTerminal(const std::string& question, std::os
     return answer;
 }
 
-std::string DefaultDirectory() {
-    const auto directory = pb::GetExecutableDirectory();
-    return directory ? directory.Value() : std::string("./");
+// The folder Pace Book itself keeps its tables in, by the same rule; empty with the reason when
+// there is none.
+pb::SystemResult<std::string> DefaultDirectory() {
+    pb::SystemResult<pb::ProgramFolders> folders = pb::GetProgramFolders();
+    if (!folders) {
+        return folders.Error();
+    }
+    return std::move(folders).Value().tables;
+}
+
+// The manual, then the folder this copy takes without --dir, which the manual can only describe.
+void PrintManual() {
+    std::cout << UsageText();
+    const pb::SystemResult<std::string> directory = DefaultDirectory();
+    std::cout << "\nTHIS COPY\n       Without --dir it works on the tables in "
+              << (directory ? directory.Value() : "no folder: " + directory.Error().message)
+              << "\n";
 }
 
 } // namespace
@@ -99,7 +114,7 @@ std::string DefaultDirectory() {
 int main(int argc, char** argv) {
     const std::span<char*> arguments(argv, static_cast<size_t>(argc));
     if (AsksForHelp(arguments)) {
-        std::cout << UsageText();
+        PrintManual();
         return EXIT_DONE;
     }
     CommandLine line;
@@ -139,7 +154,16 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return Usage(err, ParseFailureText(app, error), arguments);
     }
-    const std::string directory = line.directory.empty() ? DefaultDirectory() : line.directory;
+    std::string directory = line.directory;
+    if (directory.empty()) {
+        pb::SystemResult<std::string> found = DefaultDirectory();
+        if (!found) {
+            err << "pacebook-log: cannot tell where Pace Book keeps its tables ("
+                << found.Error().message << "): give the folder with --dir\n";
+            return EXIT_USAGE;
+        }
+        directory = std::move(found).Value();
+    }
     // The runs of an export go out as they are into a pipe or a file; on a terminal they are
     // shown, so through the same filter as every message, the CSV's line ends kept.
     EscapingStream shownData(std::cout, true);

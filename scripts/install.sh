@@ -3,6 +3,7 @@
 #
 #   scripts/install.sh install   BUILD_DIR PREFIX PROGRAM...
 #   scripts/install.sh uninstall PREFIX PROGRAM...
+#   scripts/install.sh launcher  FILE
 #
 # install copies the programs and the help file into PREFIX, a directory of the program's own
 # where it keeps its tables, puts a launcher (pacebook.desktop) and the stopwatch icon at every
@@ -11,7 +12,8 @@
 # (made when missing), which most desktops put on the PATH. uninstall removes the launcher, the
 # icons, the link, the programs, the help file and the lock a running copy leaves beside them,
 # and PREFIX itself only when nothing is left in it: the runner's tables (JOGTABLE.db,
-# JOGUSER.db) always stay.
+# JOGUSER.db) always stay. launcher writes the launcher of a system install (the Debian package)
+# into FILE, with the same keys as the user's.
 set -euo pipefail
 
 readonly APP_ID=pacebook
@@ -90,6 +92,8 @@ string_value() {
     echo "${1//\\/\\\\}"
 }
 
+# The launcher; with a prefix, of the program in it, started there; else of the program on the
+# PATH (a system install's).
 write_desktop_entry() {
     local prefix=$1 file=$2
     {
@@ -99,8 +103,12 @@ write_desktop_entry() {
         echo "Name=Pace Book"
         echo "GenericName=Jogging Log"
         echo "Comment=Record your runs and see your totals, reports and graphs"
-        echo "Exec=$(exec_argument "$prefix/$APP_ID")"
-        echo "Path=$(string_value "$prefix")"
+        if [[ -n "$prefix" ]]; then
+            echo "Exec=$(exec_argument "$prefix/$APP_ID")"
+            echo "Path=$(string_value "$prefix")"
+        else
+            echo "Exec=$APP_ID"
+        fi
         echo "Icon=$APP_ID"
         echo "Terminal=false"
         echo "Categories=Utility;"
@@ -122,8 +130,9 @@ install_all() {
 
     mkdir -p "$prefix"
     prefix=$(cd "$prefix" && pwd)
+    # Stripped: the build's debugging information is most of each file's size.
     for program in "$@"; do
-        install -m 755 "$build/$program" "$prefix/$program"
+        install -s -m 755 "$build/$program" "$prefix/$program"
     done
     install -m 644 "$build/$HELP_FILE" "$prefix/$HELP_FILE"
 
@@ -190,7 +199,11 @@ uninstall)
     shift
     uninstall_all "$@"
     ;;
+launcher)
+    [[ $# -eq 2 ]] || die "usage: $0 launcher FILE"
+    write_desktop_entry "" "$2"
+    ;;
 *)
-    die "usage: $0 install BUILD_DIR PREFIX PROGRAM... | uninstall PREFIX PROGRAM..."
+    die "usage: $0 install BUILD_DIR PREFIX PROGRAM... | uninstall PREFIX PROGRAM... | launcher FILE"
     ;;
 esac

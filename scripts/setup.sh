@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pace Book needs, when they are missing:
 #   scripts/setup.sh run    what `make run` needs to build and run the programs
-#   scripts/setup.sh test   that and what `make test`, the fuzzing and the sanitizer builds need
-#                           (the default)
+#   scripts/setup.sh test   that and what `make test`, the fuzzing, the sanitizer builds and
+#                           `make deb` need (the default)
 # Safe to run again: it installs nothing when everything is there. When another program (a
 # desktop's updater) holds the package manager, it waits up to two minutes for it, saying so.
 set -euo pipefail
@@ -18,6 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick time desktop-file-utils openbox
     clang-16 libclang-rt-16-dev
+    debhelper dpkg-dev lintian appstream bash-completion man-db
 )
 
 set_name=${1:-test}

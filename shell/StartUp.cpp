@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include "platform/Dialog.h"
+#include "platform/system/ProgramFolders.h"
 #include "platform/system/System.h"
 #include "resources/Icon.h"
 #include "resources/Strings.h"
@@ -153,11 +154,11 @@ bool RegisterMainWindowClass() {
 
 // The tables are opened once the notice is on the screen: opening, and making them the first
 // time, would otherwise hold up the first frame, and nothing before it reads the log.
-void FirstInstanceSetUp(const std::string& directory) {
+void FirstInstanceSetUp(const pb::ProgramFolders& folders) {
     Checks = TableChecks::NotStarted;
     TableFiles = {};
-    LogDirectory = directory;
-    HelpPath = HelpPathIn(directory);
+    LogDirectory = folders.tables;
+    HelpPath = HelpPathIn(folders.help);
 }
 
 // The system font's base units give the window's place and size: 2 x 8 and 314 x 215 dialog
@@ -315,9 +316,39 @@ bool IsLaterInstance() {
     return IsLater;
 }
 
+namespace {
+
+// Where this copy keeps its tables, made on the first start of a system install; empty, with the
+// reason said, when there is no such folder and none can be made.
+std::optional<pb::ProgramFolders> FindProgramFolders(std::string_view executablePath) {
+    pb::SystemResult<pb::ProgramFolders> folders = pb::ProgramFoldersFor(
+        pb::BuiltInstallKind(), pb::DirectoryOfPath(executablePath), pb::CurrentUserFolders());
+    std::string failure;
+    if (!folders) {
+        failure = folders.Error().message;
+    } else if (pb::BuiltInstallKind() == pb::InstallKind::OwnFolder) {
+        // A program in a folder of its own keeps its tables there, and says so when it cannot.
+        return std::move(folders).Value();
+    } else if (const auto made = pb::MakeFolder(folders.Value().tables); !made) {
+        failure =
+            "it keeps your log in " + folders.Value().tables + ", and " + made.Error().message;
+    } else {
+        return std::move(folders).Value();
+    }
+    std::cerr << "pacebook: cannot start: " << failure << '\n';
+    ShowStartUpMessage("Pace Book cannot start: " + failure);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<int32_t> StartUp(std::string_view executablePath) {
     ClassName = MAIN_WINDOW_CLASS;
-    const std::string directory = pb::DirectoryOfPath(executablePath);
+    const std::optional<pb::ProgramFolders> folders = FindProgramFolders(executablePath);
+    if (!folders) {
+        return EXIT_NO_TABLES_FOLDER;
+    }
+    const std::string& directory = folders->tables;
     IsLater = FindPreviousInstance(directory);
     if (LockRefusal) {
         ShowStartUpMessage("Pace Book cannot start: " + LockRefusal->message);
@@ -330,7 +361,7 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
         return EXIT_CLASS_REGISTRATION_FAILED;
     }
     if (!IsLater) {
-        FirstInstanceSetUp(directory);
+        FirstInstanceSetUp(*folders);
     }
     ComputeHomePosition();
     const bool isCreated = CreateMainWindow();

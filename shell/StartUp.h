@@ -2,10 +2,12 @@
 
 // The program's entry and exit: start-up, the message loop and shutdown.
 //
-// A first copy (no other copy runs from the same directory) finds the help file beside the
-// executable, shows the main window and asks for the start-up notice; once the notice is on the
-// screen it starts the store and opens or creates JOGTABLE and JOGUSER beside the executable. A
-// later copy sets none of that up: it shows an empty main window until it is closed.
+// A first copy (no other copy runs on the same tables) finds the help file, shows the main window
+// and asks for the start-up notice; once the notice is on the screen it starts the store and opens
+// or creates JOGTABLE and JOGUSER. Where the tables and the help file lie is the rule of
+// platform/system/ProgramFolders.h: beside the executable, or for a system install in the user's
+// data folder (made on the first start) and under the prefix. A later copy sets none of that up:
+// it shows an empty main window until it is closed.
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
@@ -22,15 +24,17 @@ inline constexpr int32_t EXIT_CLASS_REGISTRATION_FAILED = -1;
 inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
 // The lock file beside the tables is a folder, a link or a device.
 inline constexpr int32_t EXIT_TABLES_LOCK_REFUSED = 3;
+// A system install finds no home folder for its tables, or cannot make their folder there.
+inline constexpr int32_t EXIT_NO_TABLES_FOLDER = 4;
 
 inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
 // What a path gets instead of a name that would not fit: it opens nothing.
 inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";
 
-// A table's path beside the executable (the engine adds ".db" for its file); empty when that file's
-// path would be longer than the system allows.
+// A table's path in the tables' directory (the engine adds ".db" for its file); empty when that
+// file's path would be longer than the system allows.
 std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name);
-// The help file's path beside the executable, or the directory followed by "?" when that would be
+// The help file's path in the directory, or the directory followed by "?" when that would be
 // longer than the system allows.
 std::string HelpPathIn(std::string_view directory);
 

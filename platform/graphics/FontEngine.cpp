@@ -3,6 +3,7 @@
 #include "platform/graphics/FaceMatching.h"
 #include "platform/graphics/FreeTypeFace.h"
 #include "platform/system/ChildProcess.h"
+#include "platform/system/ProgramFolders.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -23,13 +24,13 @@ GraphicsError NoFontError(std::string detail) {
 
 // ---- matching the screens' faces ahead ------------------------------------------------------
 
-// The face helper's path: FACE_HELPER_NAME beside the program's executable.
+// The face helper's path: FACE_HELPER_NAME in the program's helper folder.
 SystemResult<std::string> FaceHelperPath() {
-    const SystemResult<std::string> directory = GetExecutableDirectory();
-    if (!directory) {
-        return directory.Error();
+    const SystemResult<ProgramFolders> folders = GetProgramFolders();
+    if (!folders) {
+        return folders.Error();
     }
-    return directory.Value() + std::string(FontEngine::FACE_HELPER_NAME);
+    return folders.Value().helpers + std::string(FontEngine::FACE_HELPER_NAME);
 }
 
 // A short-lived process that reads fontconfig's set-up and matches the screens' faces while the

@@ -27,6 +27,9 @@ programs=(pacebook pacebook-faces pacebook-log)
 bash "$script" install "$build_dir" "$prefix" "${programs[@]}"
 for program in "${programs[@]}"; do
     [[ -x "$prefix/$program" ]] || fail "$program is not installed executable"
+    if readelf -S "$prefix/$program" | grep -qE '\.(symtab|debug_info)'; then
+        fail "$program is installed with its symbols and debugging information"
+    fi
 done
 cmp -s "$build_dir/pacebook.hlp" "$prefix/pacebook.hlp" || fail "the help file is not beside it"
 

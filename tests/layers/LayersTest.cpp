@@ -55,9 +55,10 @@ const std::vector<Layer>& Layers() {
     return layers;
 }
 
-// Folders whose code is not part of a layer: tests, benchmarks and fuzz targets reach into any.
-const std::set<std::string> UNLAYERED = {"tests", "bench", "fuzz", "build",
-                                         "cmake", "docs",  "help", "scripts"};
+// Folders whose code is not part of a layer: tests, benchmarks and fuzz targets reach into any;
+// the others hold no code (debian/ and packaging/ the package's files, dist/ the built package).
+const std::set<std::string> UNLAYERED = {"tests", "bench",   "fuzz",   "build",     "cmake", "docs",
+                                         "help",  "scripts", "debian", "packaging", "dist"};
 
 bool Holds(const std::string& folder, const std::string& path) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
