@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -63,6 +65,38 @@ class KilometresTest : public EventEntryOnXvfb {
                CountPixels(window, from, top, to, bottom, isInk) > 0;
     }
 
+    // The widths of the runs of dark columns in a band of the window, split where no ink stands
+    // for at least `gap` columns: the columns a list line's tab-parted texts take.
+    std::vector<int32_t> InkRunWidths(uint64_t window, int32_t left, int32_t right, int32_t top,
+                                      int32_t bottom, int32_t gap) {
+        const std::optional<pb::testing::Screenshot> shot = x->Capture(window);
+        std::vector<int32_t> widths;
+        if (!shot) {
+            return widths;
+        }
+        int32_t runStart = -1;
+        int32_t lastInk = -1;
+        for (int32_t column = left; column < right; ++column) {
+            bool isInk = false;
+            for (int32_t row = top; row < bottom && !isInk; ++row) {
+                isInk = IsDark(shot->At(column - CLIENT_LEFT, row - CLIENT_TOP));
+            }
+            if (!isInk) {
+                continue;
+            }
+            if (runStart >= 0 && column - lastInk > gap) {
+                widths.push_back(lastInk + 1 - runStart);
+                runStart = -1;
+            }
+            runStart = runStart < 0 ? column : runStart;
+            lastInk = column;
+        }
+        if (runStart >= 0) {
+            widths.push_back(lastInk + 1 - runStart);
+        }
+        return widths;
+    }
+
     // From the main menu with the keyboard: Maintenance, then the choice that many tabs on, whose
     // screen has a button face at (shownX, shownY).
     void OpenFromMaintenance(uint64_t window, int32_t tabs, int32_t shownX, int32_t shownY) {
@@ -79,8 +113,8 @@ class KilometresTest : public EventEntryOnXvfb {
 };
 
 // Kilometers chosen on the limits screen with event distances of 2 to 20 km; a run of 10 km
-// typed in reads back in kilometres on the summary, the report, the graph's scale and the update
-// screen, and stays stored in miles exactly as the entry screen computes them.
+// typed in reads back in kilometres on the summary, the report, the graph's scale, the selection
+// list and the update screen, and stays stored in miles exactly as the entry screen computes them.
 TEST_F(KilometresTest, KilometersOnTheLimitsScreenShowEveryDistanceInKilometres) {
     const uint64_t window = StartIntoMainMenu();
     ASSERT_NO_FATAL_FAILURE(OpenFromMaintenance(window, 1, LIMITS_ACCEPT_X, LIMITS_ACCEPT_Y));
@@ -145,6 +179,12 @@ TEST_F(KilometresTest, KilometersOnTheLimitsScreenShowEveryDistanceInKilometres)
     ASSERT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
 
     ASSERT_NO_FATAL_FAILURE(OpenFromMaintenance(window, 0, NEXT_MONTH_X, NEXT_MONTH_Y));
+    // The list's one line, inside the focus's dotted frame: the date, "10 kilometers" (about
+    // 105 pixels; "6.2136363636 miles" would take 150) and "45:00 minutes", a tab apart.
+    const std::vector<int32_t> texts = InkRunWidths(window, 182, 600, 72, 82, 12);
+    ASSERT_EQ(texts.size(), 3u) << "the list line is not three texts";
+    EXPECT_GT(texts[1], 90) << "the distance is too short for 10 kilometers";
+    EXPECT_LT(texts[1], 125) << "the distance is too long for 10 kilometers";
     PressKeys(window, {"Down", "Return"});
     ASSERT_TRUE(WaitForScreen(window, NEXT_MONTH_X, NEXT_MONTH_Y, DELETE_X, DELETE_Y))
         << "no update screen";
