@@ -513,6 +513,26 @@ TEST_F(LimitsScreenTest, KilometresShowDistancesAndPacesInKilometresAndStoreMile
     }
 }
 
+// Tab from Help reaches the checked unit and an arrow key switches it, as a click does.
+TEST_F(LimitsScreenTest, TheUnitIsReachedByTabAndSwitchedWithTheArrows) {
+    RunLimitsScreen({[&] {
+                         pb::SetFocus(pb::GetDialogItem(ActiveScreen, PBKDLG11_HELP));
+                         driver.PressKey(pb::VK_TAB);
+                     },
+                     [&] {
+                         EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, PBKDLG11_MILES));
+                         driver.PressKey(pb::VK_DOWN);
+                     },
+                     [&] {
+                         EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG11_KILOMETRES),
+                                   true);
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "2.41");
+                         driver.PressKey(pb::VK_ESCAPE);
+                     }});
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Miles);
+}
+
 TEST_F(LimitsScreenTest, CancelAfterEditsLeavesTheRowsAndTheScalesAsTheyWere) {
     const LimitsRows before = ReadRows();
     RunLimitsScreen({[&] {
