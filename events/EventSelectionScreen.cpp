@@ -6,6 +6,7 @@
 #include "calendar/TimeUnits.h"
 #include "events/ChosenEvent.h"
 #include "events/DateSelectionScreen.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ScrollBar.h"
@@ -56,7 +57,7 @@ int32_t ReadMonthsEvents(std::vector<std::string>& lines) {
     int32_t read = StoreCommand(EVENT_TABLE, STORE_SEARCH, Store, EventBuffer);
     while (read == 0 && IsEventOfChosenMonth(EventBuffer)) {
         LineKeys.push_back({EventBuffer.day, EventBuffer.week, EventBuffer.number});
-        lines.push_back(EventListLine(EventBuffer));
+        lines.push_back(EventListLine(EventBuffer, DistanceUnit));
         read = StoreCommand(EVENT_TABLE, STORE_NEXT, Store, EventBuffer);
     }
     return read;
@@ -217,10 +218,6 @@ void HandleCommand(pb::WindowId dialog, int32_t command, pb::LParam lParam) {
     }
 }
 
-std::string_view MilesWord(double miles) {
-    return miles > 1.0 ? " miles" : " mile";
-}
-
 std::string_view DurationWord(double seconds) {
     if (seconds < SECONDS_PER_MINUTE) {
         return " seconds";
@@ -236,14 +233,16 @@ constexpr ScreenRules RULES{
 
 } // namespace
 
-std::string EventListLine(const EventRecord& event) {
+std::string EventListLine(const EventRecord& event, calendar::DistanceUnit unit) {
     DurationText duration{
         .seconds = event.seconds, .text = {}, .noSecondsFlag = SecondsPart::Shown};
     FormatDuration(duration);
     std::string line = DateListLine(event.year, event.month, event.day);
     line += '\t';
-    line += NumberText(event.miles, DISTANCE_DIGITS);
-    line += MilesWord(event.miles);
+    const double distance = DistanceIn(event.miles, unit);
+    line += NumberText(distance, DISTANCE_DIGITS);
+    line += ' ';
+    line += UnitWord(distance, unit);
     line += '\t';
     line += duration.text;
     line += DurationWord(event.seconds);

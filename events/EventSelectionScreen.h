@@ -6,6 +6,7 @@
 // the chosen event and opens the update screen; Cancel returns to the main menu. A month
 // without events shows one disabled line saying so, with OK disabled and the focus on Cancel.
 
+#include "calendar/DistanceUnits.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "store/Records.h"
@@ -13,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-// "March  5, 1992\t3.1 miles\t45:00 minutes": the date, the distance and the duration, each
-// with its unit word.
-std::string EventListLine(const EventRecord& event);
+// "March  5, 1992\t3.1 miles\t45:00 minutes": the date, the distance in `unit` and the duration,
+// each with its unit word ("10 kilometers" in kilometres).
+std::string EventListLine(const EventRecord& event, calendar::DistanceUnit unit);
 
 // "No Jogging Events found for March 1992".
 std::string NoEventsLine(int32_t yearValue, int32_t month);

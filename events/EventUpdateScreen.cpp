@@ -99,12 +99,11 @@ void Open(pb::WindowId dialog) {
         return;
     }
     OpenedEvent = EventBuffer;
-    OpenedTexts = PrefilledTexts(OpenedEvent);
+    OpenedTexts = PrefilledTexts(OpenedEvent, DistanceUnit);
     FillFields(dialog, OpenedTexts);
     const bool isMiles = DistanceUnit == calendar::DistanceUnit::Miles;
     pb::CheckRadioButton(dialog, PBKDLG10_MILES, PBKDLG10_KILOMETRES,
                          isMiles ? PBKDLG10_MILES : PBKDLG10_KILOMETRES);
-    OpenedTexts.unit = DistanceUnit;
 }
 
 // The summary's Last Run holds only seconds and miles: a run with both is taken for it.
@@ -284,7 +283,7 @@ std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day) {
 }
 
 std::string DeleteQuestion(const EventRecord& run) {
-    const std::string line = EventListLine(run);
+    const std::string line = EventListLine(run, DistanceUnit);
     const size_t distanceStart = line.find('\t') + 1;
     const size_t timeStart = line.find('\t', distanceStart) + 1;
     return "Delete the run of " + line.substr(0, distanceStart - 1) + ": " +
@@ -299,7 +298,7 @@ std::string FieldNumberText(double value) {
 // Whole minutes are counted only above one minute, so a run of at most 60 seconds opens as 0
 // minutes and its seconds. The minutes are written from whole minutes alone, never rounded up
 // by leftover seconds, which stand in the Seconds field.
-EventEntryTexts PrefilledTexts(const EventRecord& event) {
+EventEntryTexts PrefilledTexts(const EventRecord& event, calendar::DistanceUnit unit) {
     double wholeMinutes = 0.0;
     double rest = event.seconds;
     if (event.seconds > SECONDS_PER_MINUTE) {
@@ -311,10 +310,10 @@ EventEntryTexts PrefilledTexts(const EventRecord& event) {
     if (rest > 0.0) {
         texts.seconds = FieldNumberText(rest);
     }
-    texts.distance = FieldNumberText(event.miles);
+    texts.distance = FieldNumberText(DistanceIn(event.miles, unit));
     texts.name = event.route;
     texts.description = event.description;
-    texts.unit = calendar::DistanceUnit::Miles;
+    texts.unit = unit;
     return texts;
 }
 

@@ -18,7 +18,8 @@
 // "Update Event Statistics for March  5, 1992".
 std::string EventUpdateTitle(int32_t yearValue, int32_t month, int32_t day);
 
-// The question Delete asks first: "Delete the run of May  3, 2024: 3.1 miles in 45:00 minutes?"
+// The question Delete asks first: "Delete the run of May  3, 2024: 3.1 miles in 45:00 minutes?",
+// the distance in DistanceUnit.
 std::string DeleteQuestion(const EventRecord& run);
 
 // A number as a field shows it: plain decimal (never exponent form, which the field checks
@@ -27,9 +28,10 @@ std::string DeleteQuestion(const EventRecord& run);
 std::string FieldNumberText(double value);
 
 // The texts the fields open with for a stored event: whole minutes (as days:hours:minutes above
-// an hour) and the seconds left over, so that the two give back the event's seconds; the miles;
-// the route and the description whole. The unit is miles.
-EventEntryTexts PrefilledTexts(const EventRecord& event);
+// an hour) and the seconds left over, so that the two give back the event's seconds; the
+// distance in `unit` (a run typed as 4 kilometres shows 4 again); the route and the description
+// whole.
+EventEntryTexts PrefilledTexts(const EventRecord& event, calendar::DistanceUnit unit);
 
 // The event with the seconds, miles, route and description of the texts now in the fields. A
 // duration or distance whose texts are still those the fields opened with keeps the stored

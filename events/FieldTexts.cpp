@@ -197,8 +197,12 @@ std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, dou
     } else {
         question = "This run is ";
     }
-    question += DurationOf(seconds) + " for " + NumberText(miles, DISTANCE_DIGITS) +
-                (miles > 1.0 ? " miles" : " mile") + ", " + DurationOf(pace) + " a mile.\n";
+    // Said in the unit the distance was typed in.
+    const double distance = DistanceIn(miles, texts.unit);
+    question += DurationOf(seconds) + " for " + NumberText(distance, DISTANCE_DIGITS) + " " +
+                std::string(UnitWord(distance, texts.unit)) + ", " +
+                DurationOf(seconds / distance) + " a " + std::string(UnitWord(1.0, texts.unit)) +
+                ".\n";
     question += WatchTimeHint(texts);
     question += "Save it as it is?";
     return question;

@@ -16,6 +16,8 @@
 #include "screenkit/ScreenText.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -34,6 +36,8 @@ constexpr std::array<std::string_view, LIMIT_TIME_FIELD_COUNT> TIME_LABELS = {
     "Yearly Maximum Time",      "Lifetime Minimum Time",    "Lifetime Maximum Time",
     "Minimum Minutes per Mile", "Maximum Minutes per Mile",
 };
+constexpr std::array<std::string_view, 2> KILOMETRE_PACE_LABELS = {"Minimum Minutes per Kilometer",
+                                                                   "Maximum Minutes per Kilometer"};
 constexpr std::array<std::string_view, LIMIT_DISTANCE_FIELD_COUNT> DISTANCE_LABELS = {
     "Event Minimum Distance",   "Event Maximum Distance",    "Daily Minimum Distance",
     "Daily Maximum Distance",   "Weekly Minimum Distance",   "Weekly Maximum Distance",
@@ -75,6 +79,32 @@ size_t PartnerOf(size_t k) {
 
 size_t MinimumOf(LimitPeriod period) {
     return 2 * static_cast<size_t>(period);
+}
+
+bool IsMinimum(size_t k) {
+    return k % 2 == 0;
+}
+
+template <typename T> T EndOf(const Scale<T>& scale, size_t k) {
+    return IsMinimum(k) ? scale.front() : scale.back();
+}
+
+// The value field k shows for the scales in memory, in `unit`.
+double LoadedTime(size_t k, calendar::DistanceUnit unit) {
+    if (k >= PACE_MINIMUM) {
+        return WholePaceIn(EndOf(PaceScale, k), unit);
+    }
+    return EndOf(TimeScale[LIMIT_PERIODS.at(k / 2)], k);
+}
+
+double LoadedDistance(size_t k, calendar::DistanceUnit unit) {
+    return DistanceIn(EndOf(DistanceScale[LIMIT_PERIODS.at(k / 2)], k), unit);
+}
+
+// A code the field's text earned, as against one of the order of its pair.
+bool IsTextFault(int16_t code) {
+    return code != LIMIT_NO_FAULT && code != LIMIT_NOT_BELOW_MAXIMUM &&
+           code != LIMIT_NOT_ABOVE_MINIMUM;
 }
 
 LimitCheck CheckTimeText(std::string_view text, size_t k) {
@@ -159,6 +189,9 @@ int32_t CheckField(pb::WindowId screen, const FieldGroup& group, size_t k) {
         ReturnFocusTo(screen, id);
     }
     LimitFieldStatus[group.statusOffset + k] = code;
+    if (!LimitsScreen.isFilling) {
+        LimitsScreen.isEdited[group.statusOffset + k] = true;
+    }
     return code == LIMIT_NO_FAULT ? FIELD_VALID : FIELD_INVALID;
 }
 
@@ -169,8 +202,52 @@ void PutTime(pb::WindowId screen, size_t k) {
     pb::SetDialogItemText(screen, FieldId(TIMES, k), LimitTimeText(LimitTimeValues[k], kind));
 }
 
+// Kilometres are shown to the hundredth, the grain of a scale's step: the stored miles of a
+// scale in miles seldom make a short number of kilometres, and the fields are narrow.
 void PutDistance(pb::WindowId screen, size_t k) {
-    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), LimitDistanceText(LimitDistanceValues[k]));
+    double distance = LimitDistanceValues[k];
+    if (LimitsShownUnit == calendar::DistanceUnit::Kilometres) {
+        distance = std::round(distance * 100.0) / 100.0;
+    }
+    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), LimitDistanceText(distance));
+}
+
+// Which fields get their texts put in again.
+enum class FieldsPut { All, InUnit };
+
+// In the order the screen always filled them: per period the minimum time, the minimum
+// distance, the maximum time, the maximum distance, then the pace; each field takes the value its
+// text reads back as. A text in fault stays for the runner to put right.
+void PutWorkingValues(pb::WindowId screen, FieldsPut which) {
+    const auto isPut = [which](const FieldGroup& group, size_t k) {
+        return which == FieldsPut::All || !IsTextFault(LimitFieldStatus[group.statusOffset + k]);
+    };
+    LimitsScreen.isFilling = true;
+    for (LimitPeriod period : LIMIT_PERIODS) {
+        const size_t minimum = MinimumOf(period);
+        for (const size_t k : {minimum, minimum + 1}) {
+            if (which == FieldsPut::All) {
+                PutTime(screen, k);
+            }
+            if (isPut(DISTANCES, k)) {
+                PutDistance(screen, k);
+            }
+        }
+    }
+    for (const size_t k : {PACE_MINIMUM, PACE_MINIMUM + 1}) {
+        if (isPut(TIMES, k)) {
+            PutTime(screen, k);
+        }
+    }
+    LimitsScreen.isFilling = false;
+}
+
+void SetShownUnit(pb::WindowId screen, calendar::DistanceUnit unit) {
+    LimitsShownUnit = unit;
+    const bool isKilometres = unit == calendar::DistanceUnit::Kilometres;
+    pb::CheckRadioButton(screen, PBKDLG11_MILES, PBKDLG11_KILOMETRES,
+                         isKilometres ? PBKDLG11_KILOMETRES : PBKDLG11_MILES);
+    pb::SetDialogItemText(screen, PBKDLG11_PACE_LABEL, isKilometres ? "Minute/Km" : "Minute/Mile");
 }
 
 struct LimitScales {
@@ -179,16 +256,51 @@ struct LimitScales {
     Scale<int32_t> pace{};
 };
 
+bool IsPairEdited(const FieldGroup& group, size_t minimum) {
+    return LimitsScreen.isEdited[group.statusOffset + minimum] ||
+           LimitsScreen.isEdited[group.statusOffset + minimum + 1];
+}
+
+// A scale made in the unit shown, stored in miles.
+Scale<double> MilesScaleOf(const Scale<double>& shown, calendar::DistanceUnit unit) {
+    Scale<double> miles{};
+    std::transform(shown.begin(), shown.end(), miles.begin(),
+                   [unit](double distance) { return MilesOf(distance, unit); });
+    return miles;
+}
+
+// Whole seconds per kilometre to the nearest whole seconds per mile, which give them back.
+Scale<int32_t> PerMileScaleOf(const Scale<int32_t>& shown, calendar::DistanceUnit unit) {
+    Scale<int32_t> perMile{};
+    std::transform(shown.begin(), shown.end(), perMile.begin(), [unit](int32_t seconds) {
+        return static_cast<int32_t>(std::lround(PacePerMileOf(seconds, unit)));
+    });
+    return perMile;
+}
+
+// A distance or pace pair nobody changed keeps its scale: its ends, shown in another unit and
+// read back, would not always give it back exactly, and switching the unit changes no stored
+// figure. A changed pair's scale is made in the unit shown, so that a maximum of 10 kilometres
+// shows 10 again, and stored in miles.
 LimitScales ScalesFromWorkingValues() {
+    const calendar::DistanceUnit unit = LimitsShownUnit;
     LimitScales scales;
     for (LimitPeriod period : LIMIT_PERIODS) {
         const size_t minimum = MinimumOf(period);
         scales.times[period] =
             TimeScaleFrom(LimitTimeValues[minimum], LimitTimeValues[minimum + 1]);
         scales.distances[period] =
-            DistanceScaleFrom(LimitDistanceValues[minimum], LimitDistanceValues[minimum + 1]);
+            IsPairEdited(DISTANCES, minimum)
+                ? MilesScaleOf(DistanceScaleFrom(LimitDistanceValues[minimum],
+                                                 LimitDistanceValues[minimum + 1]),
+                               unit)
+                : DistanceScale[period];
     }
-    scales.pace = TimeScaleFrom(LimitTimeValues[PACE_MINIMUM], LimitTimeValues[PACE_MINIMUM + 1]);
+    scales.pace = IsPairEdited(TIMES, PACE_MINIMUM)
+                      ? PerMileScaleOf(TimeScaleFrom(LimitTimeValues[PACE_MINIMUM],
+                                                     LimitTimeValues[PACE_MINIMUM + 1]),
+                                       unit)
+                      : PaceScale;
     return scales;
 }
 
@@ -227,7 +339,7 @@ void ReportSaveFailure(std::string_view what) {
 
 // Saves the rows in one group, so that a row that fails leaves every row as it was: the table
 // never keeps part of the new limits. Answers 0, or the result of the command that failed.
-int32_t SaveRows(const LimitsRows& rows) {
+int32_t SaveRows(std::span<const LimitsRecord> rows) {
     if (StoreBeginGroup(LIMITS_TABLE, Store) != 0) {
         ReportSaveFailure("the limits");
         return Store.result;
@@ -321,6 +433,14 @@ void HandleCommand(pb::WindowId screen, int32_t command, pb::LParam lParam) {
         ShowLogIsReadOnly(screen, "The limits cannot be changed");
         Leave(screen);
         break;
+    case PBKDLG11_MILES:
+    case PBKDLG11_KILOMETRES:
+        if (pb::HiWord(lParam) == pb::BN_CLICKED) {
+            ShowLimitsInUnit(screen, command == PBKDLG11_KILOMETRES
+                                         ? calendar::DistanceUnit::Kilometres
+                                         : calendar::DistanceUnit::Miles);
+        }
+        break;
     default:
         if (pb::HiWord(lParam) == pb::EN_CHANGE) {
             CheckChangedField(screen, command);
@@ -338,6 +458,10 @@ constexpr ScreenRules RULES{
 } // namespace
 
 std::string_view LimitTimeLabel(size_t k) {
+    if (k >= PACE_MINIMUM && k < TIME_LABELS.size() &&
+        LimitsShownUnit == calendar::DistanceUnit::Kilometres) {
+        return KILOMETRE_PACE_LABELS[k - PACE_MINIMUM];
+    }
     return k < TIME_LABELS.size() ? TIME_LABELS[k] : std::string_view{};
 }
 
@@ -347,26 +471,37 @@ std::string_view LimitDistanceLabel(size_t k) {
 
 void FillLimitsScreen(pb::WindowId screen) {
     LimitFieldStatus.fill(LIMIT_NO_FAULT);
+    LimitsScreen.isEdited.fill(false);
+    SetShownUnit(screen, DistanceUnit);
     // Every working value first, so that no minimum is checked against a maximum of an earlier
     // opening and no passing fault moves the caret.
-    for (LimitPeriod period : LIMIT_PERIODS) {
-        const size_t minimum = MinimumOf(period);
-        LimitTimeValues[minimum] = TimeScale[period].front();
-        LimitTimeValues[minimum + 1] = TimeScale[period].back();
-        LimitDistanceValues[minimum] = DistanceScale[period].front();
-        LimitDistanceValues[minimum + 1] = DistanceScale[period].back();
+    for (size_t k = 0; k < LIMIT_TIME_FIELD_COUNT; ++k) {
+        LimitTimeValues[k] = LoadedTime(k, LimitsShownUnit);
     }
-    LimitTimeValues[PACE_MINIMUM] = PaceScale.front();
-    LimitTimeValues[PACE_MINIMUM + 1] = PaceScale.back();
-    for (LimitPeriod period : LIMIT_PERIODS) {
-        const size_t minimum = MinimumOf(period);
-        PutTime(screen, minimum);
-        PutDistance(screen, minimum);
-        PutTime(screen, minimum + 1);
-        PutDistance(screen, minimum + 1);
+    for (size_t k = 0; k < LIMIT_DISTANCE_FIELD_COUNT; ++k) {
+        LimitDistanceValues[k] = LoadedDistance(k, LimitsShownUnit);
     }
-    PutTime(screen, PACE_MINIMUM);
-    PutTime(screen, PACE_MINIMUM + 1);
+    PutWorkingValues(screen, FieldsPut::All);
+}
+
+void ShowLimitsInUnit(pb::WindowId screen, calendar::DistanceUnit unit) {
+    const calendar::DistanceUnit was = LimitsShownUnit;
+    if (unit == was) {
+        return;
+    }
+    for (size_t k = 0; k < LIMIT_DISTANCE_FIELD_COUNT; ++k) {
+        double& value = LimitDistanceValues[k];
+        value = LimitsScreen.isEdited[LIMIT_DISTANCE_STATUS_OFFSET + k]
+                    ? DistanceIn(MilesOf(value, was), unit)
+                    : LoadedDistance(k, unit);
+    }
+    for (const size_t k : {PACE_MINIMUM, PACE_MINIMUM + 1}) {
+        double& value = LimitTimeValues[k];
+        value = LimitsScreen.isEdited[k] ? PaceIn(PacePerMileOf(value, was), unit)
+                                         : LoadedTime(k, unit);
+    }
+    SetShownUnit(screen, unit);
+    PutWorkingValues(screen, FieldsPut::InUnit);
 }
 
 int32_t CheckLimitTimeField(pb::WindowId screen, size_t k) {
@@ -388,13 +523,18 @@ int32_t AcceptLimits(pb::WindowId screen) {
     }
     const LimitsRecord paceRow = ReadPaceRow();
     const LimitScales scales = ScalesFromWorkingValues();
-    if (const int32_t failure = SaveRows(RowsOf(scales, paceRow)); failure != 0) {
+    const LimitsRows limits = RowsOf(scales, paceRow);
+    std::array<LimitsRecord, LIMITS_ROW_COUNT + 1> rows{};
+    std::copy(limits.begin(), limits.end(), rows.begin());
+    rows.back() = UnitRow(LimitsShownUnit);
+    if (const int32_t failure = SaveRows(rows); failure != 0) {
         ShowLimitError(screen, SaveFailureLabel(failure), LIMITS_NOT_SAVED);
         return 0;
     }
     TimeScale = scales.times;
     DistanceScale = scales.distances;
     PaceScale = scales.pace;
+    DistanceUnit = LimitsShownUnit;
     return 1;
 }
 

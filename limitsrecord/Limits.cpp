@@ -2,7 +2,6 @@
 
 #include "screenkit/ProgramState.h"
 #include "screenkit/ScreenState.h"
-#include "store/Records.h"
 #include "store/StoreCommand.h"
 
 LimitsState Limits;
@@ -72,15 +71,40 @@ int32_t ReadRows(LimitsRows& rows) {
     return result;
 }
 
+// The unit row's one value; the other nineteen stay 0.
+constexpr size_t UNIT_STEP = 0;
+
+calendar::DistanceUnit StoredUnit() {
+    LimitsRecord row{.type = LIMITS_UNIT_ROW};
+    if (StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, row) != 0) {
+        return calendar::DistanceUnit::Miles;
+    }
+    return UnitOfRow(row);
+}
+
 } // namespace
 
+LimitsRecord UnitRow(calendar::DistanceUnit unit) {
+    LimitsRecord row{.type = LIMITS_UNIT_ROW};
+    row.times[UNIT_STEP] = static_cast<int32_t>(unit);
+    return row;
+}
+
+calendar::DistanceUnit UnitOfRow(const LimitsRecord& row) {
+    const bool isKilometres =
+        row.times[UNIT_STEP] == static_cast<int32_t>(calendar::DistanceUnit::Kilometres);
+    return isKilometres ? calendar::DistanceUnit::Kilometres : calendar::DistanceUnit::Miles;
+}
+
 int32_t LoadLimits() {
+    // Read first, so that the seven rows' last result is the one left in the store's status.
+    const calendar::DistanceUnit unit = StoredUnit();
     LimitsRecord first{.type = LIMITS_EVENT_ROW};
     const bool hasRows = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, first) == 0;
     LimitsRows rows = DefaultRows();
     const int32_t result = hasRows ? ReadRows(rows) : InsertRows(rows);
     TakeRows(rows);
     SetWorkDateToToday();
-    DistanceUnit = calendar::DistanceUnit::Miles;
+    DistanceUnit = unit;
     return result;
 }

@@ -16,8 +16,19 @@
 //
 // In every scale the first step is the minimum, each further one adds the same amount, and the
 // tenth is (about) the maximum.
+//
+// An eighth row keeps the unit the screens show distances in, a row of its own so that no field
+// of the seven changes its meaning and a program that knows only those never meets it (it reads
+// the seven by their keys and rewrites only them):
+//
+//   658       Distance unit      1: 1 miles, 2 kilometres;    all 0
+//                                2..10: 0
+//
+// The row is written only by the limits screen; without it, or with a value it does not know,
+// distances are shown in miles. Every figure stays stored in miles whatever the unit.
 
 #include "calendar/DistanceUnits.h"
+#include "store/Records.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +51,7 @@ inline constexpr int32_t LIMITS_YEARLY_ROW = 655;
 inline constexpr int32_t LIMITS_LIFETIME_ROW = 656;
 inline constexpr int32_t LIMITS_PACE_ROW = 657;
 inline constexpr size_t LIMITS_ROW_COUNT = 7;
+inline constexpr int32_t LIMITS_UNIT_ROW = 658;
 // Where row 657 keeps the last run among its distances.
 inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
 inline constexpr size_t LAST_RUN_MILES_STEP = 1;
@@ -101,8 +113,13 @@ inline double& LastRunSeconds = Limits.lastRunSeconds;
 inline double& LastRunMiles = Limits.lastRunMiles;
 inline calendar::DistanceUnit& DistanceUnit = Limits.distanceUnit;
 
+// Row 658 holding `unit`, and the unit a row 658 holds (miles for anything else).
+LimitsRecord UnitRow(calendar::DistanceUnit unit);
+calendar::DistanceUnit UnitOfRow(const LimitsRecord& row);
+
 // Brings the seven rows into memory, or, when row 651 cannot be found, writes the seven default
 // rows (made from the daily and pace scales in memory) and takes those. Then sets the last run
-// from row 657, the working date to today and DistanceUnit to miles. Answers the result of the
-// last store command it issued; every result is also left in the store's status.
+// from row 657, the working date to today and DistanceUnit to the unit of row 658 (miles when
+// there is none). Answers the result of the last store command it issued on the seven rows;
+// every result is also left in the store's status.
 int32_t LoadLimits();

@@ -2,6 +2,9 @@
 
 #include "resources/TemplateItems.h"
 
+#include <string>
+#include <utility>
+
 using namespace resources;
 
 namespace {
@@ -11,6 +14,17 @@ constexpr uint32_t FIELD_STYLE =
 
 pb::DialogItem Field(int32_t id, Box box) {
     return Edit(id, box, FIELD_STYLE, TAB_STOP);
+}
+
+// Addressed, as it names the unit the pace fields are in.
+pb::DialogItem PaceLabel(Box box) {
+    return Item(pb::DialogItemKind::LeftText, PBKDLG11_PACE_LABEL, "Minute/Mile", box, pb::SS_LEFT,
+                NO_FLAGS);
+}
+
+// The unit every screen shows distances in, a group of its own: Tab reaches the checked one.
+pb::DialogItem UnitButton(int32_t id, std::string text, Box box, uint32_t flags) {
+    return AutoRadioButton(id, std::move(text), box, flags);
 }
 
 } // namespace
@@ -24,7 +38,7 @@ const pb::DialogTemplate& PBKDLG11_DIALOG() {
                         LeftText("Weekly", {14, 40, 26, 9}, NO_FLAGS),
                         LeftText("Monthly", {13, 53, 27, 8}, NO_FLAGS),
                         LeftText("Yearly", {17, 67, 23, 8}, NO_FLAGS),
-                        LeftText("Minute/Mile", {1, 79, 39, 8}, NO_FLAGS),
+                        PaceLabel({1, 79, 39, 8}),
                         Field(PBKDLG11_EVENT_MINIMUM_TIME, {42, 12, 47, 12}),
                         Field(PBKDLG11_DAILY_MINIMUM_TIME, {42, 25, 47, 12}),
                         Field(PBKDLG11_WEEKLY_MINIMUM_TIME, {42, 38, 47, 12}),
@@ -52,6 +66,9 @@ const pb::DialogTemplate& PBKDLG11_DIALOG() {
                         DefaultPushButton(PBKDLG11_ACCEPT, "Accept", {41, 91, 33, 14}, TAB_STOP),
                         PushButton(PBKDLG11_CANCEL, "Cancel", {76, 91, 30, 14}, TAB_STOP),
                         PushButton(PBKDLG11_HELP, "Help", {108, 91, 30, 14}, TAB_STOP),
+                        // Under the message box, beside Help.
+                        UnitButton(PBKDLG11_MILES, "Miles", {141, 90, 24, 9}, STARTS_GROUP),
+                        UnitButton(PBKDLG11_KILOMETRES, "Kilometers", {141, 98, 42, 9}, NO_FLAGS),
                     });
     return dialog;
 }

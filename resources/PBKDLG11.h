@@ -8,7 +8,8 @@
 // The minimum/maximum limits, the one modal screen. Field k of the times is id
 // PBKDLG11_FIRST_TIME_FIELD + k and field k of the distances PBKDLG11_FIRST_DISTANCE_FIELD + k;
 // an even k is a minimum and k + 1 its maximum. Tab goes down the minimum times, the maximum
-// times, the minimum distances, the maximum distances, then Accept, Cancel, Help.
+// times, the minimum distances, the maximum distances, then Accept, Cancel, Help and the checked
+// one of Miles and Kilometers, the unit every screen shows distances in.
 
 inline constexpr int32_t PBKDLG11_EVENT_MINIMUM_TIME = 2101;
 inline constexpr int32_t PBKDLG11_EVENT_MAXIMUM_TIME = 2102;
@@ -43,6 +44,11 @@ inline constexpr int32_t PBKDLG11_FIRST_TIME_FIELD = PBKDLG11_EVENT_MINIMUM_TIME
 inline constexpr int32_t PBKDLG11_LAST_TIME_FIELD = PBKDLG11_MAXIMUM_MINUTES_PER_MILE;
 inline constexpr int32_t PBKDLG11_FIRST_DISTANCE_FIELD = PBKDLG11_EVENT_MINIMUM_DISTANCE;
 inline constexpr int32_t PBKDLG11_LAST_DISTANCE_FIELD = PBKDLG11_LIFETIME_MAXIMUM_DISTANCE;
+
+// The unit pair, and the label of the pace fields, which names the unit.
+inline constexpr int32_t PBKDLG11_MILES = 2115;
+inline constexpr int32_t PBKDLG11_KILOMETRES = 2116;
+inline constexpr int32_t PBKDLG11_PACE_LABEL = 2117;
 
 inline constexpr int32_t PBKDLG11_HELP = 1113;
 inline constexpr int32_t PBKDLG11_ACCEPT = pb::IDOK;

@@ -16,10 +16,15 @@ std::string DurationOf(double seconds) {
 
 } // namespace
 
-FigureTexts TextsOfFigures(double seconds, double miles) {
-    return {.distance = NumberText(miles, DISTANCE_DIGITS),
+FigureTexts TextsOfFigures(double seconds, double miles, calendar::DistanceUnit unit) {
+    const double distance = DistanceIn(miles, unit);
+    return {.distance = NumberText(distance, DISTANCE_DIGITS),
             .time = DurationOf(seconds),
-            .pace = miles > 0.0 ? DurationOf(seconds / miles) : std::string{}};
+            .pace = miles > 0.0 ? DurationOf(seconds / distance) : std::string{}};
+}
+
+std::string_view PaceHeading(calendar::DistanceUnit unit) {
+    return unit == calendar::DistanceUnit::Kilometres ? "Min/Kilometer" : "Minutes/Mile";
 }
 
 int32_t FittingCharacterWidth(int32_t room, std::string_view text, int32_t usualWidth) {

@@ -151,6 +151,8 @@ constexpr int32_t BAR_WIDTH = 8;
 // A bar is drawn only when its top stands above this line.
 constexpr int32_t LOWEST_BAR_TOP = 349;
 constexpr pb::Rect LEGEND_BOX{16, 380, 70, 418};
+// Wide enough for "Kilometers", which stays clear of the Return button under the chart.
+constexpr pb::Rect KILOMETRES_LEGEND_BOX{16, 380, 76, 418};
 constexpr pb::Rect MILES_SWATCH{19, 396, 25, 402};
 constexpr pb::Rect TIME_SWATCH{19, 408, 25, 414};
 constexpr pb::Point MILES_AT{29, 402};
@@ -188,6 +190,9 @@ const TextStyle CENTRED_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Ce
 const TextStyle LEFT_LABEL_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Top);
 const TextStyle YEARS_STYLE = Style(CAPTION_FONT, pb::BLACK, pb::WHITE, Left, Top);
 const TextStyle LEGEND_STYLE = Style(LABEL_FONT, pb::BLACK, pb::WHITE, Left, Baseline);
+// "Kilometers" is twice as long as "Miles": a little narrower, it fits a box a little wider.
+const TextStyle KILOMETRES_LEGEND_STYLE =
+    Style(RomanFont(14, 4, 500), pb::BLACK, pb::WHITE, Left, Baseline);
 const TextStyle KEY_STYLE = Style(KEY_FONT, pb::WHITE, pb::DARK_NAVY, Centre, Baseline);
 
 std::string_view TitleOf(StatisticsPeriod statisticsType) {
@@ -228,18 +233,19 @@ int32_t ScaleLabelY(int32_t base, size_t step) {
 void DrawScaleLabels(pb::DeviceContext& dc, LimitPeriod period) {
     DrawScreenText(dc, CAPTION_STYLE, LEFT_CAPTION_AT, "Total Distance and Time");
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
-        DrawScreenText(dc, DISTANCE_SCALE_STYLE,
-                       {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
-                       NumberText(DistanceScale[period][s], SCALE_LABEL_DIGITS));
+        DrawScreenText(
+            dc, DISTANCE_SCALE_STYLE, {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
+            NumberText(DistanceIn(DistanceScale[period][s], DistanceUnit), SCALE_LABEL_DIGITS));
     }
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
         DrawScreenText(dc, TIME_SCALE_STYLE, {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
                        DurationOf(TimeScale[period][s]));
     }
-    DrawScreenText(dc, CAPTION_STYLE, RIGHT_CAPTION_AT, "Minutes Per Mile");
+    DrawScreenText(dc, CAPTION_STYLE, RIGHT_CAPTION_AT,
+                   "Minutes Per " + std::string(OneUnitName(DistanceUnit)));
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
         DrawScreenText(dc, PACE_SCALE_STYLE, {RIGHT_LABEL_RIGHT, ScaleLabelY(RIGHT_LABEL_BASE, s)},
-                       DurationOf(PaceScale[s]));
+                       DurationOf(WholePaceIn(PaceScale[s], DistanceUnit)));
     }
 }
 
@@ -362,10 +368,12 @@ void DrawPaceArea(pb::DeviceContext& dc, int32_t rowCount) {
 }
 
 void DrawLegend(pb::DeviceContext& dc) {
-    DrawScreenBox(dc, LEGEND_BOX, pb::WHITE);
+    const bool isKilometres = DistanceUnit == calendar::DistanceUnit::Kilometres;
+    DrawScreenBox(dc, isKilometres ? KILOMETRES_LEGEND_BOX : LEGEND_BOX, pb::WHITE);
     DrawScreenBox(dc, MILES_SWATCH, pb::RED);
     DrawScreenBox(dc, TIME_SWATCH, pb::LIGHT_GREY);
-    DrawScreenText(dc, LEGEND_STYLE, MILES_AT, "Miles");
+    DrawScreenText(dc, isKilometres ? KILOMETRES_LEGEND_STYLE : LEGEND_STYLE, MILES_AT,
+                   UnitName(DistanceUnit));
     DrawScreenText(dc, LEGEND_STYLE, TIME_AT, "Time");
     DrawScreenText(dc, KEY_STYLE, KEY_AT, " Key ");
 }

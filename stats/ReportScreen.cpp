@@ -1,6 +1,7 @@
 #include "stats/ReportScreen.h"
 
 #include "calendar/Calendar.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/graphics/DeviceContext.h"
 #include "resources/PBKDLG07.h"
@@ -40,7 +41,8 @@ struct Column {
 constexpr Column DATE_COLUMN{"Date", 46, 176, 121};
 constexpr Column DISTANCE_COLUMN{"Distance", 180, 330, 265};
 constexpr Column TIME_COLUMN{"Time", 334, 484, 419};
-constexpr Column PACE_COLUMN{"Minutes/Mile", 488, 618, 553};
+// Its heading follows the distance unit.
+constexpr Column PACE_COLUMN{"", 488, 618, 553};
 constexpr std::array COLUMNS = {DATE_COLUMN, DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN};
 
 pb::FontRequest ReportFont(int32_t height, int32_t width, int32_t weight, pb::FontFamily family) {
@@ -125,7 +127,9 @@ std::string ShortMonth(int32_t month) {
 void DrawHeadings(pb::DeviceContext& dc) {
     DrawScreenBox(dc, HEADING_BAND, pb::NAVY);
     for (const Column& column : COLUMNS) {
-        DrawScreenText(dc, HEADING_STYLE, {column.centre, HEADING_BOTTOM}, column.heading);
+        const std::string_view heading =
+            &column == &COLUMNS.back() ? PaceHeading(DistanceUnit) : column.heading;
+        DrawScreenText(dc, HEADING_STYLE, {column.centre, HEADING_BOTTOM}, heading);
     }
 }
 
@@ -185,7 +189,7 @@ ReportCells ReportRowCells(int32_t row) {
     const auto i = static_cast<size_t>(row);
     return {.date =
                 ReportDateText(StatisticsType, PageYears.at(i), PageMonths.at(i), PageDays.at(i)),
-            .figures = TextsOfFigures(PageSeconds.at(i), PageMiles.at(i))};
+            .figures = TextsOfFigures(PageSeconds.at(i), PageMiles.at(i), DistanceUnit)};
 }
 
 int32_t DrawReport(pb::WindowId screen) {

@@ -49,7 +49,8 @@ struct Column {
 };
 constexpr Column DISTANCE_COLUMN{"Distance", 210, {180, 90, 325, 370}, 320};
 constexpr Column TIME_COLUMN{"Time", 369, {329, 90, 474, 370}, 472};
-constexpr Column PACE_COLUMN{"Minutes/Mile", 478, {478, 90, 614, 370}, 610};
+// Its heading follows the distance unit.
+constexpr Column PACE_COLUMN{"", 478, {478, 90, 614, 370}, 610};
 constexpr int32_t NONE_RIGHT = 305;
 
 pb::FontRequest SummaryFont(int32_t height, int32_t width, pb::FontFamily family) {
@@ -80,6 +81,14 @@ const TextStyle HEADING_STYLE{.font = TITLE_STYLE.font,
                               .backgroundColor = pb::DARK_NAVY,
                               .backgroundMode = pb::BackgroundMode::Opaque,
                               .align = {pb::HorizontalAlign::Left, pb::VerticalAlign::Bottom}};
+
+// The pace column's heading in kilometres is a letter longer than in miles: a little narrower,
+// it stays on its band.
+const TextStyle KILOMETRES_HEADING_STYLE{.font = SummaryFont(22, 9, pb::FontFamily::Roman),
+                                         .textColor = HEADING_STYLE.textColor,
+                                         .backgroundColor = HEADING_STYLE.backgroundColor,
+                                         .backgroundMode = HEADING_STYLE.backgroundMode,
+                                         .align = HEADING_STYLE.align};
 
 // The figure font is monospaced, its width chosen per figure.
 TextStyle FigureStyle(int32_t width) {
@@ -125,7 +134,7 @@ int32_t SearchTotal(SummaryLine& line, RecordType type, int32_t week) {
 }
 
 void FillTexts(SummaryLine& line) {
-    FigureTexts texts = TextsOfFigures(line.seconds, line.miles);
+    FigureTexts texts = TextsOfFigures(line.seconds, line.miles, DistanceUnit);
     line.distanceText = std::move(texts.distance);
     line.timeText = std::move(texts.time);
     line.paceText = std::move(texts.pace);
@@ -150,9 +159,12 @@ void DrawLabels(pb::DeviceContext& dc) {
 
 void DrawHeadingAndBoxes(pb::DeviceContext& dc) {
     DrawScreenBox(dc, HEADING_BAND, pb::NAVY);
-    for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
+    for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN}) {
         DrawScreenText(dc, HEADING_STYLE, {column.headingLeft, HEADING_BOTTOM}, column.heading);
     }
+    const bool isKilometres = DistanceUnit == calendar::DistanceUnit::Kilometres;
+    DrawScreenText(dc, isKilometres ? KILOMETRES_HEADING_STYLE : HEADING_STYLE,
+                   {PACE_COLUMN.headingLeft, HEADING_BOTTOM}, PaceHeading(DistanceUnit));
     for (const Column& column : {DISTANCE_COLUMN, TIME_COLUMN, PACE_COLUMN}) {
         DrawScreenBox(dc, column.box, pb::LIGHT_GREY);
     }

@@ -16,7 +16,8 @@
 //   11  JOGEDESC   TEXT(255)    description
 //   Primary key (JOGETYPE, JOGEYEAR, JOGEMON, JOGEWEEK, JOGEDAY, JOGENUM), table WITHOUT ROWID.
 //
-// JOGUSER.db, table JOGUSER: the seven limits rows 651 .. 657.
+// JOGUSER.db, table JOGUSER: the seven limits rows 651 .. 657, and row 658 for the distance unit
+// (limitsrecord/Limits.h).
 //   #        column                    type     key
 //   1        JOGUTYPE                  INTEGER  1
 //   2..11    JOGUTIME1 .. JOGUTIME10   INTEGER      whole seconds

@@ -2,14 +2,16 @@
 // the main menu once the notice is accepted, the event entry with a run typed in, the summary
 // after that run, the event selection and the update screen of a month of three runs, the daily
 // graph of three weeks of runs, the limits screen with a minimum typed with a fraction of hours,
-// and the report of each run over four weeks. The tables it needs are made empty in a directory
-// of its own and removed afterwards, and the entry is drawn for a fixed day, so every run draws
-// the same pictures.
+// and the report of each run over four weeks; then, with Kilometers chosen on the limits screen,
+// the report, the summary after a run of 10 km and the graph again (the "-km" pictures). The
+// tables it needs are made empty in a directory of its own and removed afterwards, and the entry
+// is drawn for a fixed day, so every run draws the same pictures.
 //
 //   pacebook_screenshots <output directory>
 
 #include "calendar/Calendar.h"
 #include "calendar/DistanceUnits.h"
+#include "limitsrecord/Limits.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
@@ -63,8 +65,16 @@ void TypeField(pb::headless::HeadlessDriver& driver, std::string_view text) {
     driver.RunUntilIdle();
 }
 
+// The run typed in and where its pictures go; an empty name draws no picture of the entry.
+struct TypedRun {
+    std::string_view distance;
+    std::string_view entryPicture;
+    std::string_view summaryPicture;
+};
+
 // Typed as a user types a run, the distance in kilometres. Starts on the main menu.
-bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& output,
+                     const TypedRun& run) {
     // The date selection always opens on today, so the main menu is left and the entry opened
     // for the fixed day straight from the main window.
     Press(driver, pb::VK_ESCAPE);
@@ -77,7 +87,7 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
         TypeField(driver, text);
         Press(driver, pb::VK_TAB);
     }
-    TypeField(driver, "6.2");
+    TypeField(driver, run.distance);
     const bool isFilled = driver.ClickControl(ActiveScreen, PBKDLG03_KILOMETRES) &&
                           driver.ClickControl(ActiveScreen, PBKDLG03_DESCRIPTION);
     driver.RunUntilIdle();
@@ -86,7 +96,7 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
         std::cerr << "pacebook_screenshots: the event entry has no Kilometers or Description\n";
         return false;
     }
-    bool isSaved = Save(driver, output / "event-entry.png");
+    bool isSaved = run.entryPicture.empty() || Save(driver, output / run.entryPicture);
     // The summary reads every period from today and shows no date: a run stored for today fills
     // all six lines alike, whatever day the pictures are drawn on.
     SetWorkDateToToday();
@@ -97,7 +107,7 @@ bool DrawRunPictures(pb::headless::HeadlessDriver& driver, const fs::path& outpu
                   << '\n';
         return false;
     }
-    isSaved = Save(driver, output / "summary.png") && isSaved;
+    isSaved = Save(driver, output / run.summaryPicture) && isSaved;
     Press(driver, pb::VK_ESCAPE);
     return isSaved;
 }
@@ -197,7 +207,8 @@ bool ReplaceTypedRun() {
 // The daily graph of three weeks of runs up to the picture's day, opened as the statistics type
 // menu opens it. The typed run stays, stored for today after them, so Forward is on whatever day
 // the pictures are drawn on. Starts and ends on the main menu, its runs gone again.
-bool DrawGraphPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+bool DrawGraphPicture(pb::headless::HeadlessDriver& driver, const fs::path& output,
+                      std::string_view picture) {
     Press(driver, pb::VK_ESCAPE);
     if (!StoreRuns(GRAPH_RUNS)) {
         return false;
@@ -209,7 +220,7 @@ bool DrawGraphPicture(pb::headless::HeadlessDriver& driver, const fs::path& outp
     GraphWanted = StatisticsView::Graph;
     pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_GRAPH, 0);
     driver.RunUntilIdle();
-    const bool isSaved = Save(driver, output / "graph.png");
+    const bool isSaved = Save(driver, output / picture);
     // Back through the statistics type menu to the main menu.
     Press(driver, pb::VK_ESCAPE);
     Press(driver, pb::VK_ESCAPE);
@@ -218,8 +229,9 @@ bool DrawGraphPicture(pb::headless::HeadlessDriver& driver, const fs::path& outp
 
 // From the main menu, where the summary's Return leads: Report, then Each Event on the
 // picture's day.
-bool DrawReportPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
-    if (!ReplaceTypedRun() || !driver.ClickControl(ActiveScreen, PBKDLG01_REPORT)) {
+bool DrawReportPicture(pb::headless::HeadlessDriver& driver, const fs::path& output,
+                       std::string_view picture) {
+    if (!driver.ClickControl(ActiveScreen, PBKDLG01_REPORT)) {
         return false;
     }
     driver.RunUntilIdle();
@@ -231,23 +243,19 @@ bool DrawReportPicture(pb::headless::HeadlessDriver& driver, const fs::path& out
         return false;
     }
     driver.RunUntilIdle();
-    return Save(driver, output / "report.png");
+    const bool isSaved = Save(driver, output / picture);
+    // Back through the statistics type menu to the main menu.
+    Press(driver, pb::VK_ESCAPE);
+    Press(driver, pb::VK_ESCAPE);
+    return isSaved;
 }
 
 // The limits screen is modal: its loop runs inside the main window's handling of its code and
 // asks the idle hook for the user's next step each time it has nothing to do. Starts and ends on
 // the main menu.
-bool DrawLimitsPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+void RunLimitsScreen(pb::headless::HeadlessDriver& driver,
+                     const std::vector<std::function<void()>>& steps) {
     Press(driver, pb::VK_ESCAPE);
-    bool isSaved = false;
-    const std::vector<std::function<void()>> steps = {
-        [] { pb::SetDialogItemText(ActiveScreen, PBKDLG11_EVENT_MINIMUM_TIME, "1.5:00"); },
-        [&] {
-            pb::ComposeAndPresentFrames();
-            isSaved = Save(driver, output / "limits.png");
-            driver.PressKey(pb::VK_ESCAPE);
-        },
-    };
     size_t next = 0;
     driver.SetIdleHook([&] {
         if (next < steps.size()) {
@@ -257,7 +265,50 @@ bool DrawLimitsPicture(pb::headless::HeadlessDriver& driver, const fs::path& out
     pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_LIMITS, 0);
     driver.RunUntilIdle();
     driver.SetIdleHook({});
+}
+
+bool DrawLimitsPicture(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    bool isSaved = false;
+    RunLimitsScreen(
+        driver,
+        {
+            [] { pb::SetDialogItemText(ActiveScreen, PBKDLG11_EVENT_MINIMUM_TIME, "1.5:00"); },
+            [&] {
+                pb::ComposeAndPresentFrames();
+                isSaved = Save(driver, output / "limits.png");
+                driver.PressKey(pb::VK_ESCAPE);
+            },
+        });
     return isSaved;
+}
+
+// Kilometers chosen and accepted, so every screen shows kilometres from the next main menu on.
+bool ChooseKilometres(pb::headless::HeadlessDriver& driver) {
+    bool isChosen = false;
+    RunLimitsScreen(driver,
+                    {
+                        [&] { isChosen = driver.ClickControl(ActiveScreen, PBKDLG11_KILOMETRES); },
+                        [&] { driver.PressKey(pb::VK_RETURN); },
+                    });
+    if (!isChosen || DistanceUnit != calendar::DistanceUnit::Kilometres) {
+        std::cerr << "pacebook_screenshots: Kilometers could not be chosen\n";
+        return false;
+    }
+    return true;
+}
+
+// The report's runs, the summary of a run of 10 km typed for today, and the graph's runs, all in
+// kilometres. Starts and ends on the main menu with the report's runs stored.
+bool DrawKilometrePictures(pb::headless::HeadlessDriver& driver, const fs::path& output) {
+    if (!ChooseKilometres(driver)) {
+        return false;
+    }
+    bool isSaved = DrawReportPicture(driver, output, "report-km.png");
+    if (!RemoveRuns(REPORT_RUNS)) {
+        return false;
+    }
+    isSaved = DrawRunPictures(driver, output, {"10", "", "summary-km.png"}) && isSaved;
+    return DrawGraphPicture(driver, output, "graph-km.png") && isSaved;
 }
 
 struct MaintenanceRun {
@@ -325,11 +376,12 @@ bool DrawPictures(pb::headless::HeadlessDriver& driver, const fs::path& workDire
     driver.PressKey(pb::VK_RETURN);
     driver.RunUntilIdle();
     isSaved = Save(driver, output / "main-menu.png") && isSaved;
-    isSaved = DrawRunPictures(driver, output) && isSaved;
+    isSaved = DrawRunPictures(driver, output, {"6.2", "event-entry.png", "summary.png"}) && isSaved;
     isSaved = DrawMaintenancePictures(driver, output) && isSaved;
-    isSaved = DrawGraphPicture(driver, output) && isSaved;
+    isSaved = DrawGraphPicture(driver, output, "graph.png") && isSaved;
     isSaved = DrawLimitsPicture(driver, output) && isSaved;
-    isSaved = DrawReportPicture(driver, output) && isSaved;
+    isSaved = ReplaceTypedRun() && DrawReportPicture(driver, output, "report.png") && isSaved;
+    isSaved = DrawKilometrePictures(driver, output) && isSaved;
     pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
     driver.RunUntilIdle();
     ShutDown();

@@ -102,6 +102,17 @@ TEST(UnlikelyRunQuestionTest, AsksOnlyAboutRunsOfAnUnlikelyPaceOrOverADay) {
     }
 }
 
+// A distance typed in kilometres is asked about in kilometres.
+TEST(UnlikelyRunQuestionTest, SpeaksInTheUnitTheDistanceWasTypedIn) {
+    EventEntryTexts texts;
+    texts.minutes = "45:30";
+    texts.unit = calendar::DistanceUnit::Kilometres;
+    EXPECT_EQ(UnlikelyRunQuestion(texts, DurationSeconds("45:30", ""), 5 * MilesPerKilometre),
+              "45:30 in Minutes is 45 hours 30 minutes: 1:21:30:00 for 5 kilometers, "
+              "9:06:00 a kilometer.\nFor 45 minutes 30 seconds, type 45 in Minutes and 30 in "
+              "Seconds.\nSave it as it is?");
+}
+
 // The watch's 45:30 is asked about; No (Enter) keeps the fields as typed, Yes stores the run.
 TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
     OpenEventEntry();

@@ -26,12 +26,22 @@ EventRecord ListedRun(int32_t yearValue, int32_t month, int32_t day, double seco
 }
 
 TEST(EventListLineTest, CarriesTheDateAndTheUnitWordsOfDistanceAndDuration) {
-    EXPECT_EQ(EventListLine(ListedRun(124, 4, 3, 60.0, 1.0)), "May  3, 2024\t1 mile\t1:00 minute");
-    EXPECT_EQ(EventListLine(ListedRun(124, 4, 13, 59.0, 1.5)),
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 3, 60.0, 1.0), calendar::DistanceUnit::Miles),
+              "May  3, 2024\t1 mile\t1:00 minute");
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 13, 59.0, 1.5), calendar::DistanceUnit::Miles),
               "May 13, 2024\t1.5 miles\t:59 seconds");
-    EXPECT_EQ(EventListLine(ListedRun(99, 11, 31, 2730.0, 0.5)),
+    EXPECT_EQ(EventListLine(ListedRun(99, 11, 31, 2730.0, 0.5), calendar::DistanceUnit::Miles),
               "December 31, 1999\t0.5 mile\t45:30 minutes");
     EXPECT_EQ(NoEventsLine(92, 2), "No Jogging Events found for March 1992");
+}
+
+TEST(EventListLineTest, WritesKilometresWithTheirOwnUnitWords) {
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 3, 2730.0, 10 * MilesPerKilometre),
+                            calendar::DistanceUnit::Kilometres),
+              "May  3, 2024\t10 kilometers\t45:30 minutes");
+    EXPECT_EQ(EventListLine(ListedRun(124, 4, 3, 300.0, MilesPerKilometre),
+                            calendar::DistanceUnit::Kilometres),
+              "May  3, 2024\t1 kilometer\t5:00 minutes");
 }
 
 TEST_F(EventSelectionTest, ListsTheMonthsRunsInDateAndEntryOrderAndNothingElse) {

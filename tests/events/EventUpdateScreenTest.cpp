@@ -124,6 +124,25 @@ TEST_F(EventUpdateTest, ADistanceInKilometresIsStoredInMilesWithItsTotals) {
     EXPECT_TRUE(TotalsAreRight());
 }
 
+// With kilometres chosen on the limits screen a run typed as 4 km opens as 4, is listed and asked
+// about in kilometres, and an unchanged distance keeps the miles it was stored with.
+TEST_F(EventUpdateTest, InKilometresARunOpensAsTypedAndKeepsItsStoredMiles) {
+    DistanceUnit = calendar::DistanceUnit::Kilometres;
+    const EventRecord run = StoreRun(124, 4, 18, 1500.0, 4 * MilesPerKilometre);
+    EXPECT_EQ(DeleteQuestion(run),
+              "Delete the run of May 18, 2024: 4 kilometers in 25:00 minutes?");
+    OpenUpdateScreen(run);
+    EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG10_DISTANCE), "4");
+    EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG10_KILOMETRES), true);
+    SetField(PBKDLG10_MINUTES, "26");
+    Press(pb::VK_RETURN);
+    const std::optional<EventRecord> stored = Stored(run);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->miles, 4 * MilesPerKilometre);
+    EXPECT_EQ(stored->seconds, 1560.0);
+    EXPECT_TRUE(TotalsAreRight());
+}
+
 TEST_F(EventUpdateTest, TheKeyboardChoosesKilometresBetweenDistanceAndDescription) {
     const EventRecord run = StoreRun(124, 4, 18, 1800.0, 3.0);
     OpenUpdateScreen(run);

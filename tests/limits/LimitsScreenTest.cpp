@@ -159,6 +159,7 @@ TEST_F(LimitsScreenTest, TabWalksTheFieldsThenTheButtonsInTemplateOrder) {
                                         PBKDLG11_ACCEPT,
                                         PBKDLG11_CANCEL,
                                         PBKDLG11_HELP,
+                                        PBKDLG11_MILES,
                                         2101};
     std::vector<int32_t> visited;
     std::vector<std::function<void()>> steps;
@@ -427,6 +428,109 @@ TEST_F(LimitsScreenTest, EveryStorableScaleIsShownInTextsItsFieldsAcceptAndGiveB
         EXPECT_EQ(DistanceScale.scales, before.distances.scales);
         EXPECT_EQ(PaceScale, before.pace);
     }
+}
+
+// Kilometers shows every distance and pace in kilometres, stores them in miles, keeps the unit
+// in row 658 and opens on it next time; what nobody typed keeps its stored figure, however often
+// the unit is switched.
+TEST_F(LimitsScreenTest, KilometresShowDistancesAndPacesInKilometresAndStoreMiles) {
+    const LimitsRows before = ReadRows();
+    const auto label = [] { return Text(PBKDLG11_PACE_LABEL); };
+    const auto isKilometres = [] {
+        return pb::IsDialogButtonChecked(ActiveScreen, PBKDLG11_KILOMETRES).value_or(false);
+    };
+    RunLimitsScreen({[&] {
+                         EXPECT_FALSE(isKilometres());
+                         EXPECT_EQ(label(), "Minute/Mile");
+                         ClickOn(PBKDLG11_KILOMETRES);
+                     },
+                     [&] {
+                         EXPECT_EQ(label(), "Minute/Km");
+                         // 1.5 and 10.5 miles to the hundredth of a km; 90 and 630 seconds a mile
+                         // are 56 and 391 a km.
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "2.41");
+                         EXPECT_EQ(Text(EVENT_MAXIMUM_DISTANCE), "16.9");
+                         EXPECT_EQ(Text(PBKDLG11_MINIMUM_MINUTES_PER_MILE), ":56");
+                         EXPECT_EQ(Text(PBKDLG11_MAXIMUM_MINUTES_PER_MILE), "6:31");
+                         SetField(EVENT_MINIMUM_DISTANCE, "1");
+                         SetField(EVENT_MAXIMUM_DISTANCE, "10");
+                         SetField(PBKDLG11_MINIMUM_MINUTES_PER_MILE, "5:00");
+                         SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "50:00");
+                         driver.ClearRecording();
+                         SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "4:00");
+                         EXPECT_TRUE(IsMessageShown("Maximum Minutes per Kilometer",
+                                                    "value must be > minimum."));
+                         SetField(PBKDLG11_MAXIMUM_MINUTES_PER_MILE, "50:00");
+                         ClickOn(PBKDLG11_ACCEPT);
+                     }});
+    ASSERT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Kilometres);
+    const LimitsRows kilometres = ReadRows();
+    EXPECT_EQ(kilometres[0].distances.front(), MilesPerKilometre);
+    EXPECT_EQ(kilometres[0].distances.back(), 10 * MilesPerKilometre);
+    // 300 to 3000 seconds a kilometre in steps of 300, each the nearest whole seconds a mile.
+    EXPECT_EQ(kilometres[6].times,
+              (Scale<int32_t>{483, 966, 1448, 1931, 2414, 2897, 3380, 3862, 4345, 4828}));
+    for (const size_t row : std::array<size_t, 5>{1, 2, 3, 4, 5}) {
+        EXPECT_EQ(kilometres[row].distances, before[row].distances) << "row " << row;
+    }
+    LimitsRecord unitRow{.type = LIMITS_UNIT_ROW};
+    ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, unitRow), 0);
+    EXPECT_EQ(UnitOfRow(unitRow), calendar::DistanceUnit::Kilometres);
+
+    RunLimitsScreen({[&] {
+                         EXPECT_TRUE(isKilometres());
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "1");
+                         EXPECT_EQ(Text(EVENT_MAXIMUM_DISTANCE), "10");
+                         EXPECT_EQ(Text(PBKDLG11_MINIMUM_MINUTES_PER_MILE), "5:00");
+                         EXPECT_EQ(Text(PBKDLG11_MAXIMUM_MINUTES_PER_MILE), "50:00");
+                         ClickOn(PBKDLG11_MILES);
+                     },
+                     [&] {
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "0.6213636364");
+                         EXPECT_EQ(Text(PBKDLG11_DAILY_MAXIMUM_DISTANCE), "10.5");
+                         EXPECT_EQ(Text(PBKDLG11_MINIMUM_MINUTES_PER_MILE), "8:03");
+                         // A change typed in miles goes over into kilometres.
+                         SetField(PBKDLG11_DAILY_MAXIMUM_DISTANCE, "31.0681818182");
+                         ClickOn(PBKDLG11_KILOMETRES);
+                     },
+                     [&] {
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "1");
+                         EXPECT_EQ(Text(PBKDLG11_DAILY_MAXIMUM_DISTANCE), "50");
+                         ClickOn(PBKDLG11_MILES);
+                     },
+                     [&] { ClickOn(PBKDLG11_CANCEL); }});
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Kilometres) << "Cancel keeps the unit";
+
+    // Back and forth, then Accept in miles: only the unit row changes.
+    RunLimitsScreen({[&] { ClickOn(PBKDLG11_MILES); }, [&] { ClickOn(PBKDLG11_KILOMETRES); },
+                     [&] { ClickOn(PBKDLG11_MILES); }, [&] { ClickOn(PBKDLG11_ACCEPT); }});
+    ASSERT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Miles);
+    const LimitsRows miles = ReadRows();
+    for (size_t row = 0; row < miles.size(); ++row) {
+        EXPECT_TRUE(SameRow(miles[row], kilometres[row])) << "row " << miles[row].type;
+    }
+}
+
+// Tab from Help reaches the checked unit and an arrow key switches it, as a click does.
+TEST_F(LimitsScreenTest, TheUnitIsReachedByTabAndSwitchedWithTheArrows) {
+    RunLimitsScreen({[&] {
+                         pb::SetFocus(pb::GetDialogItem(ActiveScreen, PBKDLG11_HELP));
+                         driver.PressKey(pb::VK_TAB);
+                     },
+                     [&] {
+                         EXPECT_EQ(pb::GetFocus(), pb::GetDialogItem(ActiveScreen, PBKDLG11_MILES));
+                         driver.PressKey(pb::VK_DOWN);
+                     },
+                     [&] {
+                         EXPECT_EQ(pb::IsDialogButtonChecked(ActiveScreen, PBKDLG11_KILOMETRES),
+                                   true);
+                         EXPECT_EQ(Text(EVENT_MINIMUM_DISTANCE), "2.41");
+                         driver.PressKey(pb::VK_ESCAPE);
+                     }});
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(DistanceUnit, calendar::DistanceUnit::Miles);
 }
 
 TEST_F(LimitsScreenTest, CancelAfterEditsLeavesTheRowsAndTheScalesAsTheyWere) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,31 @@ TEST_F(LimitsTest, TableThatIsNotOpenLeavesTheDefaultsInMemoryAndSaysWhy) {
     EXPECT_EQ(TimeScale[LimitPeriod::Monthly][0], 600 * 30);
     EXPECT_EQ(PaceScale, DEFAULT_PACES);
     EXPECT_EQ(LastRunSeconds, 0.0);
+}
+
+// Row 658 keeps the unit apart from the seven rows; without it, or with a value it does not
+// know, the screens show miles.
+TEST_F(LimitsTest, EveryLoadTakesTheUnitOfRow658AndMilesWithoutIt) {
+    OpenTable();
+    (void)LoadLimits();
+    LimitsRecord unitRow{.type = LIMITS_UNIT_ROW};
+    EXPECT_NE(StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, unitRow), 0)
+        << "the defaults are the seven rows alone";
+    const std::array<std::pair<int32_t, calendar::DistanceUnit>, 3> cases = {{
+        {2, calendar::DistanceUnit::Kilometres},
+        {1, calendar::DistanceUnit::Miles},
+        {7, calendar::DistanceUnit::Miles},
+    }};
+    for (const auto& [stored, unit] : cases) {
+        LimitsRecord row = UnitRow(calendar::DistanceUnit::Miles);
+        row.times[0] = stored;
+        ASSERT_EQ(StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, row), 0) << Store.messageText;
+        DistanceUnit = calendar::DistanceUnit::Kilometres;
+        EXPECT_EQ(LoadLimits(), 0) << stored;
+        EXPECT_EQ(DistanceUnit, unit) << stored;
+    }
+    EXPECT_EQ(UnitRow(calendar::DistanceUnit::Kilometres).times,
+              (Scale<int32_t>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(LimitsTest, EveryLoadSetsMilesAndToday) {

@@ -204,11 +204,14 @@ const std::vector<DialogCase>& DialogCases() {
           PBKDLG11_YEARLY_MAXIMUM_DISTANCE,
           PBKDLG11_ACCEPT,
           PBKDLG11_CANCEL,
-          PBKDLG11_HELP},
+          PBKDLG11_HELP,
+          PBKDLG11_MILES},
          PBKDLG11_ACCEPT,
          {{PBKDLG11_ACCEPT, Kind::DefaultPushButton},
           {PBKDLG11_CANCEL, Kind::PushButton},
-          {PBKDLG11_HELP, Kind::PushButton}}},
+          {PBKDLG11_HELP, Kind::PushButton},
+          {PBKDLG11_MILES, Kind::AutoRadioButton},
+          {PBKDLG11_KILOMETRES, Kind::AutoRadioButton}}},
         {"StartUpNotice",
          PBKDLG12_DIALOG,
          {46, 118, 102, 16},
@@ -377,6 +380,7 @@ TEST(DialogTemplates, UnitButtonsShareAGroupWithNoOtherRadioButtonAndAreNoTabSto
     const std::vector<std::pair<TemplateAccessor, std::pair<int32_t, int32_t>>> cases = {
         {PBKDLG03_DIALOG, {PBKDLG03_MILES, PBKDLG03_KILOMETRES}},
         {PBKDLG10_DIALOG, {PBKDLG10_MILES, PBKDLG10_KILOMETRES}},
+        {PBKDLG11_DIALOG, {PBKDLG11_MILES, PBKDLG11_KILOMETRES}},
     };
     for (const auto& [accessor, units] : cases) {
         const pb::DialogTemplate& dialog = accessor();

@@ -93,6 +93,32 @@ TEST_F(GraphTest, AThreeMileHalfHourRunStandsAtItsPlaceOnTheDefaultScales) {
     EXPECT_TRUE(Drawn().FindText("Individual Event Jogging Statistics").size() == 1);
 }
 
+// In kilometres the scales, the caption and the legend say kilometres; the bars stand where
+// they stood, as the run and its scale are both kept in miles.
+TEST_F(GraphTest, InKilometresTheScalesCaptionAndLegendSayKilometres) {
+    DistanceUnit = calendar::DistanceUnit::Kilometres;
+    Insert(93, 5, 15, 1800.0, 3.0);
+    OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
+    EXPECT_TRUE(HasRectangle({92, 303, 100, 350}));
+    EXPECT_TRUE(HasRectangle({100, 287, 108, 350}));
+    // 1.5 and 10.5 miles; 90 and 630 seconds a mile are 56 and 391 a kilometre.
+    const pb::DrawOperation* bottom = OnlyText("2.4140454");
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->points.at(0), (pb::Point{81, 348}));
+    EXPECT_NE(OnlyText("16.898317"), nullptr);
+    EXPECT_NE(OnlyText(":56"), nullptr);
+    EXPECT_NE(OnlyText("6:31"), nullptr);
+    EXPECT_NE(OnlyText("Minutes Per Kilometer"), nullptr);
+    const pb::DrawOperation* legend = OnlyText("Kilometers");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->points.at(0), (pb::Point{29, 402}));
+    EXPECT_TRUE(Drawn().FindText("Miles").empty());
+    EXPECT_TRUE(Drawn().FindText("Minutes Per Mile").empty());
+    // The legend's text stays inside its box, a little wider, whose frame stands at x 75.
+    EXPECT_TRUE(HasRectangle({16, 380, 76, 418}));
+    EXPECT_LE(legend->rect.right, 75);
+}
+
 TEST_F(GraphTest, BarsStartAboveTheBottomOfTheScaleAndStopAtItsTop) {
     // Daily scales: 1.5 .. 10.5 miles, 600 .. 6000 seconds.
     Insert(93, 5, 1, 600.0, 1.5);    // at both bottoms: no bars

@@ -5,6 +5,7 @@
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG05.h"
 #include "resources/PBKDLG07.h"
+#include "stats/FigureTexts.h"
 #include "stats/StatisticsPage.h"
 #include "tests/stats/StatisticsScreenFixture.h"
 
@@ -22,6 +23,22 @@ struct DateCase {
     int32_t day;
     std::string text;
 };
+
+// The summary's and the report's figures: a run typed as 10 km reads 10 again, its pace per
+// kilometre; without a distance there is no pace in either unit.
+TEST(FigureTextsTest, WriteTheDistanceAndThePaceInTheUnitAsked) {
+    using enum calendar::DistanceUnit;
+    const FigureTexts kilometres = TextsOfFigures(2730.0, 10 * MilesPerKilometre, Kilometres);
+    EXPECT_EQ(kilometres.distance, "10");
+    EXPECT_EQ(kilometres.time, "45:30");
+    EXPECT_EQ(kilometres.pace, "4:33");
+    const FigureTexts miles = TextsOfFigures(2730.0, 10 * MilesPerKilometre, Miles);
+    EXPECT_EQ(miles.distance, "6.2136363636");
+    EXPECT_EQ(miles.pace, "7:19.4");
+    EXPECT_EQ(TextsOfFigures(1200.0, 0.0, Kilometres).pace, "");
+    EXPECT_EQ(PaceHeading(Miles), "Minutes/Mile");
+    EXPECT_EQ(PaceHeading(Kilometres), "Min/Kilometer");
+}
 
 TEST(ReportDateTextTest, EachTypeWritesItsOwnDate) {
     const std::vector<DateCase> cases = {

@@ -105,6 +105,28 @@ TEST_F(SummaryTest, DrawsTheBandBoxesLabelsAndFiguresAtTheirPlaces) {
     EXPECT_EQ(driver.RecordingOf(MainWindow).FindText("45:00").size(), 6u);
 }
 
+// In kilometres a run typed as 10 km reads 10 on every line, its pace per kilometre under a
+// heading that says so and stays on its band.
+TEST_F(SummaryTest, InKilometresFiguresAndThePaceHeadingSayKilometres) {
+    StartIntoMainMenu();
+    SetWorkDateToToday();
+    Insert(WorkYear, WorkMonth, WorkDay, 2730.0, 10 * MilesPerKilometre);
+    LastRunSeconds = 2730.0;
+    LastRunMiles = 10 * MilesPerKilometre;
+    Press(pb::VK_ESCAPE);
+    DistanceUnit = calendar::DistanceUnit::Kilometres;
+    driver.ClearRecording();
+    PostToMain(pb::WM_COMMAND, SCREEN_SUMMARY);
+    EXPECT_EQ(driver.RecordingOf(MainWindow).FindText("10").size(), 6u);
+    EXPECT_EQ(driver.RecordingOf(MainWindow).FindText("4:33").size(), 6u);
+    const pb::DrawOperation* heading = OnlyText("Min/Kilometer");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->points.at(0), (pb::Point{478, 90}));
+    EXPECT_TRUE(driver.RecordingOf(MainWindow).FindText("Minutes/Mile").empty());
+    // The heading ends inside the band, whose frame stands at x 613.
+    EXPECT_LE(heading->rect.right, 613);
+}
+
 TEST_F(SummaryTest, LongFiguresAreShownWholeInsideTheirColumns) {
     StartIntoMainMenu();
     SetWorkDateToToday();
