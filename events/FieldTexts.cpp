@@ -190,7 +190,6 @@ std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, dou
     if (!UnlikelyRunOf(seconds, miles)) {
         return std::nullopt;
     }
-    const double pace = seconds / miles;
     std::string question;
     if (texts.minutes.find(':') != std::string::npos) {
         question = texts.minutes + " in Minutes is " + MinutesInWords(texts.minutes) + ": ";
