@@ -1,10 +1,10 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
 #include "log/WriteLock.h"
-#include "store/RowCodec.h"
 #include "store/TableFiles.h"
 #include "store/TotalsCheck.h"
 #include "store/TotalsRebuild.h"
+#include "store/internal/RowCodec.h"
 
 #include <algorithm>
 #include <array>

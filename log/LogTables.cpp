@@ -1,12 +1,12 @@
 #include "log/LogTables.h"
 
 #include "log/Commands.h"
-#include "store/EventCommands.h"
 #include "store/StoreError.h"
-#include "store/TableDefinitions.h"
 #include "store/TableFiles.h"
 #include "store/TableWalk.h"
 #include "store/TotalsCheck.h"
+#include "store/internal/EventCommands.h"
+#include "store/internal/TableDefinitions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
-#include "store/RowCodec.h"
-#include "store/TableDefinitions.h"
-#include "store/TotalsUpkeep.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/TableDefinitions.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include <algorithm>
 #include <cmath>

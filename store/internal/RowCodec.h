@@ -1,7 +1,7 @@
 #pragma once
 
 // The row codec: EventRecord and LimitsRecord to and from the engine's record buffers, in the
-// columns of store/TableDefinitions.h, and whole event rows of the open JOGTABLE.
+// columns of store/internal/TableDefinitions.h, and whole event rows of the open JOGTABLE.
 
 #include "store/Records.h"
 #include "store/StoreError.h"
