@@ -5,8 +5,6 @@
 #include "store/TableFiles.h"
 #include "store/TableWalk.h"
 #include "store/TotalsCheck.h"
-#include "store/internal/EventCommands.h"
-#include "store/internal/TableDefinitions.h"
 
 #include <algorithm>
 #include <cmath>

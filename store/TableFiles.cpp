@@ -1,9 +1,9 @@
 #include "store/TableFiles.h"
 
-#include "store/TotalsCheck.h"
 #include "store/engine/TableBackup.h"
 #include "store/engine/TableEngine.h"
 #include "store/engine/TableFile.h"
+#include "store/internal/RowCodec.h"
 #include "store/internal/StoreTables.h"
 #include "store/internal/TableDefinitions.h"
 

@@ -18,6 +18,11 @@ engine::Status PutEventValues(engine::RecordBuffer& buffer, const EventRecord& r
 // Reads the record out of the buffer as a whole, so a failure leaves `record` untouched.
 engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
 
+// A row as the file holds it, for the readers of the whole log (the check, the rebuild, export):
+// as GetEventRow, but a blank (NULL) seconds or miles, which no screen stores, reads as NaN
+// instead of 0, so it is an impossible event or a wrong total rather than a figure of 0.
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
+
 // Puts the record's key into the buffer.
 engine::Status PutLimitsKey(engine::RecordBuffer& buffer, const LimitsRecord& record);
 // Puts the ten times and ten distances of a limits row into the buffer.
