@@ -19,6 +19,31 @@ inline constexpr std::array<std::string_view, 12> MonthNames = {
 // July, Aug, Sept, Oct, Nov, Dec.
 inline constexpr std::array<int16_t, 12> MonthAbbrevLengths = {3, 3, 3, 3, 3, 4, 4, 3, 4, 3, 3, 3};
 
+// The year the log's years count from: a year value of 0.
+inline constexpr int32_t FIRST_YEAR_OF_LOG = 1900;
+
+// A day as a calendar, a clock or a file writes it.
+struct CalendarDate {
+    int32_t year = 0;  // e.g. 2024
+    int32_t month = 0; // 1 .. 12
+    int32_t day = 0;   // 1 .. 31
+};
+
+// A day as the log holds it: the year counted from 1900, the month 0 .. 11.
+struct LogDay {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+};
+
+// The one step between the two, each way.
+constexpr LogDay LogDayOf(const CalendarDate& date) {
+    return {date.year - FIRST_YEAR_OF_LOG, date.month - 1, date.day};
+}
+constexpr CalendarDate CalendarDateOf(const LogDay& day) {
+    return {day.year + FIRST_YEAR_OF_LOG, day.month + 1, day.day};
+}
+
 // February is listed with 28 days; MonthLength adds the leap day.
 inline constexpr std::array<int16_t, 12> DaysInMonth = {31, 28, 31, 30, 31, 30,
                                                         31, 31, 30, 31, 30, 31};

@@ -10,6 +10,7 @@
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
+#include "store/LastRunRow.h"
 
 namespace {
 
@@ -143,14 +144,7 @@ EventSaveResult SaveEvent(EventRecord& event) {
 }
 
 int32_t KeepAsLastRun(double seconds, double miles) {
-    LimitsRecord lastRun{.type = LIMITS_PACE_ROW};
-    if (const int32_t found = StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, lastRun);
-        found != 0) {
-        return found;
-    }
-    lastRun.distances[LAST_RUN_SECONDS_STEP] = seconds;
-    lastRun.distances[LAST_RUN_MILES_STEP] = miles;
-    const int32_t written = StoreCommand(LIMITS_TABLE, STORE_SAVE, Store, lastRun);
+    const int32_t written = WriteLastRun(Store, {seconds, miles}).Result();
     if (written == 0) {
         LastRunSeconds = seconds;
         LastRunMiles = miles;

@@ -14,6 +14,7 @@
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
+#include "store/LastRunRow.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -322,12 +323,10 @@ LimitsRows RowsOf(const LimitScales& scales, const LimitsRecord& paceRow) {
 }
 
 // Row 657 as stored; when it cannot be read, the last run in memory stands in for it.
-LimitsRecord ReadPaceRow() {
-    LimitsRecord pace{.type = LIMITS_PACE_ROW};
-    if (StoreCommand(LIMITS_TABLE, STORE_SEARCH, Store, pace) != 0) {
-        pace = LimitsRecord{.type = LIMITS_PACE_ROW};
-        pace.distances[LAST_RUN_SECONDS_STEP] = LastRunSeconds;
-        pace.distances[LAST_RUN_MILES_STEP] = LastRunMiles;
+LimitsRecord StoredPaceRow() {
+    LimitsRecord pace;
+    if (ReadPaceRow(Store, pace) != 0) {
+        pace = PaceRowWith({LastRunSeconds, LastRunMiles});
     }
     return pace;
 }
@@ -521,7 +520,7 @@ int32_t AcceptLimits(pb::WindowId screen) {
         ShowFault(screen, *fault);
         return 0;
     }
-    const LimitsRecord paceRow = ReadPaceRow();
+    const LimitsRecord paceRow = StoredPaceRow();
     const LimitScales scales = ScalesFromWorkingValues();
     const LimitsRows limits = RowsOf(scales, paceRow);
     std::array<LimitsRecord, LIMITS_ROW_COUNT + 1> rows{};

@@ -2,6 +2,8 @@
 
 #include "screenkit/ProgramState.h"
 #include "screenkit/ScreenState.h"
+#include "store/LastRunRow.h"
+#include "store/Records.h"
 #include "store/StoreCommand.h"
 
 LimitsState Limits;
@@ -46,8 +48,9 @@ void TakeRows(const LimitsRows& rows) {
     }
     const LimitsRecord& pace = rows[PACE_ROW_INDEX];
     PaceScale = pace.times;
-    LastRunSeconds = pace.distances[LAST_RUN_SECONDS_STEP];
-    LastRunMiles = pace.distances[LAST_RUN_MILES_STEP];
+    const LastRun lastRun = LastRunOf(pace);
+    LastRunSeconds = lastRun.seconds;
+    LastRunMiles = lastRun.miles;
 }
 
 int32_t InsertRows(const LimitsRows& rows) {

@@ -28,6 +28,7 @@
 // distances are shown in miles. Every figure stays stored in miles whatever the unit.
 
 #include "calendar/DistanceUnits.h"
+#include "store/LastRunRow.h"
 #include "store/Records.h"
 
 #include <array>
@@ -49,12 +50,9 @@ inline constexpr int32_t LIMITS_WEEKLY_ROW = 653;
 inline constexpr int32_t LIMITS_MONTHLY_ROW = 654;
 inline constexpr int32_t LIMITS_YEARLY_ROW = 655;
 inline constexpr int32_t LIMITS_LIFETIME_ROW = 656;
-inline constexpr int32_t LIMITS_PACE_ROW = 657;
+// Row 657, LIMITS_PACE_ROW, and where it keeps the last run: store/LastRunRow.h.
 inline constexpr size_t LIMITS_ROW_COUNT = 7;
 inline constexpr int32_t LIMITS_UNIT_ROW = 658;
-// Where row 657 keeps the last run among its distances.
-inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
-inline constexpr size_t LAST_RUN_MILES_STEP = 1;
 
 template <typename T> using Scale = std::array<T, SCALE_STEP_COUNT>;
 

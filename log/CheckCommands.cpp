@@ -1,7 +1,7 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
 #include "log/WriteLock.h"
-#include "store/RowCodec.h"
+#include "store/TableBuild.h"
 #include "store/TableFiles.h"
 #include "store/TotalsCheck.h"
 #include "store/TotalsRebuild.h"
@@ -149,38 +149,26 @@ class ScratchFolder {
     std::string path_;
 };
 
-TablesResult<void> Failed(const std::string& doing, const StoreStatus& store) {
-    return TablesError{doing + ": " + store.messageText};
+// What the companion says when the store stopped making a table, by the step it stopped at.
+std::string_view BuildStepText(TableBuildStep step) {
+    switch (step) {
+    case TableBuildStep::Making:
+        return "cannot make the new table";
+    case TableBuildStep::Writing:
+        return "cannot write the new table";
+    case TableBuildStep::RebuildingTotals:
+        return "cannot rebuild the totals";
+    }
+    return "cannot make the new table";
 }
 
 // A new table at tablePath holding the events, numbers and all, with their totals rebuilt the
 // way the store keeps them, and checked. The engine must be started.
 TablesResult<void> BuildTable(const std::string& tablePath,
                               const std::vector<EventRecord>& events) {
-    StoreStatus store;
-    if (!SetTablePath(store, tablePath) || StoreCommand(EVENT_TABLE, STORE_OPEN, store) != 0) {
-        return Failed("cannot make the new table", store);
-    }
-    TablesResult<void> built;
-    if (StoreBeginGroup(EVENT_TABLE, store) != 0) {
-        built = Failed("cannot write the new table", store);
-    }
-    for (size_t index = 0; built && index < events.size(); ++index) {
-        if (StoreOutcome written = WriteNewEventRow(store, events[index]); !written) {
-            built = TablesError{"cannot write the new table: " + written.Message()};
-        }
-    }
-    if (built && StoreCommitGroup(EVENT_TABLE, store) != 0) {
-        built = Failed("cannot write the new table", store);
-    }
-    if (built) {
-        if (const TotalsRebuild rebuild = RebuildTotals(store); !rebuild.outcome) {
-            built = TablesError{"cannot rebuild the totals: " + rebuild.outcome.Message()};
-        }
-    }
-    StoreCommand(EVENT_TABLE, STORE_CLOSE, store);
-    if (!built) {
-        return built;
+    if (auto built = BuildEventTable(tablePath, events); !built) {
+        return TablesError{std::string(BuildStepText(built.Error().step)) + ": " +
+                           built.Error().message};
     }
     const TotalsCheckReport report = CheckTotals(tablePath);
     // An impossible event is kept as it was read, for the check to go on listing; it counts in

@@ -1,5 +1,6 @@
 #include "log/ImportTexts.h"
 
+#include "base/ControlCharacters.h"
 #include "base/Utf8Text.h"
 #include "store/RunBounds.h"
 
@@ -11,30 +12,23 @@ namespace {
 // Between the full route and the description that follows it.
 constexpr std::string_view ROUTE_SEPARATOR = ": ";
 
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr unsigned char DELETE = 0x7F;
-// The C1 controls, U+0080 to U+009F, are 0xC2 followed by 0x80 to 0x9F in UTF-8.
-constexpr unsigned char C1_LEAD = 0xC2;
-constexpr unsigned char C1_FIRST = 0x80;
-constexpr unsigned char C1_LAST = 0x9F;
-constexpr unsigned char NEXT_LINE = 0x85; // U+0085, a line break
+constexpr char32_t NEXT_LINE = 0x85; // U+0085, a line break
 
 enum class Control { None, Break, Other };
 
-// The control character at `at`, and how many bytes it takes.
+bool IsBreak(char32_t code) {
+    return code == '\t' || code == '\n' || code == '\v' || code == '\f' || code == '\r' ||
+           code == NEXT_LINE;
+}
+
+// The control character at `at`, and how many bytes it takes; a byte of no well-formed sequence
+// is none, and is kept as it is.
 std::pair<Control, size_t> ControlAt(std::string_view text, size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r') {
-        return {Control::Break, 1};
+    const pb::Utf8Char read = pb::DecodeUtf8At(text, at);
+    if (!read.IsWellFormed() || !pb::IsControlCharacter(read.code)) {
+        return {Control::None, 1};
     }
-    if (byte < FIRST_PRINTABLE || byte == DELETE) {
-        return {Control::Other, 1};
-    }
-    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-    if (byte == C1_LEAD && next >= C1_FIRST && next <= C1_LAST) {
-        return {next == NEXT_LINE ? Control::Break : Control::Other, 2};
-    }
-    return {Control::None, 1};
+    return {IsBreak(read.code) ? Control::Break : Control::Other, read.length};
 }
 
 // Line breaks and tabs give way to one blank where they parted words ("two\nlines" reads as two

@@ -1,27 +1,21 @@
 #include "log/LastRun.h"
 
+#include "store/LastRunRow.h"
 #include "store/StoreError.h"
 #include "store/TableFiles.h"
 
 namespace {
-
-constexpr int32_t PACE_ROW = 657;
-constexpr size_t LAST_RUN_SECONDS = 0;
-constexpr size_t LAST_RUN_MILES = 1;
 
 TablesError Failed(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
 }
 
 TablesResult<void> SaveIn(StoreStatus& store, const Run& run) {
-    LimitsRecord row;
-    row.type = PACE_ROW;
-    if (StoreCommand(LIMITS_TABLE, STORE_SEARCH, store, row) != 0) {
+    const LastRunWrite write = WriteLastRun(store, {run.seconds, run.miles});
+    if (write.read != 0) {
         return Failed("cannot read the last run", store);
     }
-    row.distances[LAST_RUN_SECONDS] = run.seconds;
-    row.distances[LAST_RUN_MILES] = run.miles;
-    if (StoreCommand(LIMITS_TABLE, STORE_SAVE, store, row) != 0) {
+    if (write.saved != 0) {
         return Failed("cannot write the last run", store);
     }
     return {};

@@ -1,9 +1,7 @@
 #include "log/LogTables.h"
 
 #include "log/Commands.h"
-#include "store/EventCommands.h"
 #include "store/StoreError.h"
-#include "store/TableDefinitions.h"
 #include "store/TableFiles.h"
 #include "store/TableWalk.h"
 #include "store/TotalsCheck.h"

@@ -52,6 +52,3 @@ std::optional<std::string> RunFault(const Run& run);
 // and the run an event row holds.
 EventRecord EventOf(const Run& run);
 Run RunOf(const EventRecord& event);
-
-// The number of characters (code points) of UTF-8 text; none when it is not valid UTF-8.
-std::optional<int32_t> Utf8Length(std::string_view text);

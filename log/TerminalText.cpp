@@ -1,26 +1,25 @@
 #include "log/TerminalText.h"
 
+#include "base/ControlCharacters.h"
+#include "base/Utf8Text.h"
+
 #include <cstdio>
 #include <utility>
 
 namespace {
 
-constexpr unsigned char ESCAPE = 0x1B;
-constexpr unsigned char DELETE = 0x7F;
+// The lead byte of U+0080 to U+00BF, among them the C1 controls.
 constexpr unsigned char C2_LEAD = 0xC2;
 
-bool IsC1(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F;
+// 0x80 to 0x9F: after 0xC2 the second byte of a C1 control, on its own read as the C1 control of
+// that value.
+bool IsC1Byte(unsigned char byte) {
+    return byte >= 0x80 && pb::IsControlCharacter(byte);
 }
 
 int ContinuationsOf(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 1;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 2;
-    }
-    return lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    const size_t length = pb::Utf8SequenceLength(static_cast<char>(lead));
+    return length > 1 ? static_cast<int>(length - 1) : 0;
 }
 
 } // namespace
@@ -54,7 +53,7 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
     bool isPut = PutHeld();
     if (isAfterC2_) {
         isAfterC2_ = false;
-        if (IsC1(byte)) {
+        if (IsC1Byte(byte)) {
             return PutEscapedC1(byte) ? character : traits_type::eof();
         }
         isPut = isPut && Put("\xC2");
@@ -75,13 +74,12 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type character) {
         return isPut ? character : traits_type::eof();
     }
     continuations_ = ContinuationsOf(byte);
-    if (byte == ESCAPE) {
-        isPut = isPut && Put("^[");
-    } else if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == DELETE) {
-        const std::array<char, 2> caret = {'^',
-                                           static_cast<char>(byte == DELETE ? '?' : byte + 64)};
+    if (byte < 0x80 && pb::IsControlCharacter(byte) && byte != '\n' && byte != '\t') {
+        // ESC shows as ^[, DEL as ^?
+        const std::array<char, 2> caret = {
+            '^', static_cast<char>(byte == pb::DELETE_CHARACTER ? '?' : byte + 64)};
         isPut = isPut && Put({caret.data(), caret.size()});
-    } else if (IsC1(byte)) {
+    } else if (IsC1Byte(byte)) {
         isPut = isPut && PutEscapedC1(byte);
     } else {
         const char plain = static_cast<char>(byte);

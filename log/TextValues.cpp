@@ -1,7 +1,6 @@
 #include "log/TextValues.h"
 
 #include "calendar/Calendar.h"
-#include "log/Run.h"
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -165,11 +164,11 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 LogDay DateOfFile(const CalendarDate& date) {
-    return {date.year - FIRST_YEAR_OF_LOG, date.month - 1, date.day};
+    return LogDayOf(date);
 }
 
 CalendarDate FileDateOf(int32_t year, int32_t month, int32_t day) {
-    return {year + FIRST_YEAR_OF_LOG, month + 1, day};
+    return CalendarDateOf({year, month, day});
 }
 
 std::optional<CalendarDate> ParseDate(std::string_view text) {

@@ -3,6 +3,7 @@
 // Reading and writing the values of the companion's files: numbers, ISO 8601 dates and times,
 // durations, distances and paces.
 
+#include "calendar/Calendar.h"
 #include "calendar/DistanceUnits.h"
 
 #include <cstdint>
@@ -10,23 +11,9 @@
 #include <string>
 #include <string_view>
 
-// A day as files and arguments write it.
-struct CalendarDate {
-    int32_t year = 0;  // e.g. 2024
-    int32_t month = 0; // 1 .. 12
-    int32_t day = 0;   // 1 .. 31
-};
-
-inline constexpr int32_t FIRST_YEAR_OF_LOG = 1900;
-
-// A day as the log holds it (calendar/Calendar.h): the year counted from 1900, the month 0 .. 11.
-struct LogDay {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-};
-
-// The one step between the two, each way: a file's day as the log holds it, and back.
+// A day as files and arguments write it (CalendarDate) and as the log holds it (LogDay), both of
+// calendar/Calendar.h, with its one step between the two: a file's day as the log holds it, and
+// back.
 LogDay DateOfFile(const CalendarDate& date);
 // Whether a file's date is a day of the calendar: a year from 1, a month 1 .. 12 and a day the
 // month has.

@@ -1,5 +1,6 @@
 #include "screenkit/ScreenState.h"
 
+#include "calendar/Calendar.h"
 #include "platform/graphics/Brush.h"
 #include "screenkit/ProgramState.h"
 
@@ -30,9 +31,10 @@ bool ReturnToMainMenu(pb::WindowId window) {
 }
 
 void SetWorkDateTo(const pb::LocalDateTime& moment) {
-    WorkYear = static_cast<int16_t>(moment.year - 1900);
-    WorkMonth = static_cast<int16_t>(moment.month - 1);
-    WorkDay = static_cast<int16_t>(moment.day);
+    const LogDay today = LogDayOf({moment.year, moment.month, moment.day});
+    WorkYear = static_cast<int16_t>(today.year);
+    WorkMonth = static_cast<int16_t>(today.month);
+    WorkDay = static_cast<int16_t>(today.day);
 }
 
 bool SetWorkDateToToday() {

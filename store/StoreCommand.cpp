@@ -1,10 +1,10 @@
 #include "store/StoreCommand.h"
 
 #include "base/Result.h"
-#include "store/EventCommands.h"
-#include "store/LimitsCommands.h"
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
+#include "store/internal/EventCommands.h"
+#include "store/internal/LimitsCommands.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "store/StoreStatus.h"
 
-#include "store/StoreTables.h"
 #include "store/engine/EngineError.h"
+#include "store/internal/StoreTables.h"
 
 #include <algorithm>
 #include <utility>

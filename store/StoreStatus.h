@@ -46,7 +46,7 @@ struct StoreStatus {
 // Fills TablePath; fails, changing nothing, when the path does not fit.
 bool SetTablePath(StoreStatus& status, std::string_view path);
 
-// The store's own files reach inside a status with these (store/StoreTables.h).
+// The store's own files reach inside a status with these (store/internal/StoreTables.h).
 inline StoreTables& TablesOf(StoreStatus& status) {
     return *status.tables;
 }

@@ -1,11 +1,11 @@
 #include "store/TableFiles.h"
 
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
-#include "store/TotalsCheck.h"
 #include "store/engine/TableBackup.h"
 #include "store/engine/TableEngine.h"
 #include "store/engine/TableFile.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
 
 StoreResult<bool> TableFileExists(const std::string& tablePath) {
     engine::Result<bool> exists = engine::TableExists(tablePath);

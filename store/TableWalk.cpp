@@ -1,7 +1,7 @@
 #include "store/TableWalk.h"
 
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
 
 StoreResult<std::vector<EventRecord>> ReadEventsInKeyOrder(StoreStatus& status) {
     std::optional<engine::Table>& table = TablesOf(status).eventTable;

@@ -1,13 +1,12 @@
 #include "store/TotalsCheck.h"
 
 #include "calendar/Calendar.h"
-#include "store/RowCodec.h"
-#include "store/TableDefinitions.h"
-#include "store/TotalsUpkeep.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/TableDefinitions.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <tuple>
 
@@ -120,23 +119,6 @@ void CompareWithExpected(const TotalsByKey& expected, const TotalsByKey& found,
 }
 
 } // namespace
-
-engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record) {
-    if (engine::Status got = GetEventRow(buffer, record); !got) {
-        return got;
-    }
-    for (const auto& [field, figure] :
-         {std::pair{JOGESEC, &record.seconds}, std::pair{JOGEMILE, &record.miles}}) {
-        engine::Result<bool> isBlank = buffer.IsBlank(field);
-        if (!isBlank) {
-            return isBlank.Error();
-        }
-        if (isBlank.Value()) {
-            *figure = std::numeric_limits<double>::quiet_NaN();
-        }
-    }
-    return {};
-}
 
 bool IsImpossibleEvent(const EventRecord& event) {
     const bool isDate = event.month >= 0 && event.month <= 11 && event.day >= 1 &&

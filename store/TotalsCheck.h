@@ -4,7 +4,6 @@
 
 #include "store/Records.h"
 #include "store/StoreError.h"
-#include "store/engine/RecordBuffer.h"
 
 #include <span>
 #include <string>
@@ -27,11 +26,6 @@ struct TotalsDifference {
 
 // One line for a user or a test log, e.g. "wrong week total 92/9: count 2, expected 3".
 std::string DescribeDifference(const TotalsDifference& difference);
-
-// A row as the file holds it, for the readers of the whole log (the check, the rebuild, export):
-// as GetEventRow, but a blank (NULL) seconds or miles, which no screen stores, reads as NaN
-// instead of 0, so it is an impossible event or a wrong total rather than a figure of 0.
-engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
 
 // Whether an event is one no screen could have stored (see ImpossibleEvent).
 bool IsImpossibleEvent(const EventRecord& event);

@@ -1,10 +1,10 @@
 #include "store/TotalsRebuild.h"
 
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
 #include "store/TotalsCheck.h"
-#include "store/TotalsUpkeep.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include <vector>
 

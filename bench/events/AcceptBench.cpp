@@ -30,9 +30,9 @@
 #include "resources/PBKDLG10.h"
 #include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
 #include "store/TotalsCheck.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
 #include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
 

@@ -12,8 +12,8 @@
 // store adds.
 
 #include "bench/store/StoreBenchTable.h"
-#include "store/TotalsUpkeep.h"
 #include "store/engine/EngineError.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "bench/store/StoreBenchTable.h"
 
 #include "calendar/Calendar.h"
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
 #include "store/TotalsCheck.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
 
 #include <memory>
 #include <stdexcept>

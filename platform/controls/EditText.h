@@ -5,6 +5,8 @@
 // it is tested without drawing. Positions count bytes of the UTF-8 text and always fall on a
 // character's first byte.
 
+#include "base/ControlCharacters.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -76,12 +78,8 @@ size_t PreviousWordStart(std::string_view text, size_t position);
 // Selects the word at `position`, or the run of blanks there.
 void SelectWordAt(EditText& model, size_t position);
 
-// The C0 controls, DEL and the C1 controls: none is ever put into a field's text, typed or
-// pasted.
-constexpr bool IsControlCharacter(char32_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
-}
-
+// No control character (IsControlCharacter) is ever put into a field's text, typed or pasted.
+//
 // What another program put on the clipboard, made fit for a field as typed text is: invalid
 // UTF-8 bytes become U+FFFD and control characters are dropped, all but the line breaks, which
 // a one-line field cuts the text at (ReplaceSelection) and a multi-line one keeps.

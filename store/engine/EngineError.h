@@ -44,6 +44,11 @@ enum class ErrorCode : int32_t {
     BadTableName = 116,
 };
 
+// How long a change waits for a table that another program (or another copy of Pace Book, or the
+// sqlite3 tool) holds locked before it fails with TableLocked: long enough for a short
+// transaction of theirs, short enough that the screen is never frozen for long.
+inline constexpr int LOCK_WAIT_MILLISECONDS = 1000;
+
 // The sentence for an error number; numbers the engine does not know get a sentence saying so.
 std::string_view ErrorText(int32_t errorNumber);
 

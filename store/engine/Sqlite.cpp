@@ -1,7 +1,6 @@
 #include "store/engine/Sqlite.h"
 
 #include "store/engine/LongPathVfs.h"
-#include "store/engine/TableEngine.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +51,22 @@ ErrorCode ErrorCodeOf(int resultCode, int systemError) {
     }
 }
 
+Status StartSqlite(const std::string& soname) {
+    if (Status kept = KeepSqliteFunctions(soname); !kept) {
+        return kept;
+    }
+    if (const int initialized = Sqlite().initialize(); initialized != SQLITE_OK) {
+        return SqliteError(nullptr, initialized, "starting SQLite");
+    }
+    return RegisterLongPathVfs();
+}
+
 } // namespace
+
+Status LoadSqlite(const std::string& soname) {
+    static const Status loaded = StartSqlite(soname);
+    return loaded;
+}
 
 EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing) {
     std::string detail(doing);

@@ -33,6 +33,13 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // system ReadOnlyTable, whatever SQLite called it.
 EngineError SqliteError(sqlite3* connection, int resultCode, std::string_view doing);
 
+// Loads SQLite (KeepSqliteFunctions), starts it and registers the engine's file layer
+// (store/engine/LongPathVfs.h), on the first call only; every call gives the first one's outcome,
+// so a library that cannot be had fails each opening in the same words. Safe from any thread. The
+// soname is for a test that needs a library that is not there: the first call's is the one used,
+// and the engine always gives the default.
+Status LoadSqlite(const std::string& soname = SQLITE_LIBRARY);
+
 // SQLite loaded (LoadSqlite), or the reason it cannot be, after what was being done.
 Status RequireSqlite(std::string_view doing);
 // `doing` says what the opening is for, in the error's detail. Loads SQLite on first use.

@@ -1,8 +1,6 @@
 #include "store/engine/SqliteLibrary.h"
 
 #include "base/SharedLibrary.h"
-#include "store/engine/LongPathVfs.h"
-#include "store/engine/Sqlite.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +10,8 @@ namespace engine {
 
 namespace {
 
-// Written once, by the first LoadSqlite, before any connection can exist; read-only after.
+// Written once, by the first LoadSqlite (KeepSqliteFunctions), before any connection can exist;
+// read-only after.
 SqliteFunctions Loaded;
 
 void FindAll(pb::SymbolFinder& finder, SqliteFunctions& functions) {
@@ -56,18 +55,6 @@ EngineError CannotLoad(const std::string& reason) {
     return Failure(ErrorCode::EngineFailure, "SQLite cannot be used: " + reason);
 }
 
-Status Load(const std::string& soname) {
-    Result<SqliteFunctions> found = FindSqliteFunctions(soname);
-    if (!found) {
-        return found.Error();
-    }
-    Loaded = found.Value();
-    if (const int initialized = Loaded.initialize(); initialized != SQLITE_OK) {
-        return SqliteError(nullptr, initialized, "starting SQLite");
-    }
-    return RegisterLongPathVfs();
-}
-
 } // namespace
 
 Result<SqliteFunctions> FindSqliteFunctions(const std::string& soname) {
@@ -88,9 +75,13 @@ Result<SqliteFunctions> FindSqliteFunctions(const std::string& soname) {
     return functions;
 }
 
-Status LoadSqlite(const std::string& soname) {
-    static const Status loaded = Load(soname);
-    return loaded;
+Status KeepSqliteFunctions(const std::string& soname) {
+    Result<SqliteFunctions> found = FindSqliteFunctions(soname);
+    if (!found) {
+        return found.Error();
+    }
+    Loaded = found.Value();
+    return {};
 }
 
 const SqliteFunctions& Sqlite() {

@@ -59,11 +59,9 @@ struct SqliteFunctions {
 // loaded for good once every function is found.
 Result<SqliteFunctions> FindSqliteFunctions(const std::string& soname);
 
-// Loads SQLite, starts it and registers the engine's file layer, on the first call only; every
-// call gives the first one's outcome, so a library that cannot be had fails each opening in the
-// same words. Safe from any thread. The soname is for a test that needs a library that is not
-// there: the first call's is the one used, and the engine always gives the default.
-Status LoadSqlite(const std::string& soname = SQLITE_LIBRARY);
+// Finds every function of the table (FindSqliteFunctions) and keeps them for Sqlite(). Called
+// once, by LoadSqlite (store/engine/Sqlite.h), before any connection exists.
+Status KeepSqliteFunctions(const std::string& soname);
 
 // The loaded functions. Only after LoadSqlite has succeeded, which is so wherever a connection
 // or a statement exists: every connection is opened after it.

@@ -246,7 +246,7 @@ Status Start() {
     if (isStarted) {
         return Failure(ErrorCode::EngineAlreadyStarted);
     }
-    // SQLite itself is loaded and started by the first table file opened (see SqliteLibrary.h).
+    // SQLite itself is loaded and started by the first table file opened (LoadSqlite, Sqlite.h).
     isStarted = true;
     return {};
 }

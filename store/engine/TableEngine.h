@@ -24,6 +24,7 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/RecordBuffer.h"
 #include "store/engine/TableDefinition.h"
+#include "store/engine/Transaction.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,14 +37,8 @@ namespace engine {
 
 class RowCursor;
 class Table;
-class Transaction;
 struct CursorState;
 struct TableState;
-
-// How long a change waits for a table that another program (or another copy of Pace Book, or the
-// sqlite3 tool) holds locked before it fails with TableLocked: long enough for a short
-// transaction of theirs, short enough that the screen is never frozen for long.
-inline constexpr int LOCK_WAIT_MILLISECONDS = 1000;
 
 Status Start();
 // Fails while any table is still open.
@@ -54,10 +49,6 @@ Result<bool> TableExists(const std::string& tableName);
 // Creates the file of a new, empty table with its key. Never touches an existing file; after a
 // failure or a crash there is either the complete new table or nothing.
 Status CreateTable(const std::string& tableName, const TableDefinition& definition);
-// The files CreateTable moved aside since the last call (a write-ahead log and its index left
-// beside the new file's name by another file, renamed NAME.db-wal.set-aside and so on), for the
-// caller to say to the runner; the list is emptied.
-std::vector<std::string> TakeSetAsideFiles();
 // Opens an existing table. A file that is not a database, or whose table does not have exactly
 // the fields (names and types, in order) and key of the definition, is NotAPaceBookTable and is
 // left as it was.
@@ -190,25 +181,6 @@ class [[nodiscard]] RowCursor {
     explicit RowCursor(std::unique_ptr<CursorState> state);
 
     std::unique_ptr<CursorState> state_;
-};
-
-// An open transaction of one table; it must not outlive its table. Rolls back when it ends
-// without Commit. After a rollback the table has no current row.
-class [[nodiscard]] Transaction {
-  public:
-    Transaction(Transaction&& other) noexcept;
-    Transaction& operator=(Transaction&& other) = delete;
-    Transaction(const Transaction&) = delete;
-    ~Transaction();
-
-    Status Commit();
-    Status Rollback();
-
-  private:
-    friend class Table;
-    explicit Transaction(TableState& state) : state_(&state) {}
-
-    TableState* state_;
 };
 
 } // namespace engine

@@ -1,7 +1,6 @@
 #include "store/engine/TableFile.h"
 
 #include "store/engine/Sqlite.h"
-#include "store/engine/TableEngine.h"
 
 #include <cerrno>
 #include <cstdio>

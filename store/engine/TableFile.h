@@ -33,6 +33,11 @@ Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName
 // caller to say; the names of each CreateTableFile are kept for TakeSetAsideFiles.
 std::vector<std::string> SetAsideStaleLogs(const std::string& fileName);
 
+// The files CreateTable moved aside since the last call (a write-ahead log and its index left
+// beside the new file's name by another file, renamed NAME.db-wal.set-aside and so on), for the
+// caller to say to the runner; the list is emptied.
+std::vector<std::string> TakeSetAsideFiles();
+
 // Builds the whole file under a scratch name and only then moves it into place, never over an
 // existing file: after a crash or a failure the table file is either complete or absent.
 Status CreateTableFile(const std::string& tableName, const TableDefinition& definition);

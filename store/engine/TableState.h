@@ -5,7 +5,7 @@
 
 #include "store/engine/RecordBuffer.h"
 #include "store/engine/Sqlite.h"
-#include "store/engine/TableEngine.h"
+#include "store/engine/Transaction.h"
 
 #include <future>
 #include <map>

@@ -1,6 +1,8 @@
 #include "calendar/Calendar.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,22 @@ TEST(LeapRule, YearValueZeroIsCommonAndEveryFourthOtherYearIsLeap) {
     EXPECT_EQ(MonthLength(0, 1), 28);
     EXPECT_EQ(MonthLength(93, 11), 31);
     EXPECT_EQ(MonthLength(93, 12), 0);
+}
+
+TEST(LogDay, IsTheCalendarDayCountedFrom1900WithMonthsFrom0) {
+    const std::pair<CalendarDate, LogDay> cases[] = {
+        {{1900, 1, 1}, {0, 0, 1}},
+        {{1992, 3, 5}, {92, 2, 5}},
+        {{2099, 12, 31}, {199, 11, 31}},
+    };
+    for (const auto& [date, day] : cases) {
+        const LogDay held = LogDayOf(date);
+        EXPECT_EQ(std::tuple(held.year, held.month, held.day),
+                  std::tuple(day.year, day.month, day.day));
+        const CalendarDate back = CalendarDateOf(day);
+        EXPECT_EQ(std::tuple(back.year, back.month, back.day),
+                  std::tuple(date.year, date.month, date.day));
+    }
 }
 
 TEST(YearText, WritesTheCalendarYear) {

@@ -1,11 +1,14 @@
 // The folders are the program's layers. Each layer may include only the layers below it that the
-// table names; this test reads every include of the source tree and fails on one that points
-// elsewhere, so a lower layer never comes to depend on a higher one by accident.
+// table names; this test reads every include of the source tree and fails on a file that reaches,
+// through its includes or theirs, a layer or a library its own layer may not include, so a lower
+// layer never comes to depend on a higher one by accident and no layer's inside shows through
+// another's headers.
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,7 +24,8 @@ struct Layer {
 };
 
 // Bottom to top. A folder nested in another is a layer of its own (store/engine below store):
-// a path belongs to the layer of the longest folder that holds it.
+// a path belongs to the layer of the longest folder that holds it. store/internal is the store's
+// inside: only the store includes it, so its headers never show above the store.
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
         {"base", {}},
@@ -31,11 +35,14 @@ const std::vector<Layer>& Layers() {
         {"platform/sdl", {"base", "platform", "platform/system"}},
         {"platform/headless", {"base", "platform", "platform/system"}},
         {"store/engine", {"base"}},
-        {"store", {"base", "calendar", "store/engine"}},
+        {"store/internal", {"base", "calendar", "store/engine", "store"}},
+        {"store", {"base", "calendar", "store/engine", "store/internal"}},
         {"log", {"base", "calendar", "store", "platform/system"}},
         {"resources", {"base", "platform"}},
         {"screenkit", {"base", "calendar", "platform", "platform/system", "resources", "store"}},
-        {"limitsrecord", {"base", "calendar", "store", "screenkit"}},
+        // The program's Store and the working date sit in the screen kit's state, which reaches
+        // the window system: the limits in memory reach it through them.
+        {"limitsrecord", {"base", "calendar", "store", "screenkit", "platform", "platform/system"}},
         {"events",
          {"base", "calendar", "platform", "platform/system", "resources", "store", "limitsrecord",
           "screenkit"}},
@@ -77,8 +84,10 @@ const Layer* LayerOf(const std::string& path) {
     return found;
 }
 
-// The libraries that only one part of the tree may call: the window system alone speaks to SDL
-// and X, its graphics to FreeType, fontconfig and libpng, the engine alone to SQLite.
+// Every library the build links and the part of the tree that alone may call it: the window
+// system speaks to SDL and X, its graphics to FreeType, fontconfig and libpng (the icon tool to
+// libpng too), the engine alone to SQLite, base alone to the dynamic loader, the companion to the
+// file readers' libraries, the tests and benchmarks to their frameworks.
 struct LibraryHome {
     std::string header;               // the start of the name between the angle brackets
     std::vector<std::string> folders; // the folders whose files may include it
@@ -93,9 +102,16 @@ const std::vector<LibraryHome>& LibraryHomes() {
         {"freetype", {"platform/graphics"}},
         {"fontconfig/", {"platform/graphics"}},
         {"png.h", {"platform/graphics", "tools"}},
+        {"dlfcn.h", {"base"}},
         {"pugixml", {"log"}},
         {"CLI/", {"log"}},
         {"zlib", {"log"}},
+        {"nettle/", {"log"}},
+        {"csv.h", {"log"}},
+        {"GeographicLib/", {"log"}},
+        {"gtest/", {"tests"}},
+        {"gmock/", {"tests"}},
+        {"benchmark/", {"bench"}},
     };
     return homes;
 }
@@ -106,7 +122,7 @@ struct Include {
     bool isLibrary = false; // between angle brackets
 };
 
-// Why an include runs against the table, or nothing when it is allowed.
+// Why the file may not include what it names, or nothing when it may.
 std::optional<std::string> LibraryViolation(const Include& include) {
     for (const LibraryHome& home : LibraryHomes()) {
         if (!include.included.starts_with(home.header)) {
@@ -117,16 +133,12 @@ std::optional<std::string> LibraryViolation(const Include& include) {
                 return std::nullopt;
             }
         }
-        return include.file + " includes <" + include.included + ">: only " + home.folders[0] +
-               "/ may";
+        return "only " + home.folders[0] + "/ may";
     }
     return std::nullopt;
 }
 
-std::optional<std::string> Violation(const Include& include) {
-    if (include.isLibrary) {
-        return LibraryViolation(include);
-    }
+std::optional<std::string> LayerViolation(const Include& include) {
     const Layer* from = LayerOf(include.file);
     const Layer* to = LayerOf(include.included);
     if (from == nullptr || to == nullptr || from == to) {
@@ -135,8 +147,63 @@ std::optional<std::string> Violation(const Include& include) {
     if (from->mayInclude.count(to->folder) != 0) {
         return std::nullopt;
     }
-    return include.file + " includes " + include.included + ": " + from->folder +
-           "/ may not include " + to->folder + "/";
+    return from->folder + "/ may not include " + to->folder + "/";
+}
+
+// One include that a file reaches: its own, or one written in a file it reaches, with the files
+// in between. `include.file` is the file that reaches it.
+struct Reached {
+    Include include;
+    std::vector<std::string> through;
+};
+
+// Why the file may not reach what it reaches, or nothing when it may: reaching is including.
+std::optional<std::string> Violation(const Reached& reached) {
+    const Include& include = reached.include;
+    const std::optional<std::string> why =
+        include.isLibrary ? LibraryViolation(include) : LayerViolation(include);
+    if (!why) {
+        return std::nullopt;
+    }
+    std::string text = include.file + (reached.through.empty() ? " includes " : " reaches ") +
+                       (include.isLibrary ? "<" + include.included + ">" : include.included);
+    for (size_t index = 0; index < reached.through.size(); ++index) {
+        text += (index == 0 ? " through " : ", ") + reached.through[index];
+    }
+    return text + ": " + *why;
+}
+
+std::optional<std::string> Violation(const Include& include) {
+    return Violation(Reached{include, {}});
+}
+
+// Every file's includes, by the including file.
+using IncludeGraph = std::map<std::string, std::vector<Include>>;
+
+// Every include the file reaches, each once, by the shortest way: breadth first through the
+// tree's headers.
+std::vector<Reached> ReachedFrom(const IncludeGraph& graph, const std::string& file) {
+    std::vector<Reached> reached;
+    std::set<std::string> seen = {file};
+    std::vector<std::pair<std::string, std::vector<std::string>>> next = {{file, {}}};
+    for (size_t at = 0; at < next.size(); ++at) {
+        const auto includes = graph.find(next[at].first);
+        if (includes == graph.end()) {
+            continue;
+        }
+        for (const Include& include : includes->second) {
+            if (!seen.insert((include.isLibrary ? "<" : "") + include.included).second) {
+                continue;
+            }
+            reached.push_back({{file, include.included, include.isLibrary}, next[at].second});
+            if (!include.isLibrary) {
+                std::vector<std::string> through = next[at].second;
+                through.push_back(include.included);
+                next.emplace_back(include.included, std::move(through));
+            }
+        }
+    }
+    return reached;
 }
 
 // The name an #include line names, and whether between angle brackets; none for other lines.
@@ -163,8 +230,8 @@ std::optional<std::pair<std::string, bool>> IncludedBy(std::string_view line) {
     return std::pair{std::string(line.substr(1, end - 1)), close == '>'};
 }
 
-std::vector<Include> IncludesOf(const std::filesystem::path& root) {
-    std::vector<Include> includes;
+IncludeGraph IncludesOf(const std::filesystem::path& root) {
+    IncludeGraph graph;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string relative = std::filesystem::relative(entry.path(), root).string();
         const std::string top = relative.substr(0, relative.find('/'));
@@ -173,6 +240,7 @@ std::vector<Include> IncludesOf(const std::filesystem::path& root) {
             top.starts_with("build") || (extension != ".cpp" && extension != ".h")) {
             continue;
         }
+        std::vector<Include>& includes = graph[relative];
         std::ifstream file(entry.path());
         std::string line;
         while (std::getline(file, line)) {
@@ -181,26 +249,35 @@ std::vector<Include> IncludesOf(const std::filesystem::path& root) {
             }
         }
     }
-    return includes;
+    return graph;
 }
 
-TEST(LayersTest, NoIncludeOfTheSourceTreePointsAgainstTheLayers) {
-    const std::vector<Include> includes = IncludesOf(PACEBOOK_SOURCE_DIR);
-    ASSERT_GT(includes.size(), 100u) << "the source tree was not found at " << PACEBOOK_SOURCE_DIR;
+std::vector<std::string> ViolationsOf(const IncludeGraph& graph) {
     std::vector<std::string> violations;
-    for (const Include& include : includes) {
-        if (auto violation = Violation(include)) {
-            violations.push_back(*violation);
+    for (const auto& [file, includes] : graph) {
+        for (const Reached& reached : ReachedFrom(graph, file)) {
+            if (auto violation = Violation(reached)) {
+                violations.push_back(*violation);
+            }
         }
     }
     std::sort(violations.begin(), violations.end());
-    EXPECT_TRUE(violations.empty()) << [&] {
-        std::string text;
-        for (const std::string& violation : violations) {
-            text += violation + "\n";
-        }
-        return text;
-    }();
+    return violations;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(LayersTest, NoFileOfTheSourceTreeReachesAgainstTheLayers) {
+    const IncludeGraph graph = IncludesOf(PACEBOOK_SOURCE_DIR);
+    ASSERT_GT(graph.size(), 100u) << "the source tree was not found at " << PACEBOOK_SOURCE_DIR;
+    const std::vector<std::string> violations = ViolationsOf(graph);
+    EXPECT_TRUE(violations.empty()) << Lines(violations);
 }
 
 TEST(LayersTest, EveryFolderOfTheSourceTreeIsALayer) {
@@ -216,29 +293,68 @@ TEST(LayersTest, EveryFolderOfTheSourceTreeIsALayer) {
 
 TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
     const Include wrong[] = {
-        {"store/TotalsUpkeep.cpp", "events/EventEntryScreen.h"},
+        {"store/internal/TotalsUpkeep.cpp", "events/EventEntryScreen.h"},
         {"events/EventEntryScreen.cpp", "store/engine/Table.h"},
+        {"events/EventEntryScreen.cpp", "store/internal/RowCodec.h"},
+        {"log/CheckCommands.cpp", "store/internal/RowCodec.h"},
+        {"log/CheckCommands.cpp", "store/engine/TableEngine.h"},
         {"stats/GraphScreen.cpp", "events/ChosenEvent.h"},
         {"log/main.cpp", "platform/Window.h"},
         {"platform/Window.cpp", "store/Records.h"},
         {"screenkit/ScreenState.h", "shell/MainWindow.h"},
         {"events/EventEntryScreen.cpp", "SDL2/SDL.h", true},
         {"store/StoreCommand.cpp", "sqlite3.h", true},
+        {"stats/ReportScreen.cpp", "csv.h", true},
+        {"events/EventEntryScreen.cpp", "GeographicLib/Geodesic.hpp", true},
+        {"limits/LimitsScreen.cpp", "nettle/sha2.h", true},
+        {"store/TableFiles.cpp", "zlib.h", true},
+        {"platform/Window.cpp", "dlfcn.h", true},
+        {"shell/StartUp.cpp", "gtest/gtest.h", true},
     };
     for (const Include& include : wrong) {
         EXPECT_TRUE(Violation(include).has_value()) << include.file << " -> " << include.included;
     }
     const Include right[] = {
-        {"store/TotalsUpkeep.cpp", "store/engine/Table.h"},
+        {"store/internal/TotalsUpkeep.cpp", "store/engine/Table.h"},
+        {"store/TotalsCheck.cpp", "store/internal/RowCodec.h"},
+        {"store/internal/RowCodec.h", "store/Records.h"},
         {"events/EventEntryScreen.cpp", "store/StoreCommand.h"},
         {"shell/StartUp.cpp", "events/EventEntryScreen.h"},
         {"log/main.cpp", "platform/system/System.h"},
         {"store/engine/Sqlite.h", "sqlite3.h", true},
         {"platform/sdl/SdlBackend.cpp", "SDL2/SDL.h", true},
+        {"log/Csv.cpp", "csv.h", true},
+        {"log/TrackFiles.cpp", "GeographicLib/Geodesic.hpp", true},
+        {"log/InputFiles.cpp", "nettle/sha2.h", true},
+        {"base/SharedLibrary.cpp", "dlfcn.h", true},
     };
     for (const Include& include : right) {
         EXPECT_FALSE(Violation(include).has_value()) << include.file << " -> " << include.included;
     }
+}
+
+// What a file may not include it may not reach through a header it may include either: the store's
+// public headers must not show its inside or the engine's, nor the engine's library.
+TEST(LayersTest, AHeaderThatShowsWhatItsIncluderMayNotIncludeIsFound) {
+    const IncludeGraph graph = {
+        {"log/ExportCommand.cpp", {{"log/ExportCommand.cpp", "store/TotalsCheck.h"}}},
+        {"store/TotalsCheck.h", {{"store/TotalsCheck.h", "store/engine/RecordBuffer.h"}}},
+        {"store/engine/RecordBuffer.h", {{"store/engine/RecordBuffer.h", "sqlite3.h", true}}},
+        {"stats/GraphScreen.cpp", {{"stats/GraphScreen.cpp", "store/StoreCommand.h"}}},
+        {"store/StoreCommand.h", {{"store/StoreCommand.h", "store/internal/StoreTables.h"}}},
+        {"store/internal/StoreTables.h", {{"store/internal/StoreTables.h", "store/Records.h"}}},
+    };
+    const std::vector<std::string> expected = {
+        "log/ExportCommand.cpp reaches <sqlite3.h> through store/TotalsCheck.h, "
+        "store/engine/RecordBuffer.h: only store/engine/ may",
+        "log/ExportCommand.cpp reaches store/engine/RecordBuffer.h through store/TotalsCheck.h: "
+        "log/ may not include store/engine/",
+        "stats/GraphScreen.cpp reaches store/internal/StoreTables.h through store/StoreCommand.h: "
+        "stats/ may not include store/internal/",
+        "store/TotalsCheck.h reaches <sqlite3.h> through store/engine/RecordBuffer.h: only "
+        "store/engine/ may",
+    };
+    EXPECT_EQ(ViolationsOf(graph), expected) << Lines(ViolationsOf(graph));
 }
 
 } // namespace

@@ -405,6 +405,22 @@ TEST(LogSafetyTest, RunsAreHeldToTheBoundsOfTheScreens) {
     EXPECT_EQ(fault(1800.0, 3.0, "Elevenchars"), "the route has 11 characters; at most 10 fit");
 }
 
+// What the screens would show as U+FFFD is refused, not stored: every malformed form of UTF-8.
+TEST(LogSafetyTest, ARouteThatIsNotUtf8IsRefused) {
+    const auto fault = [](std::string route) {
+        const LogDay day = DateOfFile({2024, 5, 1});
+        ::Run run{day.year, day.month, day.day, 1800.0, 3.0, std::move(route), "", "test"};
+        return RunFault(run).value_or("");
+    };
+    EXPECT_EQ(fault("Caf\xC3\xA9"), "");
+    EXPECT_EQ(fault("\xEF\xBF\xBD"), ""); // U+FFFD written out is a character like any other
+    EXPECT_EQ(fault("\xF0\x9F\x8F\x83"), "");
+    for (const char* malformed : {"Caf\xC3", "\xA9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80", "\xFF"}) {
+        EXPECT_EQ(fault(malformed), "the route is not UTF-8 text") << malformed;
+    }
+}
+
 TEST(LogSafetyTest, RunsAreHeldToTheYearsAndDaysOfTheCalendar) {
     const auto fault = [](const CalendarDate& date) {
         const LogDay day = DateOfFile(date);

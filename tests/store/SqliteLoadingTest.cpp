@@ -1,6 +1,7 @@
 // SQLite is loaded when the first table file is opened; a library that cannot be had fails the
 // opening through the engine's own errors, in words that name what is missing.
 
+#include "store/engine/Sqlite.h"
 #include "store/engine/SqliteLibrary.h"
 #include "tests/store/StoreTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "calendar/Calendar.h"
-#include "store/TotalsUpkeep.h"
+#include "store/internal/TotalsUpkeep.h"
 #include "tests/store/StoreFixture.h"
 
 #include <climits>

@@ -1,10 +1,10 @@
-#include "store/RowCodec.h"
+#include "store/internal/RowCodec.h"
 
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
-#include "store/TotalsCheck.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -72,6 +72,23 @@ engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& reco
               miles.Value(),
               std::move(route).Value(),
               std::move(description).Value()};
+    return {};
+}
+
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record) {
+    if (engine::Status got = GetEventRow(buffer, record); !got) {
+        return got;
+    }
+    for (const auto& [field, figure] :
+         {std::pair{JOGESEC, &record.seconds}, std::pair{JOGEMILE, &record.miles}}) {
+        engine::Result<bool> isBlank = buffer.IsBlank(field);
+        if (!isBlank) {
+            return isBlank.Error();
+        }
+        if (isBlank.Value()) {
+            *figure = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
     return {};
 }
 

@@ -1,8 +1,8 @@
-#include "store/LimitsCommands.h"
+#include "store/internal/LimitsCommands.h"
 
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The row codec: EventRecord and LimitsRecord to and from the engine's record buffers, in the
-// columns of store/TableDefinitions.h, and whole event rows of the open JOGTABLE.
+// columns of store/internal/TableDefinitions.h, and whole event rows of the open JOGTABLE.
 
 #include "store/Records.h"
 #include "store/StoreError.h"
@@ -17,6 +17,11 @@ engine::Status PutEventIntegers(engine::RecordBuffer& buffer, const EventRecord&
 engine::Status PutEventValues(engine::RecordBuffer& buffer, const EventRecord& record);
 // Reads the record out of the buffer as a whole, so a failure leaves `record` untouched.
 engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
+
+// A row as the file holds it, for the readers of the whole log (the check, the rebuild, export):
+// as GetEventRow, but a blank (NULL) seconds or miles, which no screen stores, reads as NaN
+// instead of 0, so it is an impossible event or a wrong total rather than a figure of 0.
+engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
 
 // Puts the record's key into the buffer.
 engine::Status PutLimitsKey(engine::RecordBuffer& buffer, const LimitsRecord& record);

@@ -1,10 +1,10 @@
-#include "store/EventCommands.h"
+#include "store/internal/EventCommands.h"
 
 #include "calendar/Calendar.h"
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
-#include "store/TotalsUpkeep.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include <limits>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "store/TotalsUpkeep.h"
+#include "store/internal/TotalsUpkeep.h"
 
 #include "calendar/Calendar.h"
-#include "store/RowCodec.h"
-#include "store/StoreTables.h"
-#include "store/TableDefinitions.h"
+#include "store/internal/RowCodec.h"
+#include "store/internal/StoreTables.h"
+#include "store/internal/TableDefinitions.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 //   12..21   JOGUDIST1 .. JOGUDIST10   REAL         miles
 //   Primary key (JOGUTYPE), table WITHOUT ROWID.
 
-#include "store/TableDefinitions.h"
+#include "store/internal/TableDefinitions.h"
 
 #include <string>
 
