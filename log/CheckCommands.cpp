@@ -361,7 +361,9 @@ int BackupCommand(const std::string& directory, const std::string& destination,
         copies.push_back(
             {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});
     }
-    if (StoreOutcome copied = BackUpTableFiles(copies); !copied) {
+    const StoreOutcome copied = BackUpTableFiles(copies);
+    SayForeignLogs(streams.err);
+    if (!copied) {
         if (salvaged) {
             std::remove((folder + "JOGTABLE.db").c_str());
         }

@@ -277,7 +277,9 @@ const Run* NewLastRun(const std::vector<const Run*>& added,
 void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
                  CommandStreams streams) {
     if (lastRun != nullptr) {
-        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
+        TablesResult<void> set = SetLastRun(tables, *lastRun);
+        SayForeignLogs(streams.err);
+        if (!set) {
             streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
         } else {
             streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';

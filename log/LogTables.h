@@ -100,7 +100,12 @@ std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs);
 // of month 13 (a 13 stored for the month, which counts from 0); the first ten, and how many more.
 std::string ImpossibleKeys(std::span<const EventRecord> impossible);
 
-// The tables of the folder; or, after saying why not on `err`, none.
+// Says on `err` each write-ahead log the engine moved aside because it was not written on the
+// table beside it.
+void SayForeignLogs(std::ostream& err);
+
+// The tables of the folder; or, after saying why not on `err`, none. Either way the logs moved
+// aside on the way are said first.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
                                            std::ostream& err);
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);

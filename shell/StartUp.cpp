@@ -137,6 +137,22 @@ void ReportSetAsideLogs(pb::WindowId owner) {
     ShowStartUpMessage(text, owner);
 }
 
+// Said after the tables' own report: a write-ahead log beside a table that was not written on
+// it (a table copied back by hand beside its old log, or another log's) was moved aside before
+// the table was opened, so the table is as it was.
+void ReportForeignLogs(pb::WindowId owner) {
+    std::string text;
+    for (const ForeignTableLog& log : TakeForeignTableLogs()) {
+        text += DescribeForeignTableLog(log) + ".\n\n";
+    }
+    if (text.empty()) {
+        return;
+    }
+    text += "Nothing in your log was changed because of it.";
+    std::cerr << "pacebook: " << text << '\n';
+    ShowStartUpMessage(text, owner);
+}
+
 bool RegisterMainWindowClass() {
     pb::PlatformStatus registered = pb::RegisterWindowClass({
         .name = ClassName,
@@ -265,6 +281,7 @@ void OpenTables(pb::WindowId owner) {
     OpenTable(LIMITS_TABLE, LogDirectory, LIMITS_TABLE_NAME, report);
     ReportTables(report, owner);
     ReportSetAsideLogs(owner);
+    ReportForeignLogs(owner);
 }
 
 void StartTableChecks() {

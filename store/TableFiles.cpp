@@ -6,6 +6,7 @@
 #include "store/engine/TableBackup.h"
 #include "store/engine/TableEngine.h"
 #include "store/engine/TableFile.h"
+#include "store/engine/WriteAheadLog.h"
 
 StoreResult<bool> TableFileExists(const std::string& tablePath) {
     engine::Result<bool> exists = engine::TableExists(tablePath);
@@ -67,4 +68,21 @@ StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::s
 
 std::vector<std::string> TakeSetAsideTableFiles() {
     return engine::TakeSetAsideFiles();
+}
+
+std::vector<ForeignTableLog> TakeForeignTableLogs() {
+    std::vector<ForeignTableLog> logs;
+    for (engine::ForeignLog& log : engine::TakeForeignLogs()) {
+        logs.push_back({std::move(log.tableFile), std::move(log.movedTo), std::move(log.reason)});
+    }
+    return logs;
+}
+
+std::string DescribeForeignTableLog(const ForeignTableLog& log) {
+    std::string moved;
+    for (const std::string& name : log.movedTo) {
+        moved += (moved.empty() ? "" : " and ") + name;
+    }
+    return log.reason + ". " + log.tableFile + " is as it was; the log was moved aside to " +
+           moved + ", to be looked at or removed";
 }

@@ -45,3 +45,13 @@ StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::s
 
 // The files a new table's making moved aside since the last call.
 std::vector<std::string> TakeSetAsideTableFiles();
+
+// A write-ahead log that lay beside a table without having been written on it, moved aside before
+// the table was opened (so none of its pages went into the table), with the words that say so.
+struct ForeignTableLog {
+    std::string tableFile;
+    std::vector<std::string> movedTo;
+    std::string reason;
+};
+std::vector<ForeignTableLog> TakeForeignTableLogs();
+std::string DescribeForeignTableLog(const ForeignTableLog& log);

@@ -2,6 +2,7 @@
 
 #include "store/engine/Sqlite.h"
 #include "store/engine/TableEngine.h"
+#include "store/engine/WriteAheadLog.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -100,7 +101,8 @@ Status WriteScratchFile(const std::string& scratchName, const std::string& fileN
     if (Status created = Execute(db, sql, doing); !created) {
         return AsCannotCreate(created.Error());
     }
-    return {};
+    // A state of its own from the start, so no other table's log can pass for this one's.
+    return StampWrite(db, fileName);
 }
 
 bool IsWithoutHardLinks(int error) {
