@@ -3,6 +3,7 @@
 // aside and said, and the table stays as it was.
 
 #include "tests/log/LogTestSupport.h"
+#include "tests/support/FileFaults.h"
 
 #include <filesystem>
 #include <fstream>
@@ -43,13 +44,14 @@ void InsertAndDie(const LogFolder& folder, std::vector<EventRecord> events) {
     ASSERT_GT(fs::file_size(folder / "JOGTABLE.db-wal"), 0u);
 }
 
-// Runs the built command with its output captured.
-CommandRun RunBinary(const LogFolder& folder, const std::string& arguments,
-                     const std::string& prefix = "") {
-    const std::string out = folder / "out.txt";
-    const std::string err = folder / "err.txt";
-    const std::string line = prefix + std::string(PACEBOOK_LOG_BINARY) + " --dir '" +
-                             folder.Path() + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+// Runs the built command on the tables in `directory`, its output captured in files of
+// `scratch`.
+CommandRun RunBinaryOn(const std::string& directory, const fs::path& scratch,
+                       const std::string& arguments, const std::string& prefix = "") {
+    const std::string out = scratch / "out.txt";
+    const std::string err = scratch / "err.txt";
+    const std::string line = prefix + std::string(PACEBOOK_LOG_BINARY) + " --dir '" + directory +
+                             "' " + arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(line.c_str());
     CommandRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,6 +60,11 @@ CommandRun RunBinary(const LogFolder& folder, const std::string& arguments,
     fs::remove(out);
     fs::remove(err);
     return run;
+}
+
+CommandRun RunBinary(const LogFolder& folder, const std::string& arguments,
+                     const std::string& prefix = "") {
+    return RunBinaryOn(folder.Path(), folder.directory.Path(), arguments, prefix);
 }
 
 std::vector<EventRecord> ThreeRuns() {
@@ -155,6 +162,41 @@ TEST(StaleLogTest, ATableThatIsNotAPlainFileIsRefusedAtOnceWithItsKind) {
                 << command << ": " << run.err;
         }
     }
+}
+
+// An import that fails on a full disk leaves its log's files half made (a three-byte index);
+// the reading commands, and the copy that gets the log off the disk, work as before.
+TEST(StaleLogTest, AFailedImportOnAFullDiskLeavesNothingThatStopsReading) {
+    LogFolder folder;
+    folder.Insert(ThreeRuns());
+    SmallDisk disk("512k");
+    if (!disk.Failure().empty()) {
+        GTEST_SKIP() << disk.Failure();
+    }
+    const TemporaryDirectory elsewhere;
+    const std::string full = disk / "";
+    for (const char* table : {"JOGTABLE.db", "JOGUSER.db"}) {
+        fs::copy_file(folder / table, disk / table);
+    }
+    std::ofstream(disk / "run.csv") << "Date,Duration,Distance\n2024-03-20,00:30:00,3.0\n";
+    FillDisk(disk / "filler");
+    const auto run = [&](const std::string& arguments) {
+        return RunBinaryOn(full, elsewhere.Path(), arguments);
+    };
+    const CommandRun import = run("import --distance-unit mi '" + (disk / "run.csv") + "'");
+    EXPECT_NE(import.code, EXIT_DONE) << import.out << import.err;
+    // What a failed write can leave: an index cut short beside an empty log.
+    std::ofstream(disk / "JOGTABLE.db-shm", std::ios::binary | std::ios::trunc) << "abc";
+    std::ofstream(disk / "JOGTABLE.db-wal", std::ios::binary | std::ios::app);
+
+    const std::string copy = elsewhere / "copy";
+    for (const std::string& command : {std::string("check"), std::string("export"),
+                                       std::string("stats"), "backup '" + copy + "'"}) {
+        const CommandRun read = run(command);
+        EXPECT_EQ(read.code, EXIT_DONE) << command << ": " << read.out << read.err;
+    }
+    EXPECT_TRUE(Has(run("check").out, "agree with the 3 events"));
+    EXPECT_TRUE(fs::exists(elsewhere / "copy/JOGTABLE.db"));
 }
 
 } // namespace
