@@ -297,6 +297,7 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
     if (!tables) {
         return EXIT_USAGE;
     }
+    tables->HoldUntilClosed(std::move(lock).Value());
     return RebuildInPlace(*tables, streams);
 }
 

@@ -306,6 +306,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;
         }
+        tables->HoldUntilClosed(std::move(*lock).Value());
     }
     TablesResult<ImportMemory> memory = ImportMemory::Load(tables->Folder());
     if (!memory) {

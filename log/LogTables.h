@@ -4,6 +4,7 @@
 // change keeps the totals in step exactly as the screens' changes do.
 
 #include "base/Result.h"
+#include "platform/system/System.h"
 #include "store/StoreCommand.h"
 
 #include <memory>
@@ -44,6 +45,10 @@ class LogTables {
     std::string EventTablePath() const { return folder_ + std::string(EVENT_TABLE_NAME); }
     std::string LimitsTablePath() const { return folder_ + std::string(LIMITS_TABLE_NAME); }
 
+    // Keeps the write lock until the tables are closed: closing the lock's descriptor of the
+    // table file first would drop this process's SQLite locks on it.
+    void HoldUntilClosed(pb::InstanceLock lock) { lock_ = std::move(lock); }
+
     // The damage the check found in JOGTABLE.db, if any.
     const std::optional<std::string>& Damage() const { return damage_; }
 
@@ -77,6 +82,8 @@ class LogTables {
     StoreStatus store_;
     bool isStarted_ = false;
     std::optional<std::string> damage_;
+    // Declared last, so it goes after the destructor has closed the tables.
+    pb::InstanceLock lock_;
 };
 
 // The events a reading command works on: all of them from a sound log; from a damaged one, when

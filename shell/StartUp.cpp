@@ -35,6 +35,8 @@ struct StartUpState {
     bool isHelpKeyFilterInstalled = false;
     pb::InstanceLock instanceLock;
     std::optional<pb::SystemError> lockRefusal;
+    // Who holds the lock a later copy met, as the lock file says.
+    std::string lockHolder;
     bool isLater = false;
     // Where a first copy opens its tables, and whether it has.
     std::string logDirectory;
@@ -51,6 +53,7 @@ std::array<std::string, 2>& TableFiles = StartUpValues.tableFiles;
 bool& IsHelpKeyFilterInstalled = StartUpValues.isHelpKeyFilterInstalled;
 pb::InstanceLock& InstanceLock = StartUpValues.instanceLock;
 std::optional<pb::SystemError>& LockRefusal = StartUpValues.lockRefusal;
+std::string& LockHolder = StartUpValues.lockHolder;
 bool& IsLater = StartUpValues.isLater;
 std::string& LogDirectory = StartUpValues.logDirectory;
 bool& AreTablesOpened = StartUpValues.areTablesOpened;
@@ -217,9 +220,15 @@ constexpr std::string_view ALREADY_OPEN_LINE =
     "Pace Book is already open. This window can be closed.";
 constexpr pb::Point ALREADY_OPEN_AT{14, 32};
 
+// When the companion holds the lock, Pace Book itself is not open: the window says so.
+constexpr std::string_view COMPANION_WRITING_LINE =
+    "pacebook-log is changing the log: close this window and start again.";
+
 void SayAlreadyOpen() {
+    const std::string_view line =
+        LockHolder == pb::COMPANION_LOCK_HOLDER ? COMPANION_WRITING_LINE : ALREADY_OPEN_LINE;
     if (std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow)) {
-        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, ALREADY_OPEN_LINE);
+        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, line);
     }
 }
 
@@ -232,12 +241,14 @@ bool FindPreviousInstance(const std::string& directory) {
             tableFiles.push_back(*path + std::string(TABLE_FILE_SUFFIX));
         }
     }
-    pb::InstanceCheck check = pb::CheckTablesInstance(directory, tableFiles);
+    pb::InstanceCheck check =
+        pb::CheckTablesInstance(directory, tableFiles, pb::PROGRAM_LOCK_HOLDER);
     if (check.lockError) {
         std::cerr << "pacebook: cannot tell whether another copy runs here: "
                   << check.lockError->message << '\n';
     }
     LockRefusal = check.refusal;
+    LockHolder = check.holder;
     InstanceLock = std::move(check.lock);
     return check.isPreviousInstance;
 }

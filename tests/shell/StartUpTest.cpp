@@ -108,6 +108,19 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     EXPECT_EQ(LimitFieldStatus[3], LIMIT_NO_FAULT);
 }
 
+TEST_F(StartUpTest, ACopyThatMeetsTheCompanionsLockSaysTheCompanionIsWriting) {
+    pb::InstanceCheck companion =
+        pb::CheckPreviousInstance(directory.Directory(), pb::COMPANION_LOCK_HOLDER);
+    ASSERT_TRUE(companion.lock.IsHeld());
+    Start();
+    EXPECT_TRUE(IsLaterInstance());
+    EXPECT_EQ(driver.RecordingOf(MainWindow).Texts(),
+              std::vector<std::string>{
+                  "pacebook-log is changing the log: close this window and start again."});
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
+}
+
 TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
     pb::InstanceCheck firstCopy = pb::CheckPreviousInstance(directory.Directory());
     ASSERT_TRUE(firstCopy.lock.IsHeld());
