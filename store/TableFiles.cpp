@@ -66,6 +66,28 @@ StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::s
     return engine::MoveIntoPlace(scratchName, fileName, what);
 }
 
+StoreOutcome ReplaceTableFile(const std::string& scratchName, const std::string& fileName,
+                              std::string_view what) {
+    return engine::ReplaceWith(scratchName, fileName, what);
+}
+
+StoreOutcome LinkTableFile(const std::string& fileName, const std::string& newName) {
+    return engine::LinkAs(fileName, newName);
+}
+
+StoreOutcome CheckTableFileSound(const std::string& tablePath, int32_t table) {
+    const engine::TableDefinition& definition =
+        table == EVENT_TABLE ? EventTableDefinition() : LimitsTableDefinition();
+    engine::Result<engine::Table> opened = engine::OpenTableForReading(tablePath, definition);
+    if (!opened) {
+        return opened.Error();
+    }
+    if (engine::Status started = opened.Value().StartIntegrityCheck(); !started) {
+        return started.Error();
+    }
+    return opened.Value().IntegrityVerdict();
+}
+
 std::vector<std::string> TakeSetAsideTableFiles() {
     return engine::TakeSetAsideFiles();
 }

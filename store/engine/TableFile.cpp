@@ -152,6 +152,25 @@ Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName
     return SyncDirectory(fileName);
 }
 
+Status ReplaceWith(const std::string& scratchName, const std::string& fileName,
+                   std::string_view what) {
+    if (std::rename(scratchName.c_str(), fileName.c_str()) != 0) {
+        const bool isFull = errno == ENOSPC || errno == EDQUOT;
+        return Failure(isFull ? ErrorCode::DiskFull : ErrorCode::CannotCreateFile,
+                       SystemReason("moving " + std::string(what) + " to " + fileName));
+    }
+    return SyncDirectory(fileName);
+}
+
+Status LinkAs(const std::string& fileName, const std::string& newName) {
+    if (link(fileName.c_str(), newName.c_str()) != 0) {
+        const bool isTaken = errno == EEXIST;
+        return Failure(isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                       SystemReason("keeping " + fileName + " as " + newName));
+    }
+    return SyncDirectory(newName);
+}
+
 std::string TableFileName(const std::string& tableName) {
     return tableName + ".db";
 }

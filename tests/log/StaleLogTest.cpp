@@ -25,25 +25,6 @@ std::string Contents(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Adds the events in a child process that then dies without closing the tables, as a kill -9
-// does: their pages stay committed in JOGTABLE.db-wal, not yet in the file.
-void InsertAndDie(const LogFolder& folder, std::vector<EventRecord> events) {
-    const pid_t child = fork();
-    if (child == 0) {
-        StoreStatus status;
-        StoreCommand(0, STORE_START, status);
-        bool isOk = OpenStore(status, folder.directory) == 0;
-        for (EventRecord& event : events) {
-            isOk = isOk && StoreCommand(EVENT_TABLE, STORE_INSERT, status, event) == 0;
-        }
-        _exit(isOk ? 0 : 1);
-    }
-    int waited = 0;
-    ASSERT_EQ(waitpid(child, &waited, 0), child);
-    ASSERT_TRUE(WIFEXITED(waited) && WEXITSTATUS(waited) == 0);
-    ASSERT_GT(fs::file_size(folder / "JOGTABLE.db-wal"), 0u);
-}
-
 // Runs the built command on the tables in `directory`, its output captured in files of
 // `scratch`.
 CommandRun RunBinaryOn(const std::string& directory, const fs::path& scratch,
