@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace shelltest {
@@ -251,6 +252,17 @@ TEST_F(StartUpTest, FilesOfAnotherTableBesideANewTablesNameAreMovedAsideAndSaid)
     EXPECT_NE(messageBoxes[0].find("moved aside"), std::string::npos) << messageBoxes[0];
     EXPECT_NE(messageBoxes[0].find(directory / "JOGTABLE.db-wal.set-aside"), std::string::npos)
         << messageBoxes[0];
+}
+
+TEST_F(StartUpTest, ATableFileThatIsANamedPipeIsRefusedAtOnceWithItsKind) {
+    ASSERT_EQ(mkfifo((directory.Path() / "JOGTABLE.db").c_str(), 0600), 0);
+    AnswerMessageBoxes();
+    Start();
+    ASSERT_FALSE(messageBoxes.empty());
+    EXPECT_NE(messageBoxes[0].find(directory / "JOGTABLE.db is a named pipe (FIFO)"),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(fs::is_fifo(directory.Path() / "JOGTABLE.db"));
 }
 
 TEST_F(StartUpTest, PathsUseQuestionMarkOnlyWhenTheyWouldNotFit) {
