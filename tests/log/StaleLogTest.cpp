@@ -166,6 +166,8 @@ TEST(StaleLogTest, AFailedImportOnAFullDiskLeavesNothingThatStopsReading) {
     };
     const CommandRun import = run("import --distance-unit mi '" + (disk / "run.csv") + "'");
     EXPECT_NE(import.code, EXIT_DONE) << import.out << import.err;
+    const CommandRun repair = run("repair");
+    EXPECT_NE(repair.code, EXIT_DONE) << repair.out << repair.err;
     // What a failed write can leave: an index cut short beside an empty log.
     std::ofstream(disk / "JOGTABLE.db-shm", std::ios::binary | std::ios::trunc) << "abc";
     std::ofstream(disk / "JOGTABLE.db-wal", std::ios::binary | std::ios::app);
