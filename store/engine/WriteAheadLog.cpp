@@ -271,6 +271,16 @@ LogFinding JudgeWriteAheadLog(const std::string& fileName) {
     if (!table) {
         return {};
     }
+    // A table no write of this program has stamped yet (an older Pace Book's; a stamp is never
+    // 0): its log names no state either, so only the file times can tell, and a table copied
+    // back over it has changed since the log was written.
+    if (table->userVersion == 0) {
+        if (IsLater(table->changed, info.st_mtim)) {
+            return Foreign(logName + " was written before " + fileName +
+                           " was last replaced or changed, so it was not applied to it");
+        }
+        return {LogVerdict::Belongs, {}};
+    }
     if (stamps.pageOnes.empty()) {
         return Foreign(logName +
                        " holds changes that do not say which table they were written "

@@ -11,8 +11,10 @@
 // checkpoint reached) and has not been changed since the log was last written. Any other log
 // with committed frames (one written on another table, or on this one before a copy was put
 // back over it, even a copy of the very state the log began on) is moved aside before SQLite
-// could read it into the table. A log without committed frames changes nothing and is left to
-// SQLite, and so is the log of a table another program has open. Only
+// could read it into the table. A table no write has stamped yet (an older Pace Book's) can only
+// be judged by the file times: its log belongs while the file has not changed since the log was
+// last written. A log without committed frames changes nothing and is left to SQLite, and so is
+// the log of a table another program has open. Only
 // engine sources include this.
 
 #include "store/engine/EngineError.h"
