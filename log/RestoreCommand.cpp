@@ -212,6 +212,25 @@ TablesResult<void> CheckResult(const std::vector<RestoredTable>& tables, int64_t
     return {};
 }
 
+// The scratch folders of a restore that was cut short (only a restore holding the lock makes
+// them, and this one holds it now), removed and named.
+void RemoveLeftScratch(const std::string& folder, std::ostream& out) {
+    std::error_code error;
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".pacebook-restore-") &&
+            !name.starts_with(".pacebook-restore-source-") && entry.is_directory(error)) {
+            left.push_back(entry.path());
+        }
+    }
+    for (const fs::path& path : left) {
+        if (fs::remove_all(path, error) > 0) {
+            out << "removed " << path.string() << ", left by a restore that was cut short\n";
+        }
+    }
+}
+
 int Refuse(const TablesError& error, std::ostream& err, int code = EXIT_USAGE) {
     err << "pacebook-log: " << error.message << '\n';
     return code;
@@ -253,6 +272,7 @@ int RestoreCommand(const std::string& directory, const std::string& backup, Comm
         return Refuse(lock.Error(), streams.err);
     }
     step("locked");
+    RemoveLeftScratch(folder, streams.out);
     TablesResult<ScratchFolder> scratch = ScratchFolder::Make(folder, "restore");
     TablesResult<void> copied =
         scratch ? CopyIn(tables, scratch.Value()) : TablesResult<void>(scratch.Error());

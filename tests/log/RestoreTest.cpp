@@ -196,6 +196,7 @@ TEST(RestoreTest, ACrashAtAnyStepLeavesEachTableAsItWasOrAsTheBackupHoldsIt) {
         EXPECT_EQ(again.code, EXIT_DONE) << crashAt << ": " << again.err;
         EXPECT_EQ(given.log.Events().size(), 3u) << crashAt;
         EXPECT_EQ(LastRun(given.log), 2400) << crashAt;
+        EXPECT_TRUE(FilesStartingWith(given.log, ".pacebook-").empty()) << crashAt;
     }
 }
 
