@@ -104,6 +104,10 @@ bool IsIndexInUse(const std::string& indexName) {
         return false;
     }
     std::ifstream locks("/proc/locks");
+    if (!locks) {
+        // Without the system's list no one can be seen; a log that may be live is left alone.
+        return true;
+    }
     std::string line;
     while (std::getline(locks, line)) {
         std::istringstream fields(line);
@@ -310,13 +314,19 @@ Status SetAsideForeignLog(const std::string& fileName) {
         }
         const std::string aside = FreeAsideName(name);
         if (std::rename(name.c_str(), aside.c_str()) != 0) {
+            // Gone already: another copy starting at the same moment moved it.
+            if (errno == ENOENT) {
+                continue;
+            }
             return Failure(ErrorCode::CannotOpenFile,
                            moved.reason + "; it cannot be moved aside to " + aside + ": " +
                                std::strerror(errno) + ", so the table was not opened");
         }
         moved.movedTo.push_back(aside);
     }
-    foreignLogs.push_back(std::move(moved));
+    if (!moved.movedTo.empty()) {
+        foreignLogs.push_back(std::move(moved));
+    }
     return {};
 }
 
