@@ -2,6 +2,7 @@
 
 #include "store/engine/Sqlite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -69,16 +70,20 @@ const char* KindOf(mode_t mode) {
     return "not a plain file";
 }
 
-// Reads a plain file whole, without following a link; none when it is not one or cannot be read.
-std::optional<std::string> ReadPlainFile(const std::string& fileName) {
-    const int descriptor = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+// Reads a plain file, at most `limit` bytes of it from its start; none when it is not a plain
+// file or cannot be read. A link is followed only when `followsLink` (a table file may be one,
+// its log may not).
+std::optional<std::string> ReadPlainFile(const std::string& fileName, size_t limit,
+                                         bool followsLink) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followsLink ? 0 : O_NOFOLLOW);
+    const int descriptor = open(fileName.c_str(), flags);
     if (descriptor < 0) {
         return std::nullopt;
     }
     struct stat info {};
     std::optional<std::string> content;
     if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        std::string bytes(static_cast<size_t>(info.st_size), '\0');
+        std::string bytes(std::min(static_cast<size_t>(info.st_size), limit), '\0');
         size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t read =
@@ -188,7 +193,7 @@ struct TableFileState {
 
 std::optional<TableFileState> ReadTableState(const std::string& fileName) {
     struct stat info {};
-    const std::optional<std::string> table = ReadPlainFile(fileName);
+    const std::optional<std::string> table = ReadPlainFile(fileName, TABLE_HEADER_SIZE, true);
     if (!table || stat(fileName.c_str(), &info) != 0) {
         return std::nullopt;
     }
@@ -263,7 +268,7 @@ LogFinding JudgeWriteAheadLog(const std::string& fileName) {
         return Foreign(logName + " is " + std::string(KindOf(info.st_mode)) +
                        ", not a write-ahead log");
     }
-    const std::optional<std::string> log = ReadPlainFile(logName);
+    const std::optional<std::string> log = ReadPlainFile(logName, SIZE_MAX, false);
     if (!log) {
         return Foreign(logName + " cannot be read");
     }
