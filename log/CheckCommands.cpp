@@ -1,5 +1,6 @@
 #include "log/Commands.h"
 #include "log/LogTables.h"
+#include "log/ScratchFolder.h"
 #include "log/WriteLock.h"
 #include "store/TableBuild.h"
 #include "store/TableFiles.h"
@@ -119,35 +120,6 @@ int RebuildInPlace(LogTables& tables, CommandStreams streams) {
                 << " old total rows replaced)\n";
     return ReportCheck(tables, streams);
 }
-
-// A scratch folder inside `folder`, on the same file system, removed with what it holds when
-// the object goes; a table built in it keeps its own name (JOGTABLE) inside the file.
-class ScratchFolder {
-  public:
-    static TablesResult<ScratchFolder> Make(const std::string& folder) {
-        std::string path = FolderPath(folder) + ".pacebook-salvage-XXXXXX";
-        if (mkdtemp(path.data()) == nullptr) {
-            return TablesError{"cannot make a scratch folder in " + folder + ": " +
-                               std::strerror(errno)};
-        }
-        return ScratchFolder(path);
-    }
-    ScratchFolder(ScratchFolder&& other) noexcept : path_(std::exchange(other.path_, "")) {}
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(ScratchFolder&&) = delete;
-    ~ScratchFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    std::string TablePath() const { return path_ + "/JOGTABLE"; }
-
-  private:
-    explicit ScratchFolder(std::string path) : path_(std::move(path)) {}
-    std::string path_;
-};
 
 // What the companion says when the store stopped making a table, by the step it stopped at.
 std::string_view BuildStepText(TableBuildStep step) {
@@ -285,6 +257,7 @@ int RepairCommand(const std::string& directory, CommandStreams streams) {
     if (!tables) {
         return EXIT_USAGE;
     }
+    tables->HoldUntilClosed(std::move(lock).Value());
     return RebuildInPlace(*tables, streams);
 }
 
@@ -349,7 +322,9 @@ int BackupCommand(const std::string& directory, const std::string& destination,
         copies.push_back(
             {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});
     }
-    if (StoreOutcome copied = BackUpTableFiles(copies); !copied) {
+    const StoreOutcome copied = BackUpTableFiles(copies);
+    SayForeignLogs(streams.err);
+    if (!copied) {
         if (salvaged) {
             std::remove((folder + "JOGTABLE.db").c_str());
         }

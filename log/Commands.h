@@ -6,6 +6,7 @@
 #include "log/CsvImport.h"
 #include "log/ExportFormats.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,3 +51,13 @@ int RepairCommand(const std::string& directory, CommandStreams streams);
 // With `salvages`, a damaged log is copied as a new table of the runs that can still be read.
 int BackupCommand(const std::string& directory, const std::string& destination,
                   CommandStreams streams, bool salvages = false);
+
+// Called with the name of each step of a restore as it is done ("locked", "copied", "kept",
+// "placed JOGUSER", "placed JOGTABLE", "logs moved"), for a test to stop it there as a crash
+// would.
+using RestoreStep = std::function<void(std::string_view)>;
+// Puts the backup in the folder `backup` (as backup made it) in the place of the log: checks it,
+// keeps the tables it replaces under a dated name, and puts its tables in place.
+int RestoreCommand(
+    const std::string& directory, const std::string& backup, CommandStreams streams,
+    const RestoreStep& step = [](std::string_view) {});

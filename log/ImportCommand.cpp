@@ -311,7 +311,9 @@ const Run* NewLastRun(const std::vector<const Run*>& added,
 void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
                  CommandStreams streams) {
     if (lastRun != nullptr) {
-        if (TablesResult<void> set = SetLastRun(tables, *lastRun); !set) {
+        TablesResult<void> set = SetLastRun(tables, *lastRun);
+        SayForeignLogs(streams.err);
+        if (!set) {
             streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
         } else {
             streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
@@ -338,6 +340,7 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
             streams.err << "pacebook-log: " << lock->Error().message << '\n';
             return EXIT_USAGE;
         }
+        tables->HoldUntilClosed(std::move(*lock).Value());
     }
     TablesResult<ImportMemory> memory = ImportMemory::Load(tables->Folder());
     if (!memory) {

@@ -86,9 +86,16 @@ TablesResult<void> LogTables::OpenEventTable(TablesUse use) {
     return {};
 }
 
+void SayForeignLogs(std::ostream& err) {
+    for (const ForeignTableLog& log : TakeForeignTableLogs()) {
+        err << "pacebook-log: " << DescribeForeignTableLog(log) << '\n';
+    }
+}
+
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
                                            std::ostream& err) {
     TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
+    SayForeignLogs(err);
     if (!tables) {
         err << "pacebook-log: " << tables.Error().message << '\n';
         return nullptr;

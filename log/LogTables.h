@@ -4,6 +4,7 @@
 // change keeps the totals in step exactly as the screens' changes do.
 
 #include "base/Result.h"
+#include "platform/system/System.h"
 #include "store/StoreCommand.h"
 
 #include <memory>
@@ -44,6 +45,10 @@ class LogTables {
     std::string EventTablePath() const { return folder_ + std::string(EVENT_TABLE_NAME); }
     std::string LimitsTablePath() const { return folder_ + std::string(LIMITS_TABLE_NAME); }
 
+    // Keeps the write lock until the tables are closed: closing the lock's descriptor of the
+    // table file first would drop this process's SQLite locks on it.
+    void HoldUntilClosed(pb::InstanceLock lock) { lock_ = std::move(lock); }
+
     // The damage the check found in JOGTABLE.db, if any.
     const std::optional<std::string>& Damage() const { return damage_; }
 
@@ -77,6 +82,8 @@ class LogTables {
     StoreStatus store_;
     bool isStarted_ = false;
     std::optional<std::string> damage_;
+    // Declared last, so it goes after the destructor has closed the tables.
+    pb::InstanceLock lock_;
 };
 
 // The events a reading command works on: all of them from a sound log; from a damaged one, when
@@ -100,7 +107,12 @@ std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs);
 // of month 13 (a 13 stored for the month, which counts from 0); the first ten, and how many more.
 std::string ImpossibleKeys(std::span<const EventRecord> impossible);
 
-// The tables of the folder; or, after saying why not on `err`, none.
+// Says on `err` each write-ahead log the engine moved aside because it was not written on the
+// table beside it.
+void SayForeignLogs(std::ostream& err);
+
+// The tables of the folder; or, after saying why not on `err`, none. Either way the logs moved
+// aside on the way are said first.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
                                            std::ostream& err);
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);

@@ -4,8 +4,8 @@ std::string_view UsageText() {
     return R"MANUAL(PACEBOOK-LOG(1)                  Pace Book                  PACEBOOK-LOG(1)
 
 NAME
-       pacebook-log - export, import, check, repair, back up and sum up a
-       Pace Book log
+       pacebook-log - export, import, check, repair, back up, restore and
+       sum up a Pace Book log
 
 SYNOPSIS
        pacebook-log [--dir DIR] export [--format csv|json] [--salvage] [FILE]
@@ -16,6 +16,7 @@ SYNOPSIS
        pacebook-log [--dir DIR] check
        pacebook-log [--dir DIR] repair
        pacebook-log [--dir DIR] backup [--salvage] DEST
+       pacebook-log [--dir DIR] restore BACKUP
        pacebook-log [--dir DIR] stats [--since DATE] [--until DATE]
                     [--format text|json]
        pacebook-log --help
@@ -26,8 +27,9 @@ DESCRIPTION
        limits), in Pace Book's folder or in DIR. Every run it adds
        goes in the way Pace Book's own screens add one, so the totals
        follow. Reading (export, check, backup, stats) works while Pace
-       Book is open; writing (import, repair) refuses until Pace Book is
-       closed.
+       Book is open; writing (import, repair, restore) refuses until Pace
+       Book is closed. A table file that is not a plain file (a folder, a
+       named pipe, a device) is refused at once, with its kind named.
 
 COMMANDS
        export [--format csv|json] [FILE]
@@ -190,14 +192,33 @@ COMMANDS
               ones are removed and named), rebuilds every total from the
               runs in one transaction, then runs the check. On a damaged
               log it salvages instead: see DAMAGED LOG. To undo a repair,
-              put the copy back as JOGTABLE.db while Pace Book is closed,
-              moving JOGTABLE.db-wal and JOGTABLE.db-shm away first.
+              restore the copy: pacebook-log restore JOGTABLE.db.before-
+              repair-DATE-TIME.
 
        backup DEST
               Copies JOGTABLE.db and JOGUSER.db into the folder DEST (made
               when missing) as they stand at one moment, also while Pace
               Book is open, and checks the copies by opening them. Files of
               those names already in DEST are never replaced.
+
+       restore BACKUP
+              The way back to a backup. BACKUP is a folder that backup
+              made (JOGTABLE.db, and JOGUSER.db when it holds one) or a
+              single copy of JOGTABLE.db, such as repair keeps. First the
+              backup is checked (each file for damage, its tables for
+              Pace Book's columns, its totals against its runs); one that
+              fails changes nothing. Then, with Pace Book closed, the
+              tables it replaces are kept beside themselves as
+              JOGTABLE.db.before-restore-DATE-TIME (and JOGUSER.db...),
+              whole, their JOGTABLE.db-wal and -shm moved along with them;
+              the backup's tables are put in place, each by one rename, so
+              a crash at any moment leaves each table as it was or as the
+              backup holds it, never half of either (run restore again to
+              finish); and the result is checked. Never copy a table back
+              by hand beside the old one's -wal: Pace Book and this
+              command move a write-ahead log that was not written on the
+              table beside it aside (JOGTABLE.db-wal.foreign), and say
+              so, but restore leaves nothing to chance.
 
        stats [--since DATE] [--until DATE] [--format text|json]
               Shows the records of the log, its streaks and the year so
@@ -304,17 +325,25 @@ EXIT STATUS
        0      done.
        1      the data says no: bad input (nothing imported), the check
               found totals that are not right or a damaged log, a
-              salvage could not read every run, or stats left out runs
-              no screen could have stored.
+              salvage could not read every run, stats left out runs no
+              screen could have stored, or the backup to restore failed
+              its check (nothing was changed).
        2      usage or environment: a wrong command line, no tables in the
-              folder, Pace Book is open (import, repair), a file cannot be
-              read, a copy cannot be written.
+              folder, Pace Book is open (import, repair, restore), a file
+              cannot be read, a copy cannot be written.
 
 FILES
        JOGTABLE.db, JOGUSER.db
               The tables, in Pace Book's folder (see --dir) or DIR.
        pacebook.lock
-              The lock a running Pace Book holds; import and repair take it.
+              The lock a running Pace Book holds; import, repair and restore
+              take it, and lock the table files themselves too. It names who
+              holds it.
+       JOGTABLE.db-wal.foreign
+              A write-ahead log that lay beside JOGTABLE.db without having
+              been written on it (a table copied back by hand beside the old
+              one's, another folder's), moved aside before anything could
+              read it into the table. Look at it or remove it.
        pacebook-imported.txt
               The files imported so far, one content hash a line. Delete it
               to have every file read again.
@@ -329,6 +358,7 @@ EXAMPLES
        pacebook-log check
        pacebook-log repair
        pacebook-log --dir ~/PaceBook backup /media/usb/pacebook-2024-03-05
+       pacebook-log --dir ~/PaceBook restore /media/usb/pacebook-2024-03-05
        pacebook-log stats
        pacebook-log stats --since 2024-01-01 --until 2024-12-31 --format json
 )MANUAL";

@@ -7,9 +7,20 @@ TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::stri
     // table of a folder Pace Book has open while JOGTABLE.db is not.
     const std::array<std::string, 2> tableFiles = {
         tablePath + ".db", FolderPath(folder) + std::string(LIMITS_TABLE_NAME) + ".db"};
-    pb::InstanceCheck check = pb::CheckTablesInstance(folder, tableFiles);
+    pb::InstanceCheck check =
+        pb::CheckTablesInstance(folder, tableFiles, pb::COMPANION_LOCK_HOLDER);
     if (check.refusal) {
         return TablesError{"nothing was changed: " + check.refusal->message};
+    }
+    if (check.isPreviousInstance && check.holder == pb::PROGRAM_LOCK_HOLDER) {
+        return TablesError{"Pace Book is open on the tables in " + folder +
+                           " or in a folder linked to them: close it and try again (nothing was "
+                           "changed)"};
+    }
+    if (check.isPreviousInstance && check.holder == pb::COMPANION_LOCK_HOLDER) {
+        return TablesError{"another pacebook-log is writing to the tables in " + folder +
+                           " or in a folder linked to them: wait for it and try again (nothing "
+                           "was changed)"};
     }
     if (check.isPreviousInstance) {
         // The lock met may be that of another folder whose tables these are through a link, and

@@ -35,6 +35,7 @@ struct CommandLine {
     std::string exportFile;
     ImportRequest import;
     std::string destination;
+    std::string backup;
     std::string distanceUnit;
     std::string columns;
     StatsRequest stats;
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     CLI::App* backupVerb = app.add_subcommand("backup");
     backupVerb->add_option("DEST", line.destination)->required();
     backupVerb->add_flag("--salvage", line.salvages);
+    CLI::App* restoreVerb = app.add_subcommand("restore");
+    restoreVerb->add_option("BACKUP", line.backup)->required();
     CLI::App* statsVerb = app.add_subcommand("stats");
     statsVerb->add_option("--since", line.stats.since)->type_name("DATE");
     statsVerb->add_option("--until", line.stats.until)->type_name("DATE");
@@ -202,6 +205,9 @@ int main(int argc, char** argv) {
     if (*backupVerb) {
         return BackupCommand(directory, line.destination, streams, line.salvages);
     }
+    if (*restoreVerb) {
+        return RestoreCommand(directory, line.backup, streams);
+    }
     if (*statsVerb) {
         line.stats.format = line.statsFormat == "json" ? StatsFormat::Json : StatsFormat::Text;
         const auto now = pb::GetLocalDateTime();
@@ -212,6 +218,6 @@ int main(int argc, char** argv) {
         line.stats.today = {now.Value().year, now.Value().month, now.Value().day};
         return StatsCommand(directory, line.stats, streams);
     }
-    return Usage(err, "name one command: export, import, check, repair, backup or stats",
+    return Usage(err, "name one command: export, import, check, repair, backup, restore or stats",
                  arguments);
 }

@@ -36,6 +36,8 @@ struct StartUpState {
     bool isHelpKeyFilterInstalled = false;
     pb::InstanceLock instanceLock;
     std::optional<pb::SystemError> lockRefusal;
+    // Who holds the lock a later copy met, as the lock file says.
+    std::string lockHolder;
     bool isLater = false;
     // Where a first copy opens its tables, and whether it has.
     std::string logDirectory;
@@ -52,6 +54,7 @@ std::array<std::string, 2>& TableFiles = StartUpValues.tableFiles;
 bool& IsHelpKeyFilterInstalled = StartUpValues.isHelpKeyFilterInstalled;
 pb::InstanceLock& InstanceLock = StartUpValues.instanceLock;
 std::optional<pb::SystemError>& LockRefusal = StartUpValues.lockRefusal;
+std::string& LockHolder = StartUpValues.lockHolder;
 bool& IsLater = StartUpValues.isLater;
 std::string& LogDirectory = StartUpValues.logDirectory;
 bool& AreTablesOpened = StartUpValues.areTablesOpened;
@@ -138,6 +141,22 @@ void ReportSetAsideLogs(pb::WindowId owner) {
     ShowStartUpMessage(text, owner);
 }
 
+// Said after the tables' own report: a write-ahead log beside a table that was not written on
+// it (a table copied back by hand beside its old log, or another log's) was moved aside before
+// the table was opened, so the table is as it was.
+void ReportForeignLogs(pb::WindowId owner) {
+    std::string text;
+    for (const ForeignTableLog& log : TakeForeignTableLogs()) {
+        text += DescribeForeignTableLog(log) + ".\n\n";
+    }
+    if (text.empty()) {
+        return;
+    }
+    text += "Nothing in your log was changed because of it.";
+    std::cerr << "pacebook: " << text << '\n';
+    ShowStartUpMessage(text, owner);
+}
+
 bool RegisterMainWindowClass() {
     pb::PlatformStatus registered = pb::RegisterWindowClass({
         .name = ClassName,
@@ -203,9 +222,15 @@ constexpr std::string_view ALREADY_OPEN_LINE =
     "Pace Book is already open. This window can be closed.";
 constexpr pb::Point ALREADY_OPEN_AT{14, 32};
 
+// When the companion holds the lock, Pace Book itself is not open: the window says so.
+constexpr std::string_view COMPANION_WRITING_LINE =
+    "pacebook-log is changing the log: close this window and start again.";
+
 void SayAlreadyOpen() {
+    const std::string_view line =
+        LockHolder == pb::COMPANION_LOCK_HOLDER ? COMPANION_WRITING_LINE : ALREADY_OPEN_LINE;
     if (std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow)) {
-        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, ALREADY_OPEN_LINE);
+        DrawScreenText(window->Dc(), TextStyle{}, ALREADY_OPEN_AT, line);
     }
 }
 
@@ -218,12 +243,14 @@ bool FindPreviousInstance(const std::string& directory) {
             tableFiles.push_back(*path + std::string(TABLE_FILE_SUFFIX));
         }
     }
-    pb::InstanceCheck check = pb::CheckTablesInstance(directory, tableFiles);
+    pb::InstanceCheck check =
+        pb::CheckTablesInstance(directory, tableFiles, pb::PROGRAM_LOCK_HOLDER);
     if (check.lockError) {
         std::cerr << "pacebook: cannot tell whether another copy runs here: "
                   << check.lockError->message << '\n';
     }
     LockRefusal = check.refusal;
+    LockHolder = check.holder;
     InstanceLock = std::move(check.lock);
     return check.isPreviousInstance;
 }
@@ -267,6 +294,7 @@ void OpenTables(pb::WindowId owner) {
     OpenTable(LIMITS_TABLE, LogDirectory, LIMITS_TABLE_NAME, report);
     ReportTables(report, owner);
     ReportSetAsideLogs(owner);
+    ReportForeignLogs(owner);
 }
 
 void StartTableChecks() {

@@ -3,6 +3,7 @@
 #include "store/engine/TableBackup.h"
 #include "store/engine/TableEngine.h"
 #include "store/engine/TableFile.h"
+#include "store/engine/WriteAheadLog.h"
 #include "store/internal/RowCodec.h"
 #include "store/internal/StoreTables.h"
 #include "store/internal/TableDefinitions.h"
@@ -65,6 +66,45 @@ StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::s
     return engine::MoveIntoPlace(scratchName, fileName, what);
 }
 
+StoreOutcome ReplaceTableFile(const std::string& scratchName, const std::string& fileName,
+                              std::string_view what) {
+    return engine::ReplaceWith(scratchName, fileName, what);
+}
+
+StoreOutcome LinkTableFile(const std::string& fileName, const std::string& newName) {
+    return engine::LinkAs(fileName, newName);
+}
+
+StoreOutcome CheckTableFileSound(const std::string& tablePath, int32_t table) {
+    const engine::TableDefinition& definition =
+        table == EVENT_TABLE ? EventTableDefinition() : LimitsTableDefinition();
+    engine::Result<engine::Table> opened = engine::OpenTableForReading(tablePath, definition);
+    if (!opened) {
+        return opened.Error();
+    }
+    if (engine::Status started = opened.Value().StartIntegrityCheck(); !started) {
+        return started.Error();
+    }
+    return opened.Value().IntegrityVerdict();
+}
+
 std::vector<std::string> TakeSetAsideTableFiles() {
     return engine::TakeSetAsideFiles();
+}
+
+std::vector<ForeignTableLog> TakeForeignTableLogs() {
+    std::vector<ForeignTableLog> logs;
+    for (engine::ForeignLog& log : engine::TakeForeignLogs()) {
+        logs.push_back({std::move(log.tableFile), std::move(log.movedTo), std::move(log.reason)});
+    }
+    return logs;
+}
+
+std::string DescribeForeignTableLog(const ForeignTableLog& log) {
+    std::string moved;
+    for (const std::string& name : log.movedTo) {
+        moved += (moved.empty() ? "" : " and ") + name;
+    }
+    return log.reason + ". " + log.tableFile + " is as it was; the log was moved aside to " +
+           moved + ", to be looked at or removed";
 }

@@ -43,5 +43,27 @@ std::vector<std::string> SetAsideStaleTableLogs(const std::string& fileName);
 StoreOutcome MoveTableFileIntoPlace(const std::string& scratchName, const std::string& fileName,
                                     std::string_view what);
 
+// Puts a finished table file in fileName's place in one step, replacing what was there: after a
+// crash the name holds the old file or the new one, whole. `what` names it in a failure.
+StoreOutcome ReplaceTableFile(const std::string& scratchName, const std::string& fileName,
+                              std::string_view what);
+// Keeps a table file under a second name as well (a hard link), never over an existing file.
+StoreOutcome LinkTableFile(const std::string& fileName, const std::string& newName);
+
+// Opens the table at tablePath (EVENT_TABLE or LIMITS_TABLE by `table`) for reading only and
+// checks the whole file for damage: the failure says what is wrong with it (not a Pace Book
+// table, damaged, cannot be read).
+StoreOutcome CheckTableFileSound(const std::string& tablePath, int32_t table);
+
 // The files a new table's making moved aside since the last call.
 std::vector<std::string> TakeSetAsideTableFiles();
+
+// A write-ahead log that lay beside a table without having been written on it, moved aside before
+// the table was opened (so none of its pages went into the table), with the words that say so.
+struct ForeignTableLog {
+    std::string tableFile;
+    std::vector<std::string> movedTo;
+    std::string reason;
+};
+std::vector<ForeignTableLog> TakeForeignTableLogs();
+std::string DescribeForeignTableLog(const ForeignTableLog& log);

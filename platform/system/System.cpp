@@ -100,10 +100,30 @@ std::optional<std::string> RealFolderOf(const std::string& file) {
     return DirectoryOfPath(path);
 }
 
+// The lock file says who holds it, so a copy that meets the lock can say who it met. Only
+// words: the lock is the flock, and a text left by a crash names no one who still runs.
+constexpr size_t HOLDER_LENGTH = 64;
+
+// False when the name could not be written (a full disk): the lock holds as strongly, and a
+// later copy that meets it then names no one.
+bool WriteHolder(int fd, std::string_view holder) {
+    if (ftruncate(fd, 0) != 0) {
+        return false;
+    }
+    const size_t length = std::min(holder.size(), HOLDER_LENGTH);
+    return length == 0 || pwrite(fd, holder.data(), length, 0) == static_cast<ssize_t>(length);
+}
+
+std::string ReadHolder(int fd) {
+    std::array<char, HOLDER_LENGTH> text{};
+    const ssize_t length = pread(fd, text.data(), text.size(), 0);
+    return length > 0 ? std::string(text.data(), static_cast<size_t>(length)) : std::string();
+}
+
 // Takes the flock of the lock file `name` in the folder open as `folderDescriptor` (or AT_FDCWD),
 // creating the file when needed; `shown` is its path in messages.
 InstanceCheck LockPlainFile(int folderDescriptor, const std::string& name, const std::string& shown,
-                            mode_t mode) {
+                            mode_t mode, std::string_view holder) {
     InstanceCheck check;
     // No link is followed and no folder or device opened (a fifo would not even lock): only a
     // plain file is the lock every copy takes. Close-on-exec: a program this one starts must not
@@ -132,9 +152,11 @@ InstanceCheck LockPlainFile(int folderDescriptor, const std::string& name, const
         result = flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
+        static_cast<void>(WriteHolder(fd, holder)); // only the message depends on it
         check.lock = std::move(lock);
     } else if (errno == EWOULDBLOCK) {
         check.isPreviousInstance = true;
+        check.holder = ReadHolder(fd);
     } else {
         check.lockError = ErrorFromErrno(errno, "cannot lock " + shown);
     }
@@ -145,6 +167,9 @@ InstanceCheck LockPlainFile(int folderDescriptor, const std::string& name, const
 // error is kept, and the other's lock is held along.
 void Join(InstanceCheck& check, InstanceCheck&& other) {
     check.isPreviousInstance = check.isPreviousInstance || other.isPreviousInstance;
+    if (check.holder.empty()) {
+        check.holder = std::move(other.holder);
+    }
     if (!check.refusal) {
         check.refusal = std::move(other.refusal);
     }
@@ -158,104 +183,83 @@ bool Stops(const InstanceCheck& check) {
     return check.isPreviousInstance || check.refusal.has_value();
 }
 
-// A descriptor closed when the object goes.
-class FolderDescriptor {
-  public:
-    explicit FolderDescriptor(int fd) : fd_(fd) {}
-    ~FolderDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-SystemError UnsafeFolder(const std::string& folder, const std::string& why) {
-    return {EPERM, "the lock folder " + folder + " " + why +
-                       ": only a folder of your own that no one else may open (mode 0700) keeps "
-                       "the tables' locks safe; remove it or set it right, and start again"};
-}
-
-// Opens the folder of the table files' locks, refusing one that is a link, not a folder, not this
-// user's own or open to others: whoever else could write there could hold or plant the locks.
-InstanceCheck OpenLockFolder(const std::string& folder, bool make, std::optional<int>& opened) {
-    InstanceCheck check;
-    if (make && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        check.lockError = ErrorFromErrno(errno, "cannot make the lock folder " + folder);
-        return check;
-    }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOTDIR || errno == ELOOP) {
-            check.refusal = UnsafeFolder(folder, "is a link or not a folder");
-        } else {
-            check.lockError = ErrorFromErrno(errno, "cannot open the lock folder " + folder);
-        }
-        return check;
-    }
-    opened = fd;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        check.lockError = ErrorFromErrno(errno, "cannot look at the lock folder " + folder);
-    } else if (info.st_uid != geteuid()) {
-        check.refusal = UnsafeFolder(folder, "belongs to another user");
-    } else if ((info.st_mode & 07777) != 0700) {
-        check.refusal = UnsafeFolder(folder, "may be opened by other users");
-    }
-    return check;
-}
-
 struct FileIdentity {
     dev_t device;
     ino_t inode;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The table files that exist, each once however many paths lead to it; one not made yet has no
-// identity (its folder's lock covers it).
-std::vector<FileIdentity> ExistingFiles(std::span<const std::string> files) {
+// The table files that exist as plain files, each once however many paths lead to it; one not
+// made yet has no identity (its folder's lock covers it), and one that is not a plain file is
+// refused by the table's own opening.
+std::vector<std::string> ExistingFiles(std::span<const std::string> files) {
     std::vector<FileIdentity> identities;
+    std::vector<std::string> existing;
     for (const std::string& file : files) {
         struct stat info {};
-        if (stat(file.c_str(), &info) != 0) {
+        if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }
         const FileIdentity identity{info.st_dev, info.st_ino};
         if (std::find(identities.begin(), identities.end(), identity) == identities.end()) {
             identities.push_back(identity);
+            existing.push_back(file);
         }
     }
-    return identities;
+    return existing;
 }
 
-// The locks named by each table file's device and inode, which every path to the file meets,
-// hard links included. They lie in a folder of this user's own, not beside the file, so no
-// descriptor of the table itself is opened: closing one would drop the table engine's locks.
+// SQLite locks bytes from 1 GiB on (its pending, reserved and shared bytes); this one lies far
+// past them, so the two never meet.
+constexpr off_t TABLE_LOCK_BYTE = off_t{1} << 62;
+
+// The lock on the table file itself: an open file description lock (F_OFD_SETLK) on one byte of
+// it, which every path to the file meets, hard links and bind mounts included, from any session
+// and whatever the environment says. A file that cannot be written is locked for reading, which
+// still keeps every writer out. The descriptor stays open while the lock lives, and since closing
+// any descriptor of a file drops the process's own SQLite locks on it, the tables must be closed
+// before the lock goes.
+InstanceCheck LockTableFile(const std::string& file) {
+    InstanceCheck check;
+    constexpr int FLAGS = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = open(file.c_str(), O_RDWR | FLAGS);
+    short type = F_WRLCK;
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = open(file.c_str(), O_RDONLY | FLAGS);
+        type = F_RDLCK;
+    }
+    if (fd < 0) {
+        check.lockError = ErrorFromErrno(errno, "cannot open " + file + " to lock it");
+        return check;
+    }
+    InstanceLock lock(fd);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return check;
+    }
+    struct flock request {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = TABLE_LOCK_BYTE;
+    request.l_len = 1;
+    int result = 0;
+    do {
+        result = fcntl(fd, F_OFD_SETLK, &request);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        check.lock = std::move(lock);
+    } else if (errno == EAGAIN || errno == EACCES) {
+        check.isPreviousInstance = true;
+    } else {
+        check.lockError = ErrorFromErrno(errno, "cannot lock " + file);
+    }
+    return check;
+}
+
 InstanceCheck LockTableFiles(std::span<const std::string> files) {
     InstanceCheck check;
-    const std::vector<FileIdentity> identities = ExistingFiles(files);
-    if (identities.empty()) {
-        return check;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool isRuntime = runtime != nullptr && runtime[0] != '\0';
-    const std::string folder = isRuntime ? std::string(runtime) : UserLockFolder();
-    std::optional<int> opened;
-    check = OpenLockFolder(folder, !isRuntime, opened);
-    const FolderDescriptor descriptor(opened.value_or(-1));
-    if (Stops(check) || check.lockError) {
-        return check;
-    }
-    const std::string shownFolder = folder.ends_with('/') ? folder : folder + "/";
-    for (const FileIdentity& identity : identities) {
-        const std::string name = "pacebook-" + std::to_string(identity.device) + "-" +
-                                 std::to_string(identity.inode) + ".lock";
-        Join(check, LockPlainFile(descriptor.Get(), name, shownFolder + name, 0600));
+    for (const std::string& file : ExistingFiles(files)) {
+        Join(check, LockTableFile(file));
         if (Stops(check)) {
             break;
         }
@@ -265,18 +269,15 @@ InstanceCheck LockTableFiles(std::span<const std::string> files) {
 
 } // namespace
 
-std::string UserLockFolder() {
-    return "/tmp/pacebook-" + std::to_string(geteuid());
-}
-
-InstanceCheck CheckPreviousInstance(std::string_view directory) {
+InstanceCheck CheckPreviousInstance(std::string_view directory, std::string_view holder) {
     const std::string path = std::string(directory) + std::string(INSTANCE_LOCK_FILE_NAME);
-    return LockPlainFile(AT_FDCWD, path, path, 0644);
+    return LockPlainFile(AT_FDCWD, path, path, 0644, holder);
 }
 
 InstanceCheck CheckTablesInstance(std::string_view directory,
-                                  std::span<const std::string> tableFiles) {
-    InstanceCheck check = CheckPreviousInstance(directory);
+                                  std::span<const std::string> tableFiles,
+                                  std::string_view holder) {
+    InstanceCheck check = CheckPreviousInstance(directory, holder);
     std::vector<std::string> locked;
     if (std::optional<std::string> own = RealFolder(std::string(directory))) {
         locked.push_back(*own);
@@ -288,7 +289,7 @@ InstanceCheck CheckTablesInstance(std::string_view directory,
             continue;
         }
         locked.push_back(*folder);
-        Join(check, CheckPreviousInstance(*folder));
+        Join(check, CheckPreviousInstance(*folder, holder));
     }
     if (!Stops(check)) {
         Join(check, LockTableFiles(tableFiles));

@@ -36,6 +36,9 @@ SystemResult<std::string> GetExecutableDirectory();
 
 // The lock file that marks a running copy, beside the tables.
 inline constexpr std::string_view INSTANCE_LOCK_FILE_NAME = "pacebook.lock";
+// What the lock file says of who holds it.
+inline constexpr std::string_view PROGRAM_LOCK_HOLDER = "Pace Book";
+inline constexpr std::string_view COMPANION_LOCK_HOLDER = "pacebook-log";
 
 // Advisory locks on files (flock), held while the object lives. The system releases them when
 // the process ends in any way, so a crashed copy never leaves a stale lock behind.
@@ -62,6 +65,8 @@ class InstanceLock {
 struct InstanceCheck {
     // Another running copy holds the lock.
     bool isPreviousInstance = false;
+    // Who holds it, as its lock file says ("Pace Book", "pacebook-log"); empty when not known.
+    std::string holder;
     // Held when this copy got the lock; keep it for the life of the process.
     InstanceLock lock;
     // Set when the lock file could not be made or locked for another reason than a running
@@ -73,22 +78,21 @@ struct InstanceCheck {
     std::optional<SystemError> refusal;
 };
 
-// Where the locks named by a table file's device and inode lie when $XDG_RUNTIME_DIR is not set:
-// /tmp/pacebook-<uid>, made when missing. Either folder must be a real folder, not a link, owned
-// by this user with mode 0700, or no other user could be kept from holding or planting the locks.
-std::string UserLockFolder();
-
-// Tries to lock the lock file in the directory (which ends in '/'), creating the file when needed.
-InstanceCheck CheckPreviousInstance(std::string_view directory);
+// Tries to lock the lock file in the directory (which ends in '/'), creating the file when needed;
+// the file then names `holder`.
+InstanceCheck CheckPreviousInstance(std::string_view directory, std::string_view holder = {});
 
 // The lock of a set of tables: the lock file in the directory (ending in '/'); for each table
 // file (full path) that really lies in another folder, through a link to the file or to a folder
-// on its path, the lock file of that folder too; and for each table file that exists, a lock
-// named by its device and inode in the user's lock folder, which every path to the file meets,
-// hard links included. Fails as CheckPreviousInstance does, and refuses a lock folder that is not
-// safe (see UserLockFolder); a previous instance or a refusal anywhere holds no lock at all.
+// on its path, the lock file of that folder too; and for each table file that exists, a lock on
+// the file itself (an open file description lock on one byte far past SQLite's), which every
+// path to the file meets, hard links included, whatever the environment of the copy that asks.
+// The lock files name `holder`. Fails as CheckPreviousInstance does; a previous instance or a
+// refusal anywhere holds no lock at all. The tables must be closed before the lock is let go:
+// closing the table file's descriptor drops the process's own SQLite locks on it.
 InstanceCheck CheckTablesInstance(std::string_view directory,
-                                  std::span<const std::string> tableFiles);
+                                  std::span<const std::string> tableFiles,
+                                  std::string_view holder = {});
 
 struct LocalDateTime {
     int32_t year = 0;  // e.g. 2000

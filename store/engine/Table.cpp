@@ -1,5 +1,6 @@
 #include "store/engine/TableEngine.h"
 #include "store/engine/TableState.h"
+#include "store/engine/WriteAheadLog.h"
 
 #include <algorithm>
 #include <compare>
@@ -272,6 +273,31 @@ Status RequireWritable(TableState& state) {
     return {};
 }
 
+// Runs one change inside the caller's transaction, or in one of its own, stamped as every write
+// is (StampWrite), so the table's log always says which state of the table it was written on.
+template <typename Change> Status WithinWrite(TableState& state, Change change) {
+    if (state.isInTransaction) {
+        return change();
+    }
+    if (Status begun =
+            RunFixed(state, state.statements.begin, "BEGIN IMMEDIATE", "starting a change of");
+        !begun) {
+        return begun;
+    }
+    Status changed = StampWrite(state.connection.get(), state.name);
+    if (changed) {
+        changed = change();
+    }
+    if (changed) {
+        changed = RunFixed(state, state.statements.commit, "COMMIT", "committing changes to");
+    }
+    if (!changed && Sqlite().getAutocommit(state.connection.get()) == 0) {
+        static_cast<void>(
+            RunFixed(state, state.statements.rollback, "ROLLBACK", "rolling back changes to"));
+    }
+    return changed;
+}
+
 // The findings of quick_check, "ok" for a sound file. A file too damaged to be checked at all is
 // damaged too.
 Status RunQuickCheck(Connection connection, const std::string& fileName) {
@@ -532,9 +558,11 @@ Status Table::Insert(const RecordBuffer& buffer) {
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.Error();
     }
-    Status inserted =
-        RunChange(state, Cached(state, state.statements.insert, [&] { return InsertSql(state); }),
-                  buffer.Values(), {}, "inserting into");
+    Status inserted = WithinWrite(state, [&] {
+        return RunChange(state,
+                         Cached(state, state.statements.insert, [&] { return InsertSql(state); }),
+                         buffer.Values(), {}, "inserting into");
+    });
     if (!inserted) {
         return inserted;
     }
@@ -556,9 +584,11 @@ Status Table::RewriteCurrent(const RecordBuffer& buffer) {
     if (Result<std::vector<int64_t>> key = LeadingKey(state, buffer, state.KeySize()); !key) {
         return key.Error();
     }
-    Status rewritten =
-        RunChange(state, Cached(state, state.statements.rewrite, [&] { return RewriteSql(state); }),
-                  buffer.Values(), state.position->key, "rewriting a row of");
+    Status rewritten = WithinWrite(state, [&] {
+        return RunChange(state,
+                         Cached(state, state.statements.rewrite, [&] { return RewriteSql(state); }),
+                         buffer.Values(), state.position->key, "rewriting a row of");
+    });
     if (!rewritten) {
         return rewritten;
     }
@@ -592,16 +622,20 @@ Status Table::AddToRow(const RecordBuffer& key, std::span<const FieldAmount> amo
     if (!statement) {
         return statement.Error();
     }
-    {
+    Status added = WithinWrite(state, [&]() -> Status {
         StatementRun run(statement.Value());
         run.BindAll(values);
         run.BindIntegers(wanted.Value());
         if (Result<bool> stepped = run.Step("adding to a row of", state.name); !stepped) {
             return stepped.Error();
         }
-    }
-    if (Sqlite().changes(state.connection.get()) == 0) {
-        return Failure(ErrorCode::NoSuchKey);
+        if (Sqlite().changes(state.connection.get()) == 0) {
+            return Failure(ErrorCode::NoSuchKey);
+        }
+        return {};
+    });
+    if (!added) {
+        return added;
     }
     // Reading the changed row back costs less than SQLite's RETURNING, which gathers its rows
     // in a table of their own.
@@ -626,9 +660,11 @@ Status Table::DeleteCurrent() {
     if (Status writable = RequireWritable(state); !writable) {
         return writable;
     }
-    Status deleted =
-        RunChange(state, Cached(state, state.statements.remove, [&] { return DeleteSql(state); }),
-                  {}, state.position->key, "deleting from");
+    Status deleted = WithinWrite(state, [&] {
+        return RunChange(state,
+                         Cached(state, state.statements.remove, [&] { return DeleteSql(state); }),
+                         {}, state.position->key, "deleting from");
+    });
     if (!deleted) {
         return deleted;
     }
@@ -734,7 +770,11 @@ Result<Transaction> Table::BeginTransaction() {
         return begun.Error();
     }
     state_->isInTransaction = true;
-    return Transaction(*state_);
+    Transaction transaction(*state_);
+    if (Status stamped = StampWrite(state_->connection.get(), state_->name); !stamped) {
+        return stamped.Error();
+    }
+    return transaction;
 }
 
 Status Table::BeginHeldTransaction() {

@@ -3,6 +3,7 @@
 #include "store/engine/Sqlite.h"
 #include "store/engine/TableFile.h"
 #include "store/engine/TableState.h"
+#include "store/engine/WriteAheadLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,12 @@ Result<Original> OpenOriginal(const TableCopy& copy) {
     }
     if (access(fileName.c_str(), F_OK) != 0) {
         return Failure(ErrorCode::TableNotFound, fileName);
+    }
+    if (Status plain = RequirePlainFile(fileName); !plain) {
+        return plain.Error();
+    }
+    if (Status checked = SetAsideForeignLog(fileName); !checked) {
+        return checked.Error();
     }
     // As a reading command opens it: a copy must work from a folder that cannot be written, and
     // leave nothing beside a table no one else has open.

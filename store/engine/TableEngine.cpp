@@ -2,6 +2,7 @@
 
 #include "store/engine/TableFile.h"
 #include "store/engine/TableState.h"
+#include "store/engine/WriteAheadLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -200,15 +201,18 @@ std::string FileUri(const std::string& fileName) {
 
 } // namespace
 
-// A file only read whose changes all sit in it (no log beside it) opens as immutable, so SQLite
-// makes no log and index files beside it: made with the file's read-only mode, they would keep
-// a later session that may write from writing.
+// A file only read whose changes all sit in it (no log beside it with anything to add) opens as
+// immutable, so SQLite makes no log and index files beside it: made with the file's read-only
+// mode, they would keep a later session that may write from writing.
 OpeningWay WayToOpen(const std::string& fileName, const std::optional<std::string>& readOnly) {
     if (!readOnly) {
         return {fileName, SQLITE_OPEN_READWRITE};
     }
+    // A log with nothing committed in it that no one has open adds nothing to the file, and its
+    // index may be what a failed write left half made (on a full disk, three bytes), which
+    // SQLite could not read through.
     struct stat info {};
-    if (stat((fileName + "-wal").c_str(), &info) == 0 ||
+    if (JudgeWriteAheadLog(fileName).verdict != LogVerdict::Absent ||
         stat((fileName + "-journal").c_str(), &info) == 0) {
         return {fileName, SQLITE_OPEN_READONLY};
     }
@@ -320,6 +324,13 @@ Result<Table> OpenTableFile(const std::string& tableName, const TableDefinition&
     const std::string fileName = TableFileName(tableName);
     if (!exists.Value()) {
         return Failure(ErrorCode::TableNotFound, fileName);
+    }
+    if (Status plain = RequirePlainFile(fileName); !plain) {
+        return plain.Error();
+    }
+    // Before SQLite sees the file: it would read a foreign log's pages into it.
+    if (Status checked = SetAsideForeignLog(fileName); !checked) {
+        return checked.Error();
     }
     if (!readOnlyReason) {
         readOnlyReason = WhyNotWritable(fileName);

@@ -1,6 +1,7 @@
 #include "store/engine/TableFile.h"
 
 #include "store/engine/Sqlite.h"
+#include "store/engine/WriteAheadLog.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,7 +100,8 @@ Status WriteScratchFile(const std::string& scratchName, const std::string& fileN
     if (Status created = Execute(db, sql, doing); !created) {
         return AsCannotCreate(created.Error());
     }
-    return {};
+    // A state of its own from the start, so no other table's log can pass for this one's.
+    return StampWrite(db, fileName);
 }
 
 bool IsWithoutHardLinks(int error) {
@@ -147,6 +149,25 @@ Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName
     }
     std::remove(scratchName.c_str());
     return SyncDirectory(fileName);
+}
+
+Status ReplaceWith(const std::string& scratchName, const std::string& fileName,
+                   std::string_view what) {
+    if (std::rename(scratchName.c_str(), fileName.c_str()) != 0) {
+        const bool isFull = errno == ENOSPC || errno == EDQUOT;
+        return Failure(isFull ? ErrorCode::DiskFull : ErrorCode::CannotCreateFile,
+                       SystemReason("moving " + std::string(what) + " to " + fileName));
+    }
+    return SyncDirectory(fileName);
+}
+
+Status LinkAs(const std::string& fileName, const std::string& newName) {
+    if (link(fileName.c_str(), newName.c_str()) != 0) {
+        const bool isTaken = errno == EEXIST;
+        return Failure(isTaken ? ErrorCode::TableExists : ErrorCode::CannotCreateFile,
+                       SystemReason("keeping " + fileName + " as " + newName));
+    }
+    return SyncDirectory(newName);
 }
 
 std::string TableFileName(const std::string& tableName) {

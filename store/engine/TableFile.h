@@ -27,6 +27,13 @@ std::string CreateTableSql(const std::string& sqlTableName, const TableDefinitio
 Status MoveIntoPlace(const std::string& scratchName, const std::string& fileName,
                      std::string_view what);
 
+// Puts a finished file in fileName's place in one step (a rename), replacing what was there, and
+// syncs the folder, so after a crash the name holds either the old file or the new one whole.
+Status ReplaceWith(const std::string& scratchName, const std::string& fileName,
+                   std::string_view what);
+// Gives the file a second name (a hard link), never over an existing file, and syncs the folder.
+Status LinkAs(const std::string& fileName, const std::string& newName);
+
 // Moves a write-ahead log and its index (NAME.db-wal, NAME.db-shm) that lie beside fileName
 // without their file aside, to NAME.db-wal.set-aside (numbered when that is taken), before a new
 // file takes the name: SQLite would read their pages into it. Returns each new name, for the

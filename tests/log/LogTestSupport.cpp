@@ -114,3 +114,20 @@ std::string ShownOnATerminal(const std::vector<std::string>& arguments, const st
     }
     return shown;
 }
+
+void InsertAndDie(const LogFolder& folder, std::vector<EventRecord> events) {
+    const pid_t child = fork();
+    if (child == 0) {
+        StoreStatus status;
+        StoreCommand(0, STORE_START, status);
+        bool isOk = OpenStore(status, folder.directory) == 0;
+        for (EventRecord& event : events) {
+            isOk = isOk && StoreCommand(EVENT_TABLE, STORE_INSERT, status, event) == 0;
+        }
+        _exit(isOk ? 0 : 1);
+    }
+    int waited = 0;
+    ASSERT_EQ(waitpid(child, &waited, 0), child);
+    ASSERT_TRUE(WIFEXITED(waited) && WEXITSTATUS(waited) == 0);
+    ASSERT_GT(std::filesystem::file_size(folder / "JOGTABLE.db-wal"), 0u);
+}

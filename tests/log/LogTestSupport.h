@@ -27,6 +27,10 @@ class LogFolder {
     TemporaryDirectory directory;
 };
 
+// Adds the events in a child process that then dies without closing the tables, as a kill -9
+// does: their pages stay committed in JOGTABLE.db-wal, not yet in the file.
+void InsertAndDie(const LogFolder& folder, std::vector<EventRecord> events);
+
 // The paths of the files in the folder whose names start with `prefix`.
 std::vector<std::string> FilesStartingWith(const LogFolder& folder, const std::string& prefix);
 

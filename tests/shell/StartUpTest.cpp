@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace shelltest {
@@ -106,6 +107,19 @@ TEST_F(StartUpTest, ResettingTheProgramPutsEveryStateValueBackAsAFreshProcessHas
     EXPECT_FALSE(Fields.standingBanner.has_value());
     EXPECT_TRUE(SummaryNote.empty());
     EXPECT_EQ(LimitFieldStatus[3], LIMIT_NO_FAULT);
+}
+
+TEST_F(StartUpTest, ACopyThatMeetsTheCompanionsLockSaysTheCompanionIsWriting) {
+    pb::InstanceCheck companion =
+        pb::CheckPreviousInstance(directory.Directory(), pb::COMPANION_LOCK_HOLDER);
+    ASSERT_TRUE(companion.lock.IsHeld());
+    Start();
+    EXPECT_TRUE(IsLaterInstance());
+    EXPECT_EQ(driver.RecordingOf(MainWindow).Texts(),
+              std::vector<std::string>{
+                  "pacebook-log is changing the log: close this window and start again."});
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
 }
 
 TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
@@ -238,6 +252,17 @@ TEST_F(StartUpTest, FilesOfAnotherTableBesideANewTablesNameAreMovedAsideAndSaid)
     EXPECT_NE(messageBoxes[0].find("moved aside"), std::string::npos) << messageBoxes[0];
     EXPECT_NE(messageBoxes[0].find(directory / "JOGTABLE.db-wal.set-aside"), std::string::npos)
         << messageBoxes[0];
+}
+
+TEST_F(StartUpTest, ATableFileThatIsANamedPipeIsRefusedAtOnceWithItsKind) {
+    ASSERT_EQ(mkfifo((directory.Path() / "JOGTABLE.db").c_str(), 0600), 0);
+    AnswerMessageBoxes();
+    Start();
+    ASSERT_FALSE(messageBoxes.empty());
+    EXPECT_NE(messageBoxes[0].find(directory / "JOGTABLE.db is a named pipe (FIFO)"),
+              std::string::npos)
+        << messageBoxes[0];
+    EXPECT_TRUE(fs::is_fifo(directory.Path() / "JOGTABLE.db"));
 }
 
 TEST_F(StartUpTest, PathsUseQuestionMarkOnlyWhenTheyWouldNotFit) {

@@ -171,35 +171,13 @@ TEST(InstanceLock, ATableFileLinkedFromAnotherFolderMeetsThatFoldersLock) {
     EXPECT_FALSE(ChildSeesPreviousInstance(linked.Directory()));
 }
 
-// Points the table files' lock folder somewhere else (or, with none, to the fallback) while it
-// lives.
-class RuntimeFolder {
-  public:
-    explicit RuntimeFolder(const std::optional<std::string>& folder) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-            old_ = old;
-        }
-        Set(folder);
-    }
-    ~RuntimeFolder() { Set(old_); }
-    RuntimeFolder(const RuntimeFolder&) = delete;
-    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
-
-  private:
-    static void Set(const std::optional<std::string>& folder) {
-        if (folder) {
-            setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
-    std::optional<std::string> old_;
-};
-
-// Runs a whole tables check in a child process, as a second copy of the program would.
+// Runs a whole tables check in a child process, as a second copy of the program would, started
+// from another session: another runtime folder, another home, as cron, ssh or sudo give it.
 bool ChildSeesTablesInUse(const std::string& directory, const std::vector<std::string>& files) {
     const pid_t child = fork();
     if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", "/nonexistent-runtime", 1);
+        setenv("HOME", "/nonexistent-home", 1);
         InstanceCheck check = CheckTablesInstance(directory, files);
         _exit(check.isPreviousInstance && !check.lock.IsHeld() ? 1 : 0);
     }
@@ -208,102 +186,37 @@ bool ChildSeesTablesInUse(const std::string& directory, const std::vector<std::s
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
-TEST(InstanceLock, AHardLinkToATableInAnotherFolderMeetsTheFirstCopysLock) {
-    TemporaryDirectory runtime;
+TEST(InstanceLock, EveryPathToATableFileMeetsTheFirstCopysLockWhateverTheSession) {
     TemporaryDirectory first;
     TemporaryDirectory second;
+    TemporaryDirectory third;
     std::ofstream(first / "JOGTABLE.db") << "table";
     fs::create_hard_link(first / "JOGTABLE.db", second / "JOGTABLE.db");
+    fs::create_symlink(first / "JOGTABLE.db", third / "JOGTABLE.db");
     const std::vector<std::string> firstFiles = {first / "JOGTABLE.db", first / "JOGUSER.db"};
-    const std::vector<std::string> secondFiles = {second / "JOGTABLE.db", second / "JOGUSER.db"};
-    for (const std::optional<std::string>& folder :
-         {std::optional<std::string>(runtime.Path().string()), std::optional<std::string>()}) {
-        const bool isRuntime = folder.has_value();
-        const RuntimeFolder pointed(folder);
-        InstanceCheck held = CheckTablesInstance(first.Directory(), firstFiles);
-        ASSERT_TRUE(held.lock.IsHeld()) << isRuntime;
-        ASSERT_FALSE(held.lockError.has_value()) << held.lockError->message;
-        EXPECT_TRUE(ChildSeesTablesInUse(second.Directory(), secondFiles)) << isRuntime;
-        // Only the table is shared: the second folder's own lock is not kept by the refused copy.
-        EXPECT_FALSE(ChildSeesPreviousInstance(second.Directory()));
-        held = {};
-        EXPECT_FALSE(ChildSeesTablesInUse(second.Directory(), secondFiles)) << isRuntime;
+    InstanceCheck held = CheckTablesInstance(first.Directory(), firstFiles, "Pace Book");
+    ASSERT_TRUE(held.lock.IsHeld());
+    ASSERT_FALSE(held.lockError.has_value()) << held.lockError->message;
+    for (const TemporaryDirectory* other : {&second, &third}) {
+        const std::vector<std::string> files = {*other / "JOGTABLE.db", *other / "JOGUSER.db"};
+        EXPECT_TRUE(ChildSeesTablesInUse(other->Directory(), files)) << other->Directory();
+        // Only the table is shared: the other folder's own lock is not kept by the refused copy.
+        EXPECT_FALSE(ChildSeesPreviousInstance(other->Directory()));
     }
-    struct stat info {};
-    ASSERT_EQ(lstat(UserLockFolder().c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    held = {};
+    EXPECT_FALSE(
+        ChildSeesTablesInUse(second.Directory(), {second / "JOGTABLE.db", second / "JOGUSER.db"}));
 }
 
-TEST(InstanceLock, ALockFolderOthersCouldReachIsRefused) {
+TEST(InstanceLock, ACopyThatMeetsTheLockLearnsWhoHoldsIt) {
     TemporaryDirectory tables;
-    TemporaryDirectory place;
     std::ofstream(tables / "JOGTABLE.db") << "table";
     const std::vector<std::string> files = {tables / "JOGTABLE.db"};
-    const std::string folder = place / "run";
-    struct Case {
-        const char* what;
-        std::function<void()> plant;
-        const char* message;
-    };
-    std::vector<Case> cases = {
-        {"a link to a private folder",
-         [&] {
-             fs::create_directory(place / "real");
-             fs::permissions(place / "real", fs::perms::owner_all);
-             fs::create_directory_symlink(place / "real", folder);
-         },
-         "is a link or not a folder"},
-        {"a plain file", [&] { std::ofstream(folder) << "x"; }, "is a link or not a folder"},
-        {"a folder others may open",
-         [&] {
-             fs::create_directory(folder);
-             fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-         },
-         "may be opened by other users"},
-    };
-    // Only root may give a folder away.
-    if (geteuid() == 0) {
-        cases.push_back({"a folder of another user's",
-                         [&] {
-                             fs::create_directory(folder);
-                             fs::permissions(folder, fs::perms::owner_all);
-                             ASSERT_EQ(chown(folder.c_str(), 1, getegid()), 0);
-                         },
-                         "belongs to another user"});
-    }
-    const RuntimeFolder runtime(folder);
-    for (const Case& c : cases) {
-        fs::remove_all(folder);
-        fs::remove_all(place / "real");
-        c.plant();
-        InstanceCheck check = CheckTablesInstance(tables.Directory(), files);
-        EXPECT_FALSE(check.lock.IsHeld()) << c.what;
-        EXPECT_FALSE(ChildSeesPreviousInstance(tables.Directory())) << c.what;
-        ASSERT_TRUE(check.refusal.has_value()) << c.what;
-        EXPECT_NE(check.refusal->message.find(c.message), std::string::npos)
-            << check.refusal->message;
-        // Nothing was made through the link.
-        EXPECT_TRUE(!fs::exists(place / "real") || fs::is_empty(place / "real")) << c.what;
-    }
-
-    // A lock file planted in a safe folder as something else than a plain file is refused too.
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_all);
-    InstanceCheck probe = CheckTablesInstance(tables.Directory(), files);
-    ASSERT_TRUE(probe.lock.IsHeld());
-    probe = {};
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        fs::remove(entry.path());
-        fs::create_directory(entry.path());
-    }
-    const InstanceCheck planted = CheckTablesInstance(tables.Directory(), files);
-    ASSERT_TRUE(planted.refusal.has_value());
-    EXPECT_NE(planted.refusal->message.find("is not a plain file"), std::string::npos)
-        << planted.refusal->message;
+    const InstanceCheck held = CheckTablesInstance(tables.Directory(), files, "pacebook-log");
+    ASSERT_TRUE(held.lock.IsHeld());
+    const InstanceCheck second = CheckTablesInstance(tables.Directory(), files, "Pace Book");
+    EXPECT_TRUE(second.isPreviousInstance);
+    EXPECT_EQ(second.holder, "pacebook-log");
 }
 
 TEST(LocalTime, FollowsTheTimeZone) {
