@@ -112,7 +112,7 @@ complete_words() {
         _pacebook_log pacebook-log "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
         printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$root/usr/share/bash-completion/completions/pacebook-log" "$@"
 }
-[[ "$(complete_words pacebook-log "" | tr '\n' ' ')" == "backup check export import repair stats " ]] ||
+[[ "$(complete_words pacebook-log "" | tr '\n' ' ')" == "backup check export import repair restore stats " ]] ||
     fail "the completion's commands: $(complete_words pacebook-log "")"
 for option in $(sed -n '/^OPTIONS$/,/^EXIT STATUS$/p' <<<"$help_text" | grep -oE '^ {7}--[a-z-]+' | sort -u); do
     found=
