@@ -124,6 +124,11 @@ COMMANDS
               next import skips it and says how many files it skipped.
               When the import's latest run is later than any run in the
               log (or of the same day), it becomes the summary's last run.
+              So JOGUSER.db is checked before anything is written: one that
+              is no plain file (a FIFO), is damaged, or holds what no Pace
+              Book table holds (a trigger) refuses the import with the
+              reason; one without its rows (a first start cut short), or
+              none, gets the rows Pace Book's first start makes.
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
               written unless every run is good. At most 20 problems are
@@ -264,7 +269,9 @@ EXIT STATUS
               no screen could have stored.
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair), a file cannot be
-              read, a copy cannot be written.
+              read, a copy cannot be written, or an import's runs were
+              added but the last run or the list of imported files could
+              not be written (said as such).
 
 FILES
        JOGTABLE.db, JOGUSER.db
