@@ -245,6 +245,7 @@ int Salvage(std::unique_ptr<LogTables> tables, CommandStreams streams) {
         streams.err << "pacebook-log: the log is as it was: " << kept.Error().message << '\n';
         return EXIT_USAGE;
     }
+    SayRenumbered(read.Value(), streams.out);
     streams.out << "kept the damaged file as " << kept.Value() << '\n'
                 << "saved " << read.Value().events.size()
                 << " runs in a new JOGTABLE.db with its totals rebuilt and checked; "

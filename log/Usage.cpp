@@ -223,7 +223,10 @@ DAMAGED LOG
        keeps the damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a
        new JOGTABLE.db from every run it can still read, rebuilds and
        checks the totals, and says how many runs it saved and how many it
-       could not. Back up with --salvage before repairing.
+       could not. A damaged file can hold two runs of one date under one
+       number: both are kept, the second under the next free number of
+       its day, and each such run is named. Back up with --salvage before
+       repairing.
 
 OPTIONS
        --dir DIR

@@ -4,14 +4,20 @@
 // export's.
 
 #include "store/LimitsDefaults.h"
+#include "store/TotalsRebuild.h"
 #include "tests/log/LogTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+CommandRun Check(const LogFolder& folder) {
+    return RunCommand([&](CommandStreams streams) { return CheckCommand(folder.Path(), streams); });
+}
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -48,7 +54,92 @@ std::string FirstStartRowsWithLastRun() {
     return rows;
 }
 
+CommandRun Repair(const LogFolder& folder) {
+    return RunCommand(
+        [&](CommandStreams streams) { return RepairCommand(folder.Path(), streams); });
+}
+
+CommandRun Backup(const LogFolder& folder, const std::string& destination, bool salvages) {
+    return RunCommand([&](CommandStreams streams) {
+        return BackupCommand(folder.Path(), destination, streams, salvages);
+    });
+}
+
+// A log of 5,000 runs whose first day, 2 January 1930, holds run 1 twice (1800 s and 1200 s)
+// and a run 2, with its totals; then two leaf pages among the later runs damaged. A key met
+// twice is what a damaged file can hold and no sound one: the table is made with a wider key
+// for the two to go in, and its schema then given the real key.
+void BuildDamagedLogWithARepeatedKey(const LogFolder& folder) {
+    const std::string file = folder / "JOGTABLE.db";
+    const std::string schema =
+        QuerySql(file, "SELECT sql FROM sqlite_schema WHERE name = 'JOGTABLE'");
+    const std::string realKey = "\"JOGENUM\"))";
+    ASSERT_NE(schema.find(realKey), std::string::npos) << schema;
+    std::string wider = schema;
+    wider.replace(wider.find(realKey), realKey.size(), "\"JOGENUM\", \"JOGEFLAG\"))");
+    ExecuteSql(file,
+               "DROP TABLE JOGTABLE;" + wider +
+                   ";INSERT INTO JOGTABLE VALUES (601, 30, 0, 1, 2, 1, 0, 1800, 3.0, 'First', ''),"
+                   " (601, 30, 0, 1, 2, 1, 1, 1200, 2.0, 'Second', ''),"
+                   " (601, 30, 0, 1, 2, 2, 0, 600, 1.0, 'Third', '');"
+                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999),"
+                   " d(i, day) AS (SELECT i, date('1950-01-01', '+' || i || ' days') FROM n)"
+                   " INSERT INTO JOGTABLE SELECT 601, strftime('%Y', day) - 1900,"
+                   " strftime('%m', day) - 1, strftime('%W', day) + 1, strftime('%d', day) + 0,"
+                   " 1, 0, 1800, 3.0, 'Park', '' FROM d");
+    ExecuteSql(file, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + schema +
+                         "' WHERE name = 'JOGTABLE'");
+    {
+        const EngineSession engine;
+        StoreStatus store;
+        ASSERT_EQ(OpenStore(store, folder.directory), 0) << store.messageText;
+        ASSERT_TRUE(RebuildTotals(store).outcome.IsOk());
+        StoreCommand(EVENT_TABLE, STORE_CLOSE, store);
+        StoreCommand(LIMITS_TABLE, STORE_CLOSE, store);
+    }
+    DamageTwoLeafPages(file, "JOGTABLE");
+}
+
+// The runs of 2 January 1930 as "number:seconds:route".
+std::vector<std::string> FirstDay(const std::string& file) {
+    std::vector<std::string> runs;
+    const std::string all = QuerySql(
+        file, "SELECT group_concat(JOGENUM || ':' || CAST(JOGESEC AS INTEGER) || ':' || JOGEROUT, "
+              "' ') FROM (SELECT * FROM JOGTABLE WHERE JOGETYPE = 601 AND JOGEYEAR = 30 ORDER BY "
+              "JOGENUM)");
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find(' ', start), all.size());
+        runs.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return runs;
+}
+
 } // namespace
+
+// A salvage keeps every run it can read: of two runs under one key the second takes the next
+// free number of its day, and the runner is told.
+TEST(LogRecoveryTest, ASalvageKeepsBothRunsOfAKeyMetTwice) {
+    const std::vector<std::string> bothKept = {"1:1800:First", "2:600:Third", "3:1200:Second"};
+    const std::string said = "run 1 of 1930-01-02 was in the log twice: the second (1200 s, "
+                             "2.000 mi) is kept as run 3 of its day";
+    {
+        const LogFolder folder;
+        BuildDamagedLogWithARepeatedKey(folder);
+        const TemporaryDirectory destination("pacebook-backup");
+        const CommandRun backup = Backup(folder, destination.Path().string(), true);
+        EXPECT_NE(backup.code, EXIT_USAGE) << backup.err;
+        EXPECT_TRUE(Has(backup.err, said)) << backup.err;
+        EXPECT_EQ(FirstDay(destination / "JOGTABLE.db"), bothKept);
+    }
+    const LogFolder folder;
+    BuildDamagedLogWithARepeatedKey(folder);
+    const CommandRun repair = Repair(folder);
+    EXPECT_NE(repair.code, EXIT_USAGE) << repair.err;
+    EXPECT_TRUE(Has(repair.out, said)) << repair.out;
+    EXPECT_EQ(FirstDay(folder / "JOGTABLE.db"), bothKept);
+    EXPECT_EQ(Check(folder).code, EXIT_DONE) << Check(folder).out;
+}
 
 // The import ends by writing the summary's last run into JOGUSER.db: one that cannot take it is
 // refused before a run is written, and one a first start left without its rows gets them.
