@@ -153,8 +153,10 @@ COMMANDS
               all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-
-              DATE-TIME; the three newest such copies are kept, and older
-              ones are removed and named), rebuilds every total from the
+              DATE-TIME, and -2, -3, ... after it for later repairs of the
+              same second; the three newest such copies, always with the
+              one just made, are kept, and older ones are removed and
+              named), rebuilds every total from the
               runs in one transaction, then runs the check. On a damaged
               log it salvages instead: see DAMAGED LOG. To undo a repair,
               put the copy back as JOGTABLE.db while Pace Book is closed,

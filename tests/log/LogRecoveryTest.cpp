@@ -188,3 +188,46 @@ TEST(LogRecoveryTest, AnImportChecksJoguserBeforeItWritesAnything) {
         EXPECT_EQ(folder.Events().size(), 1u);
     }
 }
+
+// A repair's copy has a name no other copy had, also for repairs within one second, and it stays
+// among the three kept whatever the other copies' names say of their time.
+TEST(LogRecoveryTest, ARepairKeepsTheCopyItJustMadeUnderANameOfItsOwn) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    const auto copyOf = [](const CommandRun& run) {
+        const std::string said = "copied the table to ";
+        const size_t at = run.out.find(said);
+        return at == std::string::npos
+                   ? std::string()
+                   : run.out.substr(at + said.size(), run.out.find('\n', at) - at - said.size());
+    };
+    std::vector<std::string> made;
+    for (int repair = 0; repair < 5; ++repair) {
+        const CommandRun run = Repair(folder);
+        ASSERT_EQ(run.code, EXIT_DONE) << run.err;
+        made.push_back(copyOf(run));
+        EXPECT_TRUE(fs::exists(made.back())) << run.out;
+        EXPECT_FALSE(Has(run.out, "removed the older copy " + made.back() + "\n")) << run.out;
+    }
+    std::vector<std::string> distinct = made;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::string> kept = FilesStartingWith(folder, "JOGTABLE.db.before-repair-");
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> newest(made.end() - 3, made.end());
+    std::sort(newest.begin(), newest.end());
+    EXPECT_EQ(kept, newest);
+
+    // Copies stamped later than now (a clock put back): the one just made stays all the same.
+    for (const char* stamp : {"99991231-235959", "99991231-235959-2", "99991231-235959-3"}) {
+        WriteFileBytes(folder / ("JOGTABLE.db.before-repair-" + std::string(stamp)), "x");
+    }
+    const CommandRun run = Repair(folder);
+    ASSERT_EQ(run.code, EXIT_DONE) << run.err;
+    kept = FilesStartingWith(folder, "JOGTABLE.db.before-repair-");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{
+                        copyOf(run), folder / "JOGTABLE.db.before-repair-99991231-235959-2",
+                        folder / "JOGTABLE.db.before-repair-99991231-235959-3"}))
+        << run.out;
+}
