@@ -41,8 +41,11 @@ COMMANDS
               terminal a control character in a text shows as ^X, as in
               every message, so it cannot act on the terminal. FILE is
               written whole under a new scratch name and only then takes
-              its name; it is never a table of the log, a database, a link
-              or anything but a plain file (an earlier export).
+              its name; it is never a file of the log (its tables, their
+              -wal, -shm and -journal files whether there or not, the
+              repair and damage copies, pacebook-imported.txt,
+              pacebook.lock), by any path or link to them, nor a database,
+              a link or anything but a plain file (an earlier export).
 
        import FILE|DIR...
               Adds runs from files, each of the kind its extension names

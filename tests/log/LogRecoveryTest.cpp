@@ -9,11 +9,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+CommandRun Export(const LogFolder& folder, const std::string& file,
+                  ExportFormat format = ExportFormat::Csv, bool salvages = false) {
+    return RunCommand([&](CommandStreams streams) {
+        return ExportCommand(folder.Path(), {format, file, salvages}, streams);
+    });
+}
 
 CommandRun Check(const LogFolder& folder) {
     return RunCommand([&](CommandStreams streams) { return CheckCommand(folder.Path(), streams); });
@@ -230,4 +238,52 @@ TEST(LogRecoveryTest, ARepairKeepsTheCopyItJustMadeUnderANameOfItsOwn) {
                         copyOf(run), folder / "JOGTABLE.db.before-repair-99991231-235959-2",
                         folder / "JOGTABLE.db.before-repair-99991231-235959-3"}))
         << run.out;
+}
+
+// An export never writes onto a file of the log, there or still to come, by any path to it.
+TEST(LogRecoveryTest, AnExportNeverWritesOntoAFileOfTheLog) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    WriteFileBytes(folder / "pacebook-imported.txt", "0123abcd\n");
+    WriteFileBytes(folder / "pacebook.lock", "");
+    WriteFileBytes(folder / "JOGTABLE.db.before-repair-20240101-000000", "copy");
+    WriteFileBytes(folder / "JOGTABLE.db.damaged-20240101-000000", "damaged");
+    const TemporaryDirectory elsewhere("pacebook-elsewhere");
+    fs::create_directory_symlink(folder.Path(), elsewhere / "alias");
+    fs::create_hard_link(folder / "pacebook-imported.txt", folder / "imported.csv");
+    const std::string alias = (elsewhere / "alias") + "/";
+    const std::vector<std::string> ofTheLog = {
+        folder / "pacebook-imported.txt",
+        folder / "pacebook.lock",
+        folder / "JOGTABLE.db-wal",
+        folder / "JOGTABLE.db-shm",
+        folder / "JOGTABLE.db-journal",
+        folder / "JOGUSER.db-wal",
+        folder / "JOGUSER.db-journal",
+        folder / "JOGTABLE.db.before-repair-20240101-000000",
+        folder / "JOGTABLE.db.damaged-20240101-000000",
+        folder / "imported.csv",
+        alias + "pacebook-imported.txt",
+        alias + "JOGTABLE.db-wal",
+        alias + "JOGUSER.db-journal",
+    };
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        before[entry.path().filename()] = ReadFileBytes(entry.path());
+    }
+    for (const std::string& target : ofTheLog) {
+        for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Json}) {
+            const CommandRun refused = Export(folder, target, format);
+            EXPECT_EQ(refused.code, EXIT_USAGE) << target;
+            EXPECT_TRUE(Has(refused.err, "nothing was exported")) << refused.err;
+        }
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        after[entry.path().filename()] = ReadFileBytes(entry.path());
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Check(folder).code, EXIT_DONE) << Check(folder).err;
+    // Other names in the folder are the runner's to take.
+    EXPECT_EQ(Export(folder, folder / "JOGTABLE.csv").code, EXIT_DONE);
 }
