@@ -185,9 +185,10 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
                        "exports the other runs\n";
         return EXIT_REFUSED;
     }
+    size_t replaced = 0;
     if (request.file.empty()) {
         std::ostream& data = streams.data != nullptr ? *streams.data : streams.out;
-        WriteEvents(data, runs, request.format);
+        replaced = WriteEvents(data, runs, request.format);
         data.flush();
         if (!data) {
             streams.err << "pacebook-log: cannot write to standard output\n";
@@ -195,7 +196,7 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         }
     } else {
         std::ostringstream text;
-        WriteEvents(text, runs, request.format);
+        replaced = WriteEvents(text, runs, request.format);
         // Checked again just before the move: the name may have been taken meanwhile.
         if (const std::optional<std::string> why = WhyNotReplace(request.file, *tables)) {
             streams.err << "pacebook-log: nothing was exported: " << *why << '\n';
@@ -204,7 +205,17 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         if (!WriteFile(request.file, text.str(), streams.err)) {
             return EXIT_USAGE;
         }
-        streams.out << "exported " << runs.size() << " runs to " << request.file << '\n';
+        streams.out << "exported " << runs.size() << " runs to " << request.file;
+        if (replaced > 0) {
+            streams.out << " (" << replaced << " bytes of their texts that were not UTF-8 written "
+                        << "as U+FFFD)";
+        }
+        streams.out << '\n';
+    }
+    if (replaced > 0) {
+        streams.err << "pacebook-log: " << replaced
+                    << " bytes of the routes and descriptions were not UTF-8 (no screen stores "
+                       "such text); each was written as the replacement character U+FFFD\n";
     }
     const int salvaged = SaySalvage(events.Value(), streams.err);
     if (!impossible.empty()) {

@@ -7,21 +7,38 @@ namespace {
 
 constexpr int32_t LAST_YEAR = 2099;
 
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
-size_t SequenceLength(unsigned char lead) {
+// The length of the well-formed UTF-8 sequence at the start of the text, 0 when none starts
+// there: a byte that cannot lead, a sequence cut short, an overlong form, a surrogate or a code
+// point beyond U+10FFFF.
+size_t ValidSequenceLength(std::string_view text) {
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(0);
     if (lead < 0x80) {
         return 1;
     }
+    size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        secondLow = lead == 0xF0 ? 0x90 : 0x80;
+        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
     }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
+    if (length == 0 || text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
+        return 0;
     }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
+    for (size_t at = 2; at < length; ++at) {
+        if (!pb::IsUtf8Continuation(text[at])) {
+            return 0;
+        }
     }
-    return 0;
+    return length;
 }
 
 std::optional<std::string> TextFault(std::string_view name, std::string_view text,
@@ -45,18 +62,31 @@ std::optional<std::string> TextFault(std::string_view name, std::string_view tex
 std::optional<int32_t> Utf8Length(std::string_view text) {
     int32_t characters = 0;
     for (size_t at = 0; at < text.size(); ++characters) {
-        const size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
-        if (length == 0 || at + length > text.size()) {
+        const size_t length = ValidSequenceLength(text.substr(at));
+        if (length == 0) {
             return std::nullopt;
-        }
-        for (size_t next = at + 1; next < at + length; ++next) {
-            if (!pb::IsUtf8Continuation(text[next])) {
-                return std::nullopt;
-            }
         }
         at += length;
     }
     return characters;
+}
+
+ValidUtf8 WithValidUtf8(std::string_view text) {
+    constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+    ValidUtf8 valid;
+    valid.text.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = ValidSequenceLength(text.substr(at));
+        if (length == 0) {
+            valid.text += REPLACEMENT_CHARACTER;
+            ++valid.replaced;
+            ++at;
+        } else {
+            valid.text += text.substr(at, length);
+            at += length;
+        }
+    }
+    return valid;
 }
 
 std::optional<std::string> RunFault(const Run& run) {

@@ -53,3 +53,12 @@ Run RunOf(const EventRecord& event);
 
 // The number of characters (code points) of UTF-8 text; none when it is not valid UTF-8.
 std::optional<int32_t> Utf8Length(std::string_view text);
+
+// The text with each byte that belongs to no well-formed UTF-8 sequence (a stray continuation
+// byte, a sequence cut short, an overlong form, a surrogate, a code point beyond U+10FFFF)
+// replaced by U+FFFD, and how many bytes were.
+struct ValidUtf8 {
+    std::string text;
+    size_t replaced = 0;
+};
+ValidUtf8 WithValidUtf8(std::string_view text);

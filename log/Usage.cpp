@@ -36,7 +36,9 @@ COMMANDS
               per mile and per kilometre (m:ss), the route and the
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
-              Seconds and miles are written exactly. Without FILE the runs
+              Seconds and miles are written exactly. Texts are always
+              UTF-8: a byte another program stored that is not becomes
+              U+FFFD, and how many did is said. Without FILE the runs
               go to standard output, as they are into a pipe; on a
               terminal a control character in a text shows as ^X, as in
               every message, so it cannot act on the terminal. FILE is
@@ -151,8 +153,8 @@ COMMANDS
 
        check  Recomputes every total from the runs and lists each missing,
               extra or wrong total, each duplicate key, and each run no
-              screen could have stored (no such day, a blank or absurd
-              figure), which counts in no total. Exit status 0 only when
+              screen could have stored (no such day, a blank, absurd or
+              text figure), which counts in no total. Exit status 0 only when
               all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-

@@ -287,3 +287,62 @@ TEST(LogRecoveryTest, AnExportNeverWritesOntoAFileOfTheLog) {
     // Other names in the folder are the runner's to take.
     EXPECT_EQ(Export(folder, folder / "JOGTABLE.csv").code, EXIT_DONE);
 }
+
+// Whatever bytes another program put in a text, an export is UTF-8 (and so its JSON is JSON):
+// each byte of no well-formed sequence becomes U+FFFD, and the runner is told how many.
+TEST(LogRecoveryTest, AnExportIsUtf8WhateverTheTableHolds) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1), MakeEvent(124, 2, 6, 1800.0, 3.1),
+                   MakeEvent(124, 2, 7, 1800.0, 3.1)});
+    // A stray byte, a surrogate, a sequence cut short; and a text that is UTF-8, left as it is.
+    ExecuteSql(folder / "JOGTABLE.db",
+               "UPDATE JOGTABLE SET JOGEROUT = 'P' || X'FF' || 'rk', JOGEDESC = X'EDA080' "
+               "WHERE JOGETYPE = 601 AND JOGEDAY = 5;"
+               "UPDATE JOGTABLE SET JOGEROUT = 'Zürich', JOGEDESC = 'caf' || X'C3' "
+               "WHERE JOGETYPE = 601 AND JOGEDAY = 6");
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (const ExportFormat format : {ExportFormat::Json, ExportFormat::Csv}) {
+        const std::string file = folder / "runs.out";
+        const CommandRun run = Export(folder, file, format);
+        EXPECT_EQ(run.code, EXIT_DONE) << run.err;
+        EXPECT_TRUE(Has(run.out, "exported 3 runs to " + file +
+                                     " (5 bytes of their texts that were not UTF-8 written as "
+                                     "U+FFFD)"))
+            << run.out;
+        EXPECT_TRUE(Has(run.err, "5 bytes of the routes and descriptions were not UTF-8"))
+            << run.err;
+        const std::string text = ReadFileBytes(file);
+        if (format == ExportFormat::Json) {
+            EXPECT_TRUE(Has(text, "\"route\": \"P" + fffd + "rk\", \"description\": \"" + fffd +
+                                      fffd + fffd + "\"}"))
+                << text;
+            EXPECT_TRUE(Has(text, "\"route\": \"Zürich\", \"description\": \"caf" + fffd + "\"}"))
+                << text;
+        } else {
+            EXPECT_TRUE(Has(text, ",P" + fffd + "rk," + fffd + fffd + fffd + "\r\n")) << text;
+            EXPECT_TRUE(Has(text, ",Zürich,caf" + fffd + "\r\n")) << text;
+        }
+    }
+}
+
+// A figure another program stored as a text is no figure of 0: export and stats refuse it as an
+// impossible event, and the check lists it.
+TEST(LogRecoveryTest, AFigureThatIsNoNumberIsAnImpossibleEvent) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1), MakeEvent(124, 2, 6, 1200.0, 2.0)});
+    ExecuteSql(folder / "JOGTABLE.db",
+               "UPDATE JOGTABLE SET JOGEMILE = 'abc' WHERE JOGETYPE = 601 AND JOGEDAY = 5");
+    const CommandRun exported = Export(folder, folder / "runs.csv");
+    EXPECT_EQ(exported.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(exported.err, "nothing was exported: 1 events")) << exported.err;
+    EXPECT_TRUE(Has(exported.err, "2024/3/5 #1")) << exported.err;
+    EXPECT_FALSE(fs::exists(folder / "runs.csv"));
+    const CommandRun check = Check(folder);
+    EXPECT_EQ(check.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(check.out, "impossible event (601, 124, 2, 10, 5, 1): count 0, 1800.000000 "
+                               "seconds, no number of miles"))
+        << check.out;
+    const CommandRun salvaged = Export(folder, folder / "runs.csv", ExportFormat::Csv, true);
+    EXPECT_EQ(salvaged.code, EXIT_REFUSED);
+    EXPECT_TRUE(Has(salvaged.out, "exported 1 runs")) << salvaged.out;
+}
