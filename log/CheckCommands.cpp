@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -313,6 +314,43 @@ int Salvage(std::unique_ptr<LogTables> tables, CommandStreams streams) {
     return read.Value().eventsLost == 0 ? EXIT_DONE : EXIT_REFUSED;
 }
 
+bool IsThere(const std::string& fileName) {
+    struct stat info {};
+    return lstat(fileName.c_str(), &info) == 0;
+}
+
+// Why the tables cannot be copied into the folder, if they cannot: a backup never replaces a
+// table file there, and one there may be the half of a backup that was stopped (killed, or the
+// power lost) before its second table was copied, which is no backup and is said as such.
+std::optional<std::string> WhyNotBackUpInto(const std::string& folder, bool hasLimits) {
+    std::vector<std::string> there;
+    std::vector<std::string> missing;
+    bool isPartial = false;
+    for (const std::string_view table : {EVENT_TABLE_NAME, LIMITS_TABLE_NAME}) {
+        if (table == LIMITS_TABLE_NAME && !hasLimits) {
+            continue;
+        }
+        const std::string name = std::string(table) + std::string(TABLE_FILE_SUFFIX);
+        (IsThere(folder + name) ? there : missing).push_back(name);
+        isPartial = isPartial || IsThere(folder + name + ".partial");
+    }
+    if (there.empty()) {
+        return std::nullopt;
+    }
+    if (missing.empty() && !isPartial) {
+        return folder + " already holds a copy of the log (" + there.front() +
+               (there.size() > 1 ? " and " + there.back() : "") +
+               "), and a backup never replaces one: give another folder, or remove that copy "
+               "first";
+    }
+    return "the copy in " + folder + " is incomplete: it holds " + there.front() +
+           (missing.empty() ? " and a table still being copied" : " but not " + missing.front()) +
+           ", as a backup stopped before its end leaves it (or one made before the log had " +
+           (missing.empty() ? "both tables" : missing.front()) +
+           "), so it is no backup of this log. Remove " + folder + there.front() +
+           " (and any .partial file there) or give another folder, and back up again";
+}
+
 } // namespace
 
 int CheckCommand(const std::string& directory, CommandStreams streams) {
@@ -387,6 +425,11 @@ int BackupCommand(const std::string& directory, const std::string& destination,
     }
     const std::string folder = FolderPath(destination);
     const std::string suffix(TABLE_FILE_SUFFIX);
+    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
+    if (const std::optional<std::string> why = WhyNotBackUpInto(folder, hasLimits)) {
+        streams.err << "pacebook-log: no copy was made: " << *why << '\n';
+        return EXIT_USAGE;
+    }
     std::vector<TableFileCopy> copies;
     std::optional<ReadEvents> salvaged;
     if (tables->Damage()) {
@@ -417,7 +460,6 @@ int BackupCommand(const std::string& directory, const std::string& destination,
         copies.push_back(
             {tables->EventTablePath(), folder + std::string(EVENT_TABLE_NAME) + suffix});
     }
-    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
     if (hasLimits) {
         copies.push_back(
             {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});

@@ -171,7 +171,9 @@ COMMANDS
               Copies JOGTABLE.db and JOGUSER.db into the folder DEST (made
               when missing) as they stand at one moment, also while Pace
               Book is open, and checks the copies by opening them. Files of
-              those names already in DEST are never replaced.
+              those names already in DEST are never replaced; when DEST
+              holds only part of a copy (a backup stopped before its end),
+              the retry says that copy is incomplete and what to remove.
 
        stats [--since DATE] [--until DATE] [--format text|json]
               Shows the records of the log, its streaks and the year so

@@ -346,3 +346,27 @@ TEST(LogRecoveryTest, AFigureThatIsNoNumberIsAnImpossibleEvent) {
     EXPECT_EQ(salvaged.code, EXIT_REFUSED);
     EXPECT_TRUE(Has(salvaged.out, "exported 1 runs")) << salvaged.out;
 }
+
+// A backup into a folder that holds a copy says what that copy is: the half a stopped backup
+// left is no backup, and the runner is told how to go on.
+TEST(LogRecoveryTest, ABackupAfterOneThatWasStoppedSaysTheCopyThereIsIncomplete) {
+    const LogFolder folder;
+    folder.Insert({MakeEvent(124, 2, 5, 1800.0, 3.1)});
+    const TemporaryDirectory destination("pacebook-backup");
+    // Stopped after the first table was in place, while the second was being copied.
+    fs::copy_file(folder / "JOGTABLE.db", destination / "JOGTABLE.db");
+    WriteFileBytes(destination / "JOGUSER.db.partial", "half");
+    const CommandRun retried = Backup(folder, destination.Path().string(), false);
+    EXPECT_EQ(retried.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(retried.err, "is incomplete: it holds JOGTABLE.db but not JOGUSER.db"))
+        << retried.err;
+    EXPECT_TRUE(Has(retried.err, "Remove " + (destination / "JOGTABLE.db"))) << retried.err;
+    EXPECT_FALSE(Has(retried.err, "The table file already exists")) << retried.err;
+
+    fs::remove(destination / "JOGTABLE.db");
+    EXPECT_EQ(Backup(folder, destination.Path().string(), false).code, EXIT_DONE);
+    const CommandRun again = Backup(folder, destination.Path().string(), false);
+    EXPECT_EQ(again.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(again.err, "already holds a copy of the log (JOGTABLE.db and JOGUSER.db)"))
+        << again.err;
+}
