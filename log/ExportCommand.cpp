@@ -155,6 +155,14 @@ bool WriteFile(const std::string& file, const std::string& text, std::ostream& e
     return isWritten;
 }
 
+std::string BytesText(size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string_view WasOrWere(size_t count) {
+    return count == 1 ? "was" : "were";
+}
+
 } // namespace
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
@@ -207,15 +215,16 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         }
         streams.out << "exported " << runs.size() << " runs to " << request.file;
         if (replaced > 0) {
-            streams.out << " (" << replaced << " bytes of their texts that were not UTF-8 written "
-                        << "as U+FFFD)";
+            streams.out << " (" << BytesText(replaced) << " of their texts that "
+                        << WasOrWere(replaced) << " not UTF-8 written as U+FFFD)";
         }
         streams.out << '\n';
     }
     if (replaced > 0) {
-        streams.err << "pacebook-log: " << replaced
-                    << " bytes of the routes and descriptions were not UTF-8 (no screen stores "
-                       "such text); each was written as the replacement character U+FFFD\n";
+        streams.err << "pacebook-log: " << BytesText(replaced) << " of the routes and descriptions "
+                    << WasOrWere(replaced)
+                    << " not UTF-8 (no screen stores such text); each was written as the "
+                       "replacement character U+FFFD\n";
     }
     const int salvaged = SaySalvage(events.Value(), streams.err);
     if (!impossible.empty()) {
