@@ -347,7 +347,7 @@ std::optional<std::string> WhyNotBackUpInto(const std::string& folder, bool hasL
            (missing.empty() ? " and a table still being copied" : " but not " + missing.front()) +
            ", as a backup stopped before its end leaves it (or one made before the log had " +
            (missing.empty() ? "both tables" : missing.front()) +
-           "), so it is no backup of this log. Remove " + folder + there.front() +
+           "), so it is not a whole copy of this log. Remove " + folder + there.front() +
            " (and any .partial file there) or give another folder, and back up again";
 }
 
