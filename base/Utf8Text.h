@@ -8,6 +8,7 @@
 // the drawing or hide bytes from the caret.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace pb {
@@ -107,6 +108,29 @@ constexpr bool IsWellFormedUtf8(std::string_view text) {
         at += next.length;
     }
     return true;
+}
+
+// The text with each byte that begins no well-formed sequence replaced by U+FFFD, and how many
+// bytes were: what a reader that must hand on valid UTF-8 (an export, JSON) writes.
+struct ValidUtf8 {
+    std::string text;
+    size_t replaced = 0;
+};
+inline ValidUtf8 WithValidUtf8(std::string_view text) {
+    constexpr std::string_view REPLACEMENT_BYTES = "\xEF\xBF\xBD";
+    ValidUtf8 valid;
+    valid.text.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const Utf8Char next = DecodeUtf8At(text, at);
+        if (next.IsWellFormed()) {
+            valid.text += text.substr(at, next.length);
+        } else {
+            valid.text += REPLACEMENT_BYTES;
+            ++valid.replaced;
+        }
+        at += next.length;
+    }
+    return valid;
 }
 
 // The characters of the text: every byte but the continuation bytes starts one.

@@ -1,10 +1,13 @@
 // Streams of store commands on a fresh log, held against a plain model: inserts, updates and
 // deletes of events, searches by any key, walks forward and back, and the limits rows. Every
 // command answers as the model says, update and delete act only on the event just read, and at
-// the end the table holds the model's events with totals that match them.
+// the end the table holds the model's events with totals that match them. The runs are the
+// runs the screens and the companion can store (store/RunBounds.h): the totals are sums kept by
+// adding differences, and only figures within those bounds keep them within the check's rounding.
 
 #include "calendar/Calendar.h"
 #include "fuzz/FuzzCheck.h"
+#include "store/RunBounds.h"
 #include "store/StoreCommand.h"
 #include "store/TotalsCheck.h"
 #include "store/engine/RecordBuffer.h"
@@ -22,8 +25,11 @@
 namespace {
 
 constexpr size_t MOST_COMMANDS = 48;
-constexpr int32_t ROUTE_CHARACTERS = 14;
-constexpr int32_t DESCRIPTION_CHARACTERS = 255;
+// What the table's columns keep of the texts, which is more than the screens take.
+constexpr int32_t STORED_ROUTE_CHARACTERS = 14;
+constexpr int32_t STORED_DESCRIPTION_CHARACTERS = 255;
+// Figures are whole hundredths, as a duration's seconds or a distance typed on a screen are.
+constexpr double HUNDREDTHS = 100.0;
 
 struct Date {
     int32_t year, month, day;
@@ -144,17 +150,21 @@ class Session {
     }
 
     void NewValues(EventRecord& event) {
-        event.seconds = input_.ConsumeIntegral<uint32_t>() / 100.0;
-        event.miles = input_.ConsumeIntegral<uint16_t>() / 100.0;
+        event.seconds = input_.ConsumeIntegralInRange<uint32_t>(
+                            0, static_cast<uint32_t>(LONGEST_RUN_SECONDS * HUNDREDTHS)) /
+                        HUNDREDTHS;
+        event.miles = input_.ConsumeIntegralInRange<uint32_t>(
+                          0, static_cast<uint32_t>(LONGEST_RUN_MILES * HUNDREDTHS)) /
+                      HUNDREDTHS;
         event.route = input_.ConsumeRandomLengthString(20);
         event.description = input_.ConsumeRandomLengthString(300);
     }
 
     // What the table keeps of the texts.
     static EventRecord AsStored(EventRecord event) {
-        event.route = std::string(engine::CutToCharacters(event.route, ROUTE_CHARACTERS));
+        event.route = std::string(engine::CutToCharacters(event.route, STORED_ROUTE_CHARACTERS));
         event.description =
-            std::string(engine::CutToCharacters(event.description, DESCRIPTION_CHARACTERS));
+            std::string(engine::CutToCharacters(event.description, STORED_DESCRIPTION_CHARACTERS));
         return event;
     }
 
@@ -178,6 +188,7 @@ class Session {
     }
 
     int32_t Event(int32_t command, EventRecord& record) {
+        isEventCommandIssued_ = true;
         return StoreCommand(EVENT_TABLE, command, status_, record);
     }
 
@@ -187,6 +198,18 @@ class Session {
         if (rows[at].type == RecordType::Event) {
             lastRead_ = KeyOf(rows[at]);
         }
+    }
+
+    // After a read whose row the model did not foretell: the row is one of the model's, and
+    // what update may act on as any read.
+    void RememberRead(const EventRecord& read) {
+        const std::vector<EventRecord> rows = ModelRows();
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const EventRecord& row) {
+            return KeyOf(row) == KeyOf(read);
+        });
+        fuzz::Require(found != rows.end() && IsSameRow(read, *found),
+                      "a row read is a row of the table");
+        Remember(rows, static_cast<size_t>(found - rows.begin()));
     }
 
     void Insert() {
@@ -225,6 +248,9 @@ class Session {
         // empty table has nothing to read.
         if (found == rows.end()) {
             fuzz::Require(!rows.empty() || result != 0, "a search of an empty table fails");
+            if (result == 0) {
+                RememberRead(key);
+            }
             return;
         }
         fuzz::Require(result == 0, "a search with a row at or after its key reads it",
@@ -263,6 +289,9 @@ class Session {
         if (!from) {
             fuzz::Require(result != 0 ? record == before : record.type == before.type,
                           "a walk reads a row of its type or leaves the record");
+            if (result == 0) {
+                RememberRead(record);
+            }
             return;
         }
         const std::vector<EventRecord> rows = ModelRows();
@@ -346,9 +375,20 @@ class Session {
     }
 
     void RunOne(Command command) {
-        // Every event command forgets the row read before it; only a read sets it again.
+        // Every event command forgets the row read before it; only a read sets it again. A step
+        // that issues no event command (nothing to search for, no event read to change, a
+        // limits command) leaves the row read as it was, as the store does.
         const std::optional<EventKey> read = std::exchange(lastRead_, std::nullopt);
         const std::optional<size_t> position = std::exchange(position_, std::nullopt);
+        isEventCommandIssued_ = false;
+        Dispatch(command, read, position);
+        if (!isEventCommandIssued_) {
+            lastRead_ = read;
+            position_ = position;
+        }
+    }
+
+    void Dispatch(Command command, std::optional<EventKey> read, std::optional<size_t> position) {
         switch (command) {
         case Command::Insert:
             return Insert();
@@ -369,9 +409,6 @@ class Session {
         case Command::SaveLimits:
         case Command::SearchLimits:
         case Command::InsertLimits:
-            // Limits commands leave the event table's row where it is.
-            lastRead_ = read;
-            position_ = position;
             return Limits(command);
         case Command::Last:
             return;
@@ -401,6 +438,7 @@ class Session {
     std::map<int32_t, LimitsRecord> limits_;
     std::optional<EventKey> lastRead_;
     std::optional<size_t> position_;
+    bool isEventCommandIssued_ = false;
 };
 
 } // namespace

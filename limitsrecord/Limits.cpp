@@ -16,29 +16,10 @@ using LimitsRows = std::array<LimitsRecord, LIMITS_ROW_COUNT>;
 
 constexpr size_t PACE_ROW_INDEX = LIMITS_ROW_COUNT - 1;
 
-// The product as a 32-bit value, wrapping rather than overflowing when an edited daily scale is
-// very large.
-int32_t TimesMultiplier(int32_t seconds, int32_t multiplier) {
-    return static_cast<int32_t>(static_cast<int64_t>(seconds) * multiplier);
-}
-
-// Rows 651 to 657 as an empty table receives them: every period's scale is the daily one
-// multiplied by its number of days, and the pace row holds the pace scale and no last run.
+// Rows 651 to 657 as an empty table receives them, from the daily and pace scales in memory.
 LimitsRows DefaultRows() {
-    LimitsRows rows{};
-    for (LimitPeriod period : LIMIT_PERIODS) {
-        const size_t index = static_cast<size_t>(period);
-        const int32_t multiplier = DEFAULT_PERIOD_MULTIPLIERS[index];
-        rows[index].type = LimitsRowOf(period);
-        for (size_t step = 0; step < SCALE_STEP_COUNT; ++step) {
-            rows[index].times[step] =
-                TimesMultiplier(TimeScale[LimitPeriod::Daily][step], multiplier);
-            rows[index].distances[step] = DistanceScale[LimitPeriod::Daily][step] * multiplier;
-        }
-    }
-    rows[PACE_ROW_INDEX].type = LIMITS_PACE_ROW;
-    rows[PACE_ROW_INDEX].times = PaceScale;
-    return rows;
+    return DefaultLimitsRows(TimeScale[LimitPeriod::Daily], DistanceScale[LimitPeriod::Daily],
+                             PaceScale);
 }
 
 void TakeRows(const LimitsRows& rows) {

@@ -30,6 +30,7 @@
 #include "calendar/DistanceUnits.h"
 #include "store/LastRunRow.h"
 #include "store/Records.h"
+#include "store/LimitsDefaults.h"
 
 #include <array>
 #include <cstddef>
@@ -72,16 +73,9 @@ constexpr int32_t LimitsRowOf(LimitPeriod period) {
     return LIMITS_EVENT_ROW + static_cast<int32_t>(period);
 }
 
-// The daily scales and the pace scale the program starts with.
-inline constexpr Scale<int32_t> DEFAULT_DAILY_TIMES = {600,  1200, 1800, 2400, 3000,
-                                                       3600, 4200, 4800, 5400, 6000};
-inline constexpr Scale<double> DEFAULT_DAILY_DISTANCES = {1.5, 2.5, 3.5, 4.5, 5.5,
-                                                          6.5, 7.5, 8.5, 9.5, 10.5};
-inline constexpr Scale<int32_t> DEFAULT_PACES = {90, 150, 210, 270, 330, 390, 450, 510, 570, 630};
-
-// How many days' worth each period's default scale is of the daily one.
-inline constexpr std::array<int32_t, LIMIT_PERIOD_COUNT> DEFAULT_PERIOD_MULTIPLIERS = {
-    1, 1, 7, 30, 360, 3600};
+// The daily scales and the pace scale the program starts with, and the rows made from them, are
+// the store's (store/LimitsDefaults.h), which the companion gives a JOGUSER without its rows.
+static_assert(SCALE_STEP_COUNT == LIMITS_SCALE_STEPS && LIMITS_ROW_COUNT == LIMITS_ROWS);
 
 // Only the daily scales are known before JOGUSER is read.
 template <typename T> constexpr PeriodScales<T> StartingScales(const Scale<T>& daily) {

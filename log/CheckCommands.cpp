@@ -15,7 +15,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -79,9 +81,38 @@ std::optional<std::string> WhyFolderNotWritable(const std::string& folder) {
     return std::nullopt;
 }
 
-// Removes the oldest of the repair's own copies beyond the newest REPAIR_COPIES_KEPT and says
-// which. The time stamp in their names sorts them.
-void PruneRepairCopies(const LogTables& tables, std::ostream& out) {
+// Where a repair copy stands among the others: by the time stamp in its name, then by the
+// number after it that a later copy of the same second takes (none is 1). A name of another
+// form (made by hand, or in a session without a clock) counts as older than all.
+struct CopyOrder {
+    std::string stamp;
+    int64_t sequence = 0;
+    auto operator<=>(const CopyOrder&) const = default;
+};
+
+CopyOrder OrderOf(std::string_view name) {
+    constexpr size_t STAMP_LENGTH = std::string_view("20240305-063000").size();
+    name.remove_prefix(std::min(name.size(), REPAIR_COPY_PREFIX.size()));
+    const auto isDigits = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (name.size() < STAMP_LENGTH || !isDigits(name.substr(0, 8)) || name[8] != '-' ||
+        !isDigits(name.substr(9, 6))) {
+        return {};
+    }
+    const std::string_view rest = name.substr(STAMP_LENGTH);
+    if (rest.empty()) {
+        return {std::string(name), 1};
+    }
+    if (rest.size() > 10 || rest[0] != '-' || !isDigits(rest.substr(1))) {
+        return {};
+    }
+    return {std::string(name.substr(0, STAMP_LENGTH)), std::stoll(std::string(rest.substr(1)))};
+}
+
+// The repair's own copies beside the table, oldest first.
+std::vector<std::filesystem::path> RepairCopies(const LogTables& tables) {
     std::vector<std::filesystem::path> copies;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(tables.Folder(), error)) {
@@ -90,8 +121,39 @@ void PruneRepairCopies(const LogTables& tables, std::ostream& out) {
             copies.push_back(entry.path());
         }
     }
-    std::sort(copies.begin(), copies.end());
-    for (size_t index = 0; index + REPAIR_COPIES_KEPT < copies.size(); ++index) {
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        const std::string nameA = a.filename().string();
+        const std::string nameB = b.filename().string();
+        return std::pair(OrderOf(nameA), nameA) < std::pair(OrderOf(nameB), nameB);
+    });
+    return copies;
+}
+
+// A name for this repair's copy that no copy had: JOGTABLE.db.before-repair-20240305-063000,
+// and for a later repair of the same second the next number after it (-2, -3, ...), never one
+// an older copy, since removed, had.
+std::string NewRepairCopyName(const LogTables& tables) {
+    const std::string stamp = TimeStamp();
+    const std::string base = tables.Folder() + std::string(REPAIR_COPY_PREFIX) + stamp;
+    int64_t highest = 0;
+    for (const std::filesystem::path& copy : RepairCopies(tables)) {
+        const CopyOrder order = OrderOf(copy.filename().string());
+        if (order.stamp == stamp) {
+            highest = std::max(highest, order.sequence);
+        }
+    }
+    return FreeName(highest == 0 ? base : base + "-" + std::to_string(highest + 1));
+}
+
+// Removes the oldest of the repair's own copies so that the newest REPAIR_COPIES_KEPT stay, the
+// one just made always among them (whatever the clock said), and says which.
+void PruneRepairCopies(const LogTables& tables, const std::string& justMade, std::ostream& out) {
+    std::vector<std::filesystem::path> copies = RepairCopies(tables);
+    std::error_code error;
+    std::erase_if(copies, [&](const std::filesystem::path& copy) {
+        return std::filesystem::equivalent(copy, justMade, error);
+    });
+    for (size_t index = 0; index + REPAIR_COPIES_KEPT - 1 < copies.size(); ++index) {
         if (std::filesystem::remove(copies[index], error)) {
             out << "removed the older copy " << copies[index].string() << '\n';
         }
@@ -99,8 +161,7 @@ void PruneRepairCopies(const LogTables& tables, std::ostream& out) {
 }
 
 int RebuildInPlace(LogTables& tables, CommandStreams streams) {
-    const std::string copyName =
-        FreeName(tables.EventTablePath() + ".db.before-repair-" + TimeStamp());
+    const std::string copyName = NewRepairCopyName(tables);
     const std::array<TableFileCopy, 1> copy = {TableFileCopy{tables.EventTablePath(), copyName}};
     if (StoreOutcome copied = BackUpTableFiles(copy); !copied) {
         streams.err << "pacebook-log: cannot copy the table before the repair, so nothing was "
@@ -109,7 +170,7 @@ int RebuildInPlace(LogTables& tables, CommandStreams streams) {
         return EXIT_USAGE;
     }
     streams.out << "copied the table to " << copyName << '\n';
-    PruneRepairCopies(tables, streams.out);
+    PruneRepairCopies(tables, copyName, streams.out);
     const TotalsRebuild rebuild = RebuildTotals(tables.Store());
     if (!rebuild.outcome) {
         streams.err << "pacebook-log: cannot rebuild the totals, so they are as they were: "
@@ -205,11 +266,49 @@ int Salvage(std::unique_ptr<LogTables> tables, CommandStreams streams) {
         streams.err << "pacebook-log: the log is as it was: " << kept.Error().message << '\n';
         return EXIT_USAGE;
     }
+    SayRenumbered(read.Value(), streams.out);
     streams.out << "kept the damaged file as " << kept.Value() << '\n'
                 << "saved " << read.Value().events.size()
                 << " runs in a new JOGTABLE.db with its totals rebuilt and checked; "
                 << LostText(read.Value()) << " runs could not be read\n";
     return read.Value().eventsLost == 0 ? EXIT_DONE : EXIT_REFUSED;
+}
+
+bool IsThere(const std::string& fileName) {
+    struct stat info {};
+    return lstat(fileName.c_str(), &info) == 0;
+}
+
+// Why the tables cannot be copied into the folder, if they cannot: a backup never replaces a
+// table file there, and one there may be the half of a backup that was stopped (killed, or the
+// power lost) before its second table was copied, which is no backup and is said as such.
+std::optional<std::string> WhyNotBackUpInto(const std::string& folder, bool hasLimits) {
+    std::vector<std::string> there;
+    std::vector<std::string> missing;
+    bool isPartial = false;
+    for (const std::string_view table : {EVENT_TABLE_NAME, LIMITS_TABLE_NAME}) {
+        if (table == LIMITS_TABLE_NAME && !hasLimits) {
+            continue;
+        }
+        const std::string name = std::string(table) + std::string(TABLE_FILE_SUFFIX);
+        (IsThere(folder + name) ? there : missing).push_back(name);
+        isPartial = isPartial || IsThere(folder + name + ".partial");
+    }
+    if (there.empty()) {
+        return std::nullopt;
+    }
+    if (missing.empty() && !isPartial) {
+        return folder + " already holds a copy of the log (" + there.front() +
+               (there.size() > 1 ? " and " + there.back() : "") +
+               "), and a backup never replaces one: give another folder, or remove that copy "
+               "first";
+    }
+    return "the copy in " + folder + " is incomplete: it holds " + there.front() +
+           (missing.empty() ? " and a table still being copied" : " but not " + missing.front()) +
+           ", as a backup stopped before its end leaves it (or one made before the log had " +
+           (missing.empty() ? "both tables" : missing.front()) +
+           "), so it is not a whole copy of this log. Remove " + folder + there.front() +
+           " (and any .partial file there) or give another folder, and back up again";
 }
 
 } // namespace
@@ -287,6 +386,11 @@ int BackupCommand(const std::string& directory, const std::string& destination,
     }
     const std::string folder = FolderPath(destination);
     const std::string suffix(TABLE_FILE_SUFFIX);
+    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
+    if (const std::optional<std::string> why = WhyNotBackUpInto(folder, hasLimits)) {
+        streams.err << "pacebook-log: no copy was made: " << *why << '\n';
+        return EXIT_USAGE;
+    }
     std::vector<TableFileCopy> copies;
     std::optional<ReadEvents> salvaged;
     if (tables->Damage()) {
@@ -317,7 +421,6 @@ int BackupCommand(const std::string& directory, const std::string& destination,
         copies.push_back(
             {tables->EventTablePath(), folder + std::string(EVENT_TABLE_NAME) + suffix});
     }
-    const bool hasLimits = std::filesystem::exists(tables->LimitsTablePath() + suffix);
     if (hasLimits) {
         copies.push_back(
             {tables->LimitsTablePath(), folder + std::string(LIMITS_TABLE_NAME) + suffix});

@@ -1,5 +1,7 @@
 #include "log/Commands.h"
+#include "log/ImportMemory.h"
 #include "log/LogTables.h"
+#include "platform/system/System.h"
 #include "store/TotalsCheck.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +23,67 @@ std::string SystemReason() {
     return std::strerror(errno);
 }
 
-bool IsSameFile(const struct stat& a, const std::string& path) {
-    struct stat b {};
-    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+bool IsSameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether a file of this name in the log's folder is the log's own, there now or to come: the
+// tables with their write-ahead, index and journal files, the copies a repair and a salvage
+// keep and the files set aside beside them (all named after a table), the list of imported
+// files, the lock, and the scratch files and folders of the upkeep.
+bool IsLogFileName(std::string_view name) {
+    const auto isNamedAfter = [&](std::string_view table) {
+        return name.starts_with(table) && name.substr(table.size()).starts_with(TABLE_FILE_SUFFIX);
+    };
+    return isNamedAfter(EVENT_TABLE_NAME) || isNamedAfter(LIMITS_TABLE_NAME) ||
+           name == IMPORT_MEMORY_FILE || name == pb::INSTANCE_LOCK_FILE_NAME ||
+           name.starts_with(".pacebook-");
+}
+
+// The folders that hold files of the log: its own, and the folder of a table file that is a
+// link into another, where the table's write-ahead files lie.
+std::vector<std::filesystem::path> LogFolders(const LogTables& tables) {
+    std::vector<std::filesystem::path> folders = {tables.Folder()};
+    for (const std::string& table : {tables.EventTablePath(), tables.LimitsTablePath()}) {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::canonical(table + ".db", error);
+        if (!error) {
+            folders.push_back(real.parent_path());
+        }
+    }
+    return folders;
+}
+
+// Whether FILE is, or would become, a file of the log: by its folder (compared as a file, so a
+// link or another path to the log's folder is met too) and its name, and, for a file that is
+// there, by what it is (a hard link to a file of the log under another name).
+bool IsFileOfTheLog(const std::string& file, const struct stat* existing, const LogTables& tables) {
+    const std::filesystem::path path(file);
+    struct stat parent {};
+    const std::filesystem::path parentPath =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const bool hasParent = stat(parentPath.c_str(), &parent) == 0;
+    for (const std::filesystem::path& folder : LogFolders(tables)) {
+        struct stat logFolder {};
+        if (stat(folder.c_str(), &logFolder) != 0) {
+            continue;
+        }
+        if (hasParent && IsSameFile(parent, logFolder) && IsLogFileName(path.filename().string())) {
+            return true;
+        }
+        if (existing == nullptr) {
+            continue;
+        }
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            struct stat info {};
+            if (IsLogFileName(entry.path().filename().string()) &&
+                stat(entry.path().c_str(), &info) == 0 && IsSameFile(*existing, info)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool StartsLikeADatabase(const std::string& file) {
@@ -40,20 +101,15 @@ bool StartsLikeADatabase(const std::string& file) {
 // earlier export, a plain file the runner named, never a table or a file of the log.
 std::optional<std::string> WhyNotReplace(const std::string& file, const LogTables& tables) {
     struct stat info {};
-    if (lstat(file.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    const bool exists = lstat(file.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
         return file + " is not a plain file (a link, folder or device); name a new file";
     }
-    for (const std::string& table : {tables.EventTablePath(), tables.LimitsTablePath()}) {
-        for (const char* suffix : {".db", ".db-wal", ".db-shm", ".db-journal"}) {
-            if (IsSameFile(info, table + suffix)) {
-                return file + " is a file of the log itself; name another file";
-            }
-        }
+    if (IsFileOfTheLog(file, exists ? &info : nullptr, tables)) {
+        return file + " is a file of the log itself, or its name is one the log keeps for its "
+                      "own files; name another file";
     }
-    if (StartsLikeADatabase(file)) {
+    if (exists && StartsLikeADatabase(file)) {
         return file + " is a database, not an export; name another file";
     }
     return std::nullopt;
@@ -99,6 +155,14 @@ bool WriteFile(const std::string& file, const std::string& text, std::ostream& e
     return isWritten;
 }
 
+std::string BytesText(size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string_view WasOrWere(size_t count) {
+    return count == 1 ? "was" : "were";
+}
+
 } // namespace
 
 int ExportCommand(const std::string& directory, const ExportRequest& request,
@@ -129,9 +193,10 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
                        "exports the other runs\n";
         return EXIT_REFUSED;
     }
+    size_t replaced = 0;
     if (request.file.empty()) {
         std::ostream& data = streams.data != nullptr ? *streams.data : streams.out;
-        WriteEvents(data, runs, request.format);
+        replaced = WriteEvents(data, runs, request.format);
         data.flush();
         if (!data) {
             streams.err << "pacebook-log: cannot write to standard output\n";
@@ -139,7 +204,7 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         }
     } else {
         std::ostringstream text;
-        WriteEvents(text, runs, request.format);
+        replaced = WriteEvents(text, runs, request.format);
         // Checked again just before the move: the name may have been taken meanwhile.
         if (const std::optional<std::string> why = WhyNotReplace(request.file, *tables)) {
             streams.err << "pacebook-log: nothing was exported: " << *why << '\n';
@@ -148,7 +213,18 @@ int ExportCommand(const std::string& directory, const ExportRequest& request,
         if (!WriteFile(request.file, text.str(), streams.err)) {
             return EXIT_USAGE;
         }
-        streams.out << "exported " << runs.size() << " runs to " << request.file << '\n';
+        streams.out << "exported " << runs.size() << " runs to " << request.file;
+        if (replaced > 0) {
+            streams.out << " (" << BytesText(replaced) << " of their texts that "
+                        << WasOrWere(replaced) << " not UTF-8 written as U+FFFD)";
+        }
+        streams.out << '\n';
+    }
+    if (replaced > 0) {
+        streams.err << "pacebook-log: " << BytesText(replaced) << " of the routes and descriptions "
+                    << WasOrWere(replaced)
+                    << " not UTF-8 (no screen stores such text); each was written as the "
+                       "replacement character U+FFFD\n";
     }
     const int salvaged = SaySalvage(events.Value(), streams.err);
     if (!impossible.empty()) {

@@ -1,5 +1,6 @@
 #include "log/ExportFormats.h"
 
+#include "base/Utf8Text.h"
 #include "log/Csv.h"
 #include "log/CsvImport.h"
 #include "log/Run.h"
@@ -35,7 +36,21 @@ EventFields FieldsOf(const EventRecord& event) {
             PaceText(event.seconds, kilometres)};
 }
 
-void WriteCsv(std::ostream& out, std::span<const EventRecord> events) {
+// The route and description as UTF-8, counting the bytes replaced.
+struct EventTexts {
+    std::string route;
+    std::string description;
+};
+
+EventTexts TextsOf(const EventRecord& event, size_t& replaced) {
+    pb::ValidUtf8 route = pb::WithValidUtf8(event.route);
+    pb::ValidUtf8 description = pb::WithValidUtf8(event.description);
+    replaced += route.replaced + description.replaced;
+    return {std::move(route.text), std::move(description.text)};
+}
+
+size_t WriteCsv(std::ostream& out, std::span<const EventRecord> events) {
+    size_t replaced = 0;
     std::string line;
     for (const std::string_view column : EXPORT_COLUMNS) {
         line += line.empty() ? "" : ",";
@@ -44,11 +59,13 @@ void WriteCsv(std::ostream& out, std::span<const EventRecord> events) {
     out << line << CRLF;
     for (const EventRecord& event : events) {
         const EventFields fields = FieldsOf(event);
+        const EventTexts texts = TextsOf(event, replaced);
         out << fields.date << ',' << fields.number << ',' << fields.seconds << ',' << fields.miles
             << ',' << fields.kilometres << ',' << fields.pacePerMile << ','
-            << fields.pacePerKilometre << ',' << CsvField(event.route) << ','
-            << CsvField(event.description) << CRLF;
+            << fields.pacePerKilometre << ',' << CsvField(texts.route) << ','
+            << CsvField(texts.description) << CRLF;
     }
+    return replaced;
 }
 
 std::string JsonString(std::string_view text) {
@@ -95,30 +112,29 @@ std::string JsonNumber(const std::string& text) {
     return isNumber ? text : std::string("null");
 }
 
-void WriteJson(std::ostream& out, std::span<const EventRecord> events) {
+size_t WriteJson(std::ostream& out, std::span<const EventRecord> events) {
+    size_t replaced = 0;
     out << '[';
     const char* separator = "\n";
     for (const EventRecord& event : events) {
         const EventFields fields = FieldsOf(event);
+        const EventTexts texts = TextsOf(event, replaced);
         out << separator << "  {\"date\": " << JsonString(fields.date)
             << ", \"number\": " << fields.number << ", \"seconds\": " << JsonNumber(fields.seconds)
             << ", \"miles\": " << JsonNumber(fields.miles)
             << ", \"kilometres\": " << JsonNumber(fields.kilometres)
             << ", \"pace_per_mile\": " << JsonPace(fields.pacePerMile)
             << ", \"pace_per_km\": " << JsonPace(fields.pacePerKilometre)
-            << ", \"route\": " << JsonString(event.route)
-            << ", \"description\": " << JsonString(event.description) << '}';
+            << ", \"route\": " << JsonString(texts.route)
+            << ", \"description\": " << JsonString(texts.description) << '}';
         separator = ",\n";
     }
     out << (events.empty() ? "]\n" : "\n]\n");
+    return replaced;
 }
 
 } // namespace
 
-void WriteEvents(std::ostream& out, std::span<const EventRecord> events, ExportFormat format) {
-    if (format == ExportFormat::Csv) {
-        WriteCsv(out, events);
-    } else {
-        WriteJson(out, events);
-    }
+size_t WriteEvents(std::ostream& out, std::span<const EventRecord> events, ExportFormat format) {
+    return format == ExportFormat::Csv ? WriteCsv(out, events) : WriteJson(out, events);
 }

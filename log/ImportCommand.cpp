@@ -2,6 +2,7 @@
 #include "log/ImportMemory.h"
 #include "log/InputFiles.h"
 #include "log/LastRun.h"
+#include "log/LimitsTableCheck.h"
 #include "log/LogTables.h"
 #include "log/TextValues.h"
 #include "log/WriteLock.h"
@@ -307,14 +308,18 @@ const Run* NewLastRun(const std::vector<const Run*>& added,
 }
 
 // After the runs are in: the last run, and the files to skip next time. Neither undoes the
-// import when it fails, so each failure is said as what is left undone.
-void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
-                 CommandStreams streams) {
+// import when it fails, so each failure is said as what is left undone, and the import does not
+// end as done.
+int AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, const Run* lastRun,
+                CommandStreams streams) {
+    int code = EXIT_DONE;
     if (lastRun != nullptr) {
         TablesResult<void> set = SetLastRun(tables, *lastRun);
         SayForeignLogs(streams.err);
         if (!set) {
-            streams.err << "pacebook-log: the runs were added, but " << set.Error().message << '\n';
+            streams.err << "pacebook-log: the runs were added, but " << set.Error().message
+                        << "; the summary's last run is still the one before\n";
+            code = EXIT_USAGE;
         } else {
             streams.out << "the summary's last run is now " << RunLine(*lastRun) << '\n';
         }
@@ -322,7 +327,9 @@ void AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, co
     if (TablesResult<void> kept = memory.Remember(batch.filesToRemember); !kept) {
         streams.err << "pacebook-log: the runs were added, but " << kept.Error().message
                     << "; the next import of these files reads them again\n";
+        code = EXIT_USAGE;
     }
+    return code;
 }
 
 } // namespace
@@ -376,6 +383,14 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
         return EXIT_USAGE;
     }
     if (!request.isDryRun) {
+        TablesResult<std::string> limits = PrepareLimitsTable(*tables);
+        if (!limits) {
+            streams.err << "pacebook-log: " << limits.Error().message << '\n';
+            return EXIT_USAGE;
+        }
+        if (!limits.Value().empty()) {
+            streams.out << limits.Value() << '\n';
+        }
         // The duplicate check reads inside the group, so nothing can come between it and the
         // inserts; the group ends with the tables when the import stops early.
         if (TablesResult<void> begun = tables->BeginGroup(); !begun) {
@@ -416,8 +431,8 @@ int ImportCommand(const std::string& directory, const ImportRequest& request,
     streams.out << (request.isDryRun ? "; nothing was written\n" : "\n");
     ReportHints(batch, streams.out);
     if (!request.isDryRun) {
-        AfterImport(*tables, batch, memory.Value(), NewLastRun(runs.Value(), latestBefore.Value()),
-                    streams);
+        code = AfterImport(*tables, batch, memory.Value(),
+                           NewLastRun(runs.Value(), latestBefore.Value()), streams);
     }
     return code;
 }

@@ -1,13 +1,17 @@
 #include "log/LogTables.h"
 
 #include "log/Commands.h"
+#include "log/TextValues.h"
 #include "store/StoreError.h"
 #include "store/TableFiles.h"
 #include "store/TableWalk.h"
 #include "store/TotalsCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -153,7 +157,7 @@ TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
         if (!events) {
             return events.Error();
         }
-        return ReadEvents{std::move(events).Value(), false, std::nullopt};
+        return ReadEvents{std::move(events).Value(), false, std::nullopt, {}};
     }
     if (!salvages) {
         return TablesError{DamageAdvice(tables.EventTablePath(), *tables.Damage()) + ", so some " +
@@ -165,19 +169,52 @@ TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
     if (!salvage) {
         return salvage.Error();
     }
-    ReadEvents read{{}, true, salvage.Value().eventsLost};
+    ReadEvents read{{}, true, salvage.Value().eventsLost, {}};
     for (EventRecord& row : salvage.Value().rows) {
         if (row.type == RecordType::Event) {
             read.events.push_back(std::move(row));
         }
     }
+    read.renumbered = RenumberRepeatedKeys(read.events);
     return read;
+}
+
+std::vector<RenumberedEvent> RenumberRepeatedKeys(std::vector<EventRecord>& events) {
+    using Day = std::array<int32_t, 3>;
+    std::map<Day, std::set<int32_t>> taken;
+    std::vector<EventRecord*> repeats;
+    for (EventRecord& event : events) {
+        if (!taken[{event.year, event.month, event.day}].insert(event.number).second) {
+            repeats.push_back(&event);
+        }
+    }
+    std::vector<RenumberedEvent> renumbered;
+    for (EventRecord* event : repeats) {
+        std::set<int32_t>& numbers = taken[{event->year, event->month, event->day}];
+        const int32_t oldNumber = event->number;
+        event->number = *numbers.rbegin() + 1;
+        numbers.insert(event->number);
+        renumbered.push_back({*event, oldNumber});
+    }
+    return renumbered;
+}
+
+void SayRenumbered(const ReadEvents& read, std::ostream& out) {
+    for (const RenumberedEvent& renumbered : read.renumbered) {
+        const EventRecord& event = renumbered.event;
+        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+        out << "run " << renumbered.oldNumber << " of " << DateText(date.year, date.month, date.day)
+            << " was in the log twice: the second (" << ExactNumber(event.seconds) << " s, "
+            << FixedNumber(event.miles, 3) << " mi) is kept as run " << event.number
+            << " of its day\n";
+    }
 }
 
 int SaySalvage(const ReadEvents& read, std::ostream& err) {
     if (!read.isSalvaged) {
         return EXIT_DONE;
     }
+    SayRenumbered(read, err);
     if (!read.eventsLost) {
         err << "pacebook-log: the log is damaged: " << read.events.size()
             << " runs could be read; how many could not is not known (the lifetime total is "

@@ -86,19 +86,34 @@ class LogTables {
     pb::InstanceLock lock_;
 };
 
+// An event of a salvage whose date and number an earlier one had: it keeps its run under the
+// next free number of its day.
+struct RenumberedEvent {
+    EventRecord event; // with its new number
+    int32_t oldNumber = 0;
+};
+
 // The events a reading command works on: all of them from a sound log; from a damaged one, when
-// the runner asked for it with --salvage, those that could still be read.
+// the runner asked for it with --salvage, those that could still be read, each under a key of
+// its own.
 struct ReadEvents {
     std::vector<EventRecord> events;
     bool isSalvaged = false;
     std::optional<int64_t> eventsLost; // for a salvage: none when the number is not known
+    std::vector<RenumberedEvent> renumbered;
 };
 
 // Refuses a damaged log unless `salvages`; `verb` names the command in the advice ("export").
 TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
                                              std::string_view verb);
-// Says on `err` what a salvage lost; the exit code: done when nothing was lost.
+// Says on `err` what a salvage lost and renumbered; the exit code: done when nothing was lost.
 int SaySalvage(const ReadEvents& read, std::ostream& err);
+// One line for each event a salvage renumbered.
+void SayRenumbered(const ReadEvents& read, std::ostream& out);
+// Keeps the first of the events with one date and number (the check's duplicate key) as it is
+// and gives each later one the next free number of its day, so every run stays; the events so
+// renumbered.
+std::vector<RenumberedEvent> RenumberRepeatedKeys(std::vector<EventRecord>& events);
 
 // Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
 // an export could write or a record could count: they are taken out of `runs` and returned.

@@ -38,13 +38,18 @@ COMMANDS
               per mile and per kilometre (m:ss), the route and the
               description. CSV follows RFC 4180 in UTF-8: quotes, commas
               and line breaks in a description survive a round trip.
-              Seconds and miles are written exactly. Without FILE the runs
+              Seconds and miles are written exactly. Texts are always
+              UTF-8: a byte another program stored that is not becomes
+              U+FFFD, and how many did is said. Without FILE the runs
               go to standard output, as they are into a pipe; on a
               terminal a control character in a text shows as ^X, as in
               every message, so it cannot act on the terminal. FILE is
               written whole under a new scratch name and only then takes
-              its name; it is never a table of the log, a database, a link
-              or anything but a plain file (an earlier export).
+              its name; it is never a file of the log (its tables, their
+              -wal, -shm and -journal files whether there or not, the
+              repair and damage copies, pacebook-imported.txt,
+              pacebook.lock), by any path or link to them, nor a database,
+              a link or anything but a plain file (an earlier export).
 
        import FILE|DIR...
               Adds runs from files, each of the kind its extension names
@@ -155,6 +160,11 @@ COMMANDS
               next import skips it and says how many files it skipped.
               When the import's latest run is later than any run in the
               log (or of the same day), it becomes the summary's last run.
+              So JOGUSER.db is checked before anything is written: one that
+              is no plain file (a FIFO), is damaged, or holds what no Pace
+              Book table holds (a trigger) refuses the import with the
+              reason; one without its rows (a first start cut short), or
+              none, gets the rows Pace Book's first start makes.
               The whole input is checked first. A bad line or file is
               reported with its name, line and reason, and nothing is
               written unless every run is good. At most 20 problems are
@@ -183,13 +193,15 @@ COMMANDS
 
        check  Recomputes every total from the runs and lists each missing,
               extra or wrong total, each duplicate key, and each run no
-              screen could have stored (no such day, a blank or absurd
-              figure), which counts in no total. Exit status 0 only when
+              screen could have stored (no such day, a blank, absurd or
+              text figure), which counts in no total. Exit status 0 only when
               all agree.
 
        repair Copies JOGTABLE.db beside itself (JOGTABLE.db.before-repair-
-              DATE-TIME; the three newest such copies are kept, and older
-              ones are removed and named), rebuilds every total from the
+              DATE-TIME, and -2, -3, ... after it for later repairs of the
+              same second; the three newest such copies, always with the
+              one just made, are kept, and older ones are removed and
+              named), rebuilds every total from the
               runs in one transaction, then runs the check. On a damaged
               log it salvages instead: see DAMAGED LOG. To undo a repair,
               restore the copy: pacebook-log restore JOGTABLE.db.before-
@@ -199,7 +211,9 @@ COMMANDS
               Copies JOGTABLE.db and JOGUSER.db into the folder DEST (made
               when missing) as they stand at one moment, also while Pace
               Book is open, and checks the copies by opening them. Files of
-              those names already in DEST are never replaced.
+              those names already in DEST are never replaced; when DEST
+              holds only part of a copy (a backup stopped before its end),
+              the retry says that copy is incomplete and what to remove.
 
        restore BACKUP
               The way back to a backup. BACKUP is a folder that backup
@@ -277,7 +291,10 @@ DAMAGED LOG
        keeps the damaged file as JOGTABLE.db.damaged-DATE-TIME, builds a
        new JOGTABLE.db from every run it can still read, rebuilds and
        checks the totals, and says how many runs it saved and how many it
-       could not. Back up with --salvage before repairing.
+       could not. A damaged file can hold two runs of one date under one
+       number: both are kept, the second under the next free number of
+       its day, and each such run is named. Back up with --salvage before
+       repairing.
 
 OPTIONS
        --dir DIR
@@ -330,7 +347,9 @@ EXIT STATUS
               its check (nothing was changed).
        2      usage or environment: a wrong command line, no tables in the
               folder, Pace Book is open (import, repair, restore), a file
-              cannot be read, a copy cannot be written.
+              cannot be read, a copy cannot be written, or an import's runs
+              were added but the last run or the list of imported files
+              could not be written (said as such).
 
 FILES
        JOGTABLE.db, JOGUSER.db

@@ -6,7 +6,9 @@
 #include "store/internal/TotalsUpkeep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -54,14 +56,26 @@ std::string KeyText(const EventRecord& row) {
     return text + ")";
 }
 
-// A figure as the check shows it: NaN is what a blank one reads as.
-std::string FigureText(double figure) {
-    return std::isnan(figure) ? std::string("blank") : std::to_string(figure);
+// Beyond this a figure is shown in exponent form: in fixed form 1e308 takes 309 digits.
+constexpr double LARGEST_FIXED_FIGURE = 1e15;
+
+// A figure as the check shows it, with its unit: NaN is what a blank one or a text that is no
+// number reads as.
+std::string FigureText(double figure, std::string_view unit) {
+    if (std::isnan(figure)) {
+        return "no number of " + std::string(unit) + " (blank or not a number)";
+    }
+    if (std::isfinite(figure) && std::abs(figure) > LARGEST_FIXED_FIGURE) {
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%.6e", figure);
+        return text.data() + (" " + std::string(unit));
+    }
+    return std::to_string(figure) + " " + std::string(unit);
 }
 
 std::string ValuesText(const EventRecord& row) {
-    return "count " + std::to_string(row.flag) + ", " + FigureText(row.seconds) + " seconds, " +
-           FigureText(row.miles) + " miles";
+    return "count " + std::to_string(row.flag) + ", " + FigureText(row.seconds, "seconds") + ", " +
+           FigureText(row.miles, "miles");
 }
 
 using TotalsByKey = std::map<EventKey, EventRecord>;

@@ -107,6 +107,14 @@ Result<bool> RecordBuffer::IsBlank(int32_t fieldNumber) const {
     return std::holds_alternative<std::monostate>(values_[index.Value()]);
 }
 
+Result<bool> RecordBuffer::HoldsNumber(int32_t fieldNumber) const {
+    Result<size_t> index = FieldIndex(fieldNumber, FieldType::Real);
+    if (!index) {
+        return index.Error();
+    }
+    return std::holds_alternative<double>(values_[index.Value()]);
+}
+
 std::string_view CutToCharacters(std::string_view text, int32_t characters) {
     return pb::Utf8Prefix(text.substr(0, text.find('\0')),
                           static_cast<size_t>(std::max(characters, 0)));

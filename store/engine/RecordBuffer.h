@@ -34,6 +34,9 @@ class RecordBuffer {
     Result<std::string> GetText(int32_t fieldNumber) const;
     // Whether the field is blank (NULL in the file): the gets cannot tell it from a 0 or "".
     Result<bool> IsBlank(int32_t fieldNumber) const;
+    // Whether a real field holds a number: not when it is blank, nor when the file holds a text
+    // there that is none (GetDouble then answers 0).
+    Result<bool> HoldsNumber(int32_t fieldNumber) const;
 
     const TableDefinition& Definition() const { return *definition_; }
     const std::vector<FieldValue>& Values() const { return values_; }

@@ -185,9 +185,24 @@ std::vector<FieldValue> ColumnValues(sqlite3_stmt* statement, const TableDefinit
         case FieldType::Integer:
             row[index] = static_cast<int64_t>(Sqlite().columnInt64(statement, column));
             break;
-        case FieldType::Real:
-            row[index] = Sqlite().columnDouble(statement, column);
+        case FieldType::Real: {
+            // A text the column's REAL affinity kept as text is no number (a number given as
+            // text is stored as a real); it stays text, for the readers of the whole log to tell
+            // from a figure, and reads as 0 where a figure is asked for, as a blank does.
+            const int stored = Sqlite().columnType(statement, column);
+            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) {
+                const auto* text =
+                    reinterpret_cast<const char*>(Sqlite().columnText(statement, column));
+                row[index] =
+                    text == nullptr
+                        ? std::string()
+                        : std::string(text,
+                                      static_cast<size_t>(Sqlite().columnBytes(statement, column)));
+            } else {
+                row[index] = Sqlite().columnDouble(statement, column);
+            }
             break;
+        }
         case FieldType::Text: {
             const auto* text =
                 reinterpret_cast<const char*>(Sqlite().columnText(statement, column));

@@ -81,11 +81,11 @@ engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord
     }
     for (const auto& [field, figure] :
          {std::pair{JOGESEC, &record.seconds}, std::pair{JOGEMILE, &record.miles}}) {
-        engine::Result<bool> isBlank = buffer.IsBlank(field);
-        if (!isBlank) {
-            return isBlank.Error();
+        engine::Result<bool> isNumber = buffer.HoldsNumber(field);
+        if (!isNumber) {
+            return isNumber.Error();
         }
-        if (isBlank.Value()) {
+        if (!isNumber.Value()) {
             *figure = std::numeric_limits<double>::quiet_NaN();
         }
     }

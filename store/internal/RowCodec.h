@@ -19,8 +19,9 @@ engine::Status PutEventValues(engine::RecordBuffer& buffer, const EventRecord& r
 engine::Status GetEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
 
 // A row as the file holds it, for the readers of the whole log (the check, the rebuild, export):
-// as GetEventRow, but a blank (NULL) seconds or miles, which no screen stores, reads as NaN
-// instead of 0, so it is an impossible event or a wrong total rather than a figure of 0.
+// as GetEventRow, but a seconds or miles that is no number, which no screen stores (a blank, or
+// a text another program put there), reads as NaN instead of 0, so it is an impossible event or
+// a wrong total rather than a figure of 0.
 engine::Status GetStoredEventRow(const engine::RecordBuffer& buffer, EventRecord& record);
 
 // Puts the record's key into the buffer.

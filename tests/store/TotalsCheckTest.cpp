@@ -51,10 +51,19 @@ TEST_F(TotalsCheckTest, NamesEachKindOfDifference) {
          TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 124, 13, 1, 45, 1)"},
         {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, NULL, 1e308 * 10, '', '')",
          TotalsDifferenceKind::ImpossibleEvent, "impossible event (601, 92, 2, 9, 4, 1)"},
-        // A figure no screen stores: blank, not 0.
+        // Figures no screen stores: blank or a text that is no number, not 0.
         {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 600.0, NULL, '', '')",
          TotalsDifferenceKind::ImpossibleEvent,
-         "impossible event (601, 92, 2, 9, 4, 1): count 0, 600.000000 seconds, blank miles"},
+         "impossible event (601, 92, 2, 9, 4, 1): count 0, 600.000000 seconds, no number of "
+         "miles (blank or not a number)"},
+        {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 'abc', 3.5, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent,
+         "impossible event (601, 92, 2, 9, 4, 1): count 0, no number of seconds (blank or not a "
+         "number), 3.500000 miles"},
+        // A figure too large for any run is shown in exponent form, not in 309 digits.
+        {"INSERT INTO JOGTABLE VALUES (601, 92, 2, 9, 4, 1, 0, 1e308, 3.5, '', '')",
+         TotalsDifferenceKind::ImpossibleEvent,
+         "impossible event (601, 92, 2, 9, 4, 1): count 0, 1.000000e+308 seconds, 3.500000 miles"},
     };
     for (const Case& c : cases) {
         ExecuteSql(TableFile(), c.sql);
