@@ -180,7 +180,8 @@ void Update(pb::WindowId dialog) {
     // A run kept as it was stored is not asked about again.
     const bool isFigureChanged =
         changed.seconds != OpenedEvent.seconds || changed.miles != OpenedEvent.miles;
-    if (isFigureChanged && !IsRunLikelyOrConfirmed(dialog, texts, changed.seconds, changed.miles)) {
+    if (isFigureChanged &&
+        !IsRunLikelyOrConfirmed(dialog, FIELDS, texts, changed.seconds, changed.miles)) {
         return;
     }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {

@@ -104,6 +104,7 @@ TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
     OpenEventEntry();
     SetField(PBKDLG03_MINUTES, "45:30");
     SetField(PBKDLG03_DISTANCE, "5");
+    pb::SetFocus(Item(PBKDLG03_DISTANCE));
     AnswerMessageBoxes();
     Press(pb::VK_RETURN);
     ASSERT_EQ(messageBoxes.size(), 1u);
@@ -113,12 +114,28 @@ TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
     ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
     EXPECT_FALSE(HasAnyEvent());
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), "45:30");
+    // The question was about the time: the caret waits in Minutes to put it right.
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES));
 
     driver.SetIdleHook([this] { driver.ClickControl(pb::GetParent(pb::GetFocus()), pb::IDYES); });
     Press(pb::VK_RETURN);
     const std::optional<EventRecord> event = StoredEvent();
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->seconds, 163800.0);
+}
+
+// A pace no runner runs, typed as plain minutes, is most often a distance in the wrong unit or
+// with a digit too many: after No the caret waits in Distance.
+TEST_F(EventEntryTest, NoToAQuestionAboutThePaceLeavesTheCaretInDistance) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "30");
+    SetField(PBKDLG03_DISTANCE, "100");
+    pb::SetFocus(Item(PBKDLG03_ACCEPT));
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_DISTANCE));
 }
 
 struct RefusalCase {
