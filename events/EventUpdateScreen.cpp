@@ -200,7 +200,8 @@ void Update(pb::WindowId dialog) {
     if (IsTheLastRun(OpenedEvent)) {
         FollowLastRun(dialog, "The change was saved", changed.seconds, changed.miles);
     }
-    SummaryNote = "The change to the run of " + RunDate(OpenedEvent) + " was saved.";
+    // As short as the deletion's, so that the longest date still fits beside the title.
+    SummaryNote = "The run of " + RunDate(OpenedEvent) + " was changed.";
     LeaveScreen(dialog, SCREEN_SUMMARY);
 }
 
