@@ -138,6 +138,45 @@ TEST_F(EventEntryTest, NoToAQuestionAboutThePaceLeavesTheCaretInDistance) {
     EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_DISTANCE));
 }
 
+// While the question waits, the runner clicks the main window and the screen's Cancel under the
+// box: the click on the screen goes nowhere, and the main window's activation goes to the box,
+// which keeps the keyboard, so Enter answers it.
+TEST_F(EventEntryTest, ActivatingTheMainWindowWhileAQuestionWaitsActivatesTheQuestion) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45:30");
+    SetField(PBKDLG03_DISTANCE, "5");
+    const pb::WindowId screen = ActiveScreen;
+    pb::WindowId box = pb::NO_WINDOW;
+    int32_t step = 0;
+    bool isStillWaiting = false;
+    driver.SetIdleHook([&] {
+        switch (step++) {
+        case 0:
+            box = pb::GetParent(pb::GetFocus());
+            driver.ActivateHost(MainWindow);
+            driver.Click(MainWindow, {590, 380});
+            driver.ClickControl(screen, PBKDLG03_CANCEL);
+            break;
+        case 1:
+            EXPECT_EQ(pb::GetRootWindow(pb::GetFocus()), box);
+            EXPECT_EQ(driver.Backend().FocusedHost(), pb::GetHostWindow(box).value_or(0));
+            driver.PressKey(pb::VK_RETURN);
+            break;
+        default:
+            isStillWaiting = true;
+            driver.ClickControl(box, pb::IDNO);
+            break;
+        }
+    });
+    Press(pb::VK_RETURN);
+    driver.SetIdleHook({});
+    EXPECT_NE(box, pb::NO_WINDOW);
+    EXPECT_FALSE(isStillWaiting) << "Enter did not reach the question";
+    EXPECT_FALSE(pb::IsWindow(box));
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
+}
+
 struct RefusalCase {
     const char* name;
     std::string minutes;
