@@ -151,6 +151,45 @@ TEST_F(WindowManagerTest, HelpWindowOpensAndClosesUnderTheManagerAndTheFocusCome
     ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
 }
 
+// A click on the main window while the question waits: the manager activates the main window,
+// whose box comes forward again and keeps the keyboard, so Return answers it (No, its default).
+TEST_F(WindowManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuestionBack) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    const uint64_t window = StartIntoMainMenu();
+    ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
+    ASSERT_NO_FATAL_FAILURE(TypeText(window, "45:30"));
+    PressKeys(window, {"Tab", "Tab", "Tab"});
+    ASSERT_NO_FATAL_FAILURE(TypeText(window, "5"));
+    SendKeys(window, "Return");
+    const std::optional<uint64_t> box = x->WaitForWindow("Check the run", 10s);
+    ASSERT_TRUE(box.has_value()) << "no question";
+    ASSERT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *box; }));
+    ASSERT_TRUE(x->Click(window, 590, 380));
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *box; }))
+        << "the question stayed behind";
+    ASSERT_TRUE(x->Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Check the run").empty(); }))
+        << "Return did not reach the question";
+    ASSERT_TRUE(IsRunning());
+    EXPECT_EQ(WholePixel(window, ACCEPT_X, ACCEPT_Y), pb::LIGHT_GREY) << "the entry screen went";
+    EXPECT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE"), "0\n");
+}
+
+// Under a manager the second copy asks for the first copy's window as a taskbar does, and ends
+// once the manager made it the active window.
+TEST_F(WindowManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    const uint64_t first = StartIntoMainMenu();
+    SendKeys(first, "F1");
+    const std::optional<uint64_t> help = x->WaitForWindow("Pace Book Help - Main Menu", 10s);
+    ASSERT_TRUE(help.has_value()) << "no help window";
+    ASSERT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *help; }));
+    pb::testing::ChildProcess& second = Launch();
+    EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_EQ(query->ActiveWindow(), first);
+    ASSERT_TRUE(IsRunning());
+}
+
 TEST_F(WindowManagerTest, ManagerStartedReplacedAndQuitUnderTheProgramThenARunIsStored) {
     const uint64_t window = StartIntoMainMenu();
     ASSERT_NO_FATAL_FAILURE(StartManager());

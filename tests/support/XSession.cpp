@@ -504,6 +504,27 @@ std::optional<uint64_t> XQuery::WindowManagerCheck() {
     return static_cast<uint64_t>(values[0]);
 }
 
+std::optional<uint64_t> XQuery::ActiveWindow() {
+    ::Display* display = AsDisplay(display_);
+    const std::vector<long> values =
+        PropertyValues(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    if (values.size() != 1 || values[0] == 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(values[0]);
+}
+
+std::optional<uint64_t> XQuery::FocusedWindow() {
+    ::Display* display = AsDisplay(display_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(focus);
+}
+
 // --- The window manager ------------------------------------------------------------------------
 
 std::optional<WindowManager> WindowManager::Start(const std::string& display, std::string& whyNot) {

@@ -148,6 +148,10 @@ class XQuery {
     // The window a running manager has announced itself with on the root window; each manager
     // that starts names one of its own.
     std::optional<uint64_t> WindowManagerCheck();
+    // The window a manager calls active (_NET_ACTIVE_WINDOW); empty without a manager.
+    std::optional<uint64_t> ActiveWindow();
+    // The window that has the keyboard; empty when none has.
+    std::optional<uint64_t> FocusedWindow();
 
   private:
     explicit XQuery(void* display) : display_(display) {}
