@@ -35,10 +35,10 @@ class WindowManagerTest : public EventEntryOnXvfb {
         EventEntryOnXvfb::TearDown();
     }
 
-    void StartManager() {
+    void StartManager(pb::testing::ManagerKind kind = pb::testing::ManagerKind::Openbox) {
         std::string whyNot;
         std::optional<pb::testing::WindowManager> manager =
-            pb::testing::WindowManager::Start(server->Display(), whyNot);
+            pb::testing::WindowManager::Start(server->Display(), whyNot, kind);
         ASSERT_TRUE(manager.has_value()) << whyNot;
         managers.push_back(std::move(*manager));
     }
@@ -151,10 +151,14 @@ TEST_F(WindowManagerTest, HelpWindowOpensAndClosesUnderTheManagerAndTheFocusCome
     ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
 }
 
+// What a first week on a desktop met, under each of the managers it was tried with.
+class EveryManagerTest : public WindowManagerTest,
+                         public ::testing::WithParamInterface<pb::testing::ManagerKind> {};
+
 // A click on the main window while the question waits: the manager activates the main window,
 // whose box comes forward again and keeps the keyboard, so Return answers it (No, its default).
-TEST_F(WindowManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuestionBack) {
-    ASSERT_NO_FATAL_FAILURE(StartManager());
+TEST_P(EveryManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuestionBack) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
     const uint64_t window = StartIntoMainMenu();
     ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
     ASSERT_NO_FATAL_FAILURE(TypeText(window, "45:30"));
@@ -177,8 +181,8 @@ TEST_F(WindowManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuest
 
 // Under a manager the second copy asks for the first copy's window as a taskbar does, and ends
 // once the manager made it the active window.
-TEST_F(WindowManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
-    ASSERT_NO_FATAL_FAILURE(StartManager());
+TEST_P(EveryManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
     const uint64_t first = StartIntoMainMenu();
     SendKeys(first, "F1");
     const std::optional<uint64_t> help = x->WaitForWindow("Pace Book Help - Main Menu", 10s);
@@ -189,6 +193,12 @@ TEST_F(WindowManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
     EXPECT_EQ(query->ActiveWindow(), first);
     ASSERT_TRUE(IsRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, EveryManagerTest,
+                         ::testing::Values(pb::testing::ManagerKind::Openbox,
+                                           pb::testing::ManagerKind::IceWm,
+                                           pb::testing::ManagerKind::Fluxbox),
+                         [](const auto& manager) { return ManagerProgram(manager.param); });
 
 TEST_F(WindowManagerTest, ManagerStartedReplacedAndQuitUnderTheProgramThenARunIsStored) {
     const uint64_t window = StartIntoMainMenu();
