@@ -114,15 +114,17 @@ std::vector<Window> TopLevelWindows(Display* display, Window root, bool isManage
     return shown;
 }
 
+bool IsOfProcesses(Display* display, Window window, std::span<const int32_t> processIds) {
+    const std::vector<unsigned long> pid =
+        LongProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
+    return !pid.empty() && std::find(processIds.begin(), processIds.end(),
+                                     static_cast<int32_t>(pid[0])) != processIds.end();
+}
+
 Window FindWindow(Display* display, const std::vector<Window>& windows,
                   std::span<const int32_t> processIds, std::string_view title) {
     for (const Window window : windows) {
-        const std::vector<unsigned long> pid =
-            LongProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
-        if (!pid.empty() &&
-            std::find(processIds.begin(), processIds.end(), static_cast<int32_t>(pid[0])) !=
-                processIds.end() &&
-            TitleOf(display, window) == title) {
+        if (IsOfProcesses(display, window, processIds) && TitleOf(display, window) == title) {
             return window;
         }
     }
@@ -140,16 +142,25 @@ void AskManagerToActivate(Display* display, Window root, Window window) {
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
-bool IsActive(Display* display, Window root, Window window, bool isManaged) {
+Window ActiveWindow(Display* display, Window root, bool isManaged) {
     if (isManaged) {
-        const std::vector<unsigned long> active =
+        const std::vector<unsigned long> named =
             LongProperty(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return !active.empty() && active[0] == window;
+        return named.empty() ? None : named[0];
     }
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    return focus == window;
+    return focus == PointerRoot ? None : focus;
+}
+
+// The window is active, or another window of its program has become active since `before`: a
+// copy that runs a message box hands its window's activation on to the box.
+bool HasComeForward(Display* display, Window root, Window window, Window before,
+                    std::span<const int32_t> processIds, bool isManaged) {
+    const Window active = ActiveWindow(display, root, isManaged);
+    return active == window ||
+           (active != None && active != before && IsOfProcesses(display, active, processIds));
 }
 
 } // namespace
@@ -166,6 +177,7 @@ ForwardOutcome BringForwardXWindowOf(std::span<const int32_t> processIds, std::s
     if (window == None) {
         return ForwardOutcome::NoWindow;
     }
+    const Window before = ActiveWindow(d, root, isManaged);
     if (isManaged) {
         AskManagerToActivate(d, root, window);
     } else {
@@ -175,7 +187,7 @@ ForwardOutcome BringForwardXWindowOf(std::span<const int32_t> processIds, std::s
     XSync(d, False);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(FORWARD_WAIT_MS);
-    while (!IsActive(d, root, window, isManaged)) {
+    while (!HasComeForward(d, root, window, before, processIds, isManaged)) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return ForwardOutcome::NotForward;
         }

@@ -153,23 +153,31 @@ TEST_F(WindowManagerTest, HelpWindowOpensAndClosesUnderTheManagerAndTheFocusCome
 
 // What a first week on a desktop met, under each of the managers it was tried with.
 class EveryManagerTest : public WindowManagerTest,
-                         public ::testing::WithParamInterface<pb::testing::ManagerKind> {};
+                         public ::testing::WithParamInterface<pb::testing::ManagerKind> {
+  protected:
+    // The entry screen's question about a watch's 45:30 typed in Minutes, shown and active.
+    uint64_t AskAboutAnUnlikelyRun(uint64_t window) {
+        OpenEventEntry(window);
+        TypeText(window, "45:30");
+        PressKeys(window, {"Tab", "Tab", "Tab"});
+        TypeText(window, "5");
+        SendKeys(window, "Return");
+        const std::optional<uint64_t> box = x->WaitForWindow("Check the run", 10s);
+        EXPECT_TRUE(box.has_value()) << "no question";
+        EXPECT_TRUE(box && WaitUntil([&] { return query->ActiveWindow() == *box; }));
+        return box.value_or(0);
+    }
+};
 
 // A click on the main window while the question waits: the manager activates the main window,
 // whose box comes forward again and keeps the keyboard, so Return answers it (No, its default).
 TEST_P(EveryManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuestionBack) {
     ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
     const uint64_t window = StartIntoMainMenu();
-    ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
-    ASSERT_NO_FATAL_FAILURE(TypeText(window, "45:30"));
-    PressKeys(window, {"Tab", "Tab", "Tab"});
-    ASSERT_NO_FATAL_FAILURE(TypeText(window, "5"));
-    SendKeys(window, "Return");
-    const std::optional<uint64_t> box = x->WaitForWindow("Check the run", 10s);
-    ASSERT_TRUE(box.has_value()) << "no question";
-    ASSERT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *box; }));
+    const uint64_t box = AskAboutAnUnlikelyRun(window);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(x->Click(window, 590, 380));
-    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *box; }))
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == box; }))
         << "the question stayed behind";
     ASSERT_TRUE(x->Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Check the run").empty(); }))
@@ -192,6 +200,20 @@ TEST_P(EveryManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
     EXPECT_EQ(second.Wait(10s), 0);
     EXPECT_EQ(query->ActiveWindow(), first);
     ASSERT_TRUE(IsRunning());
+}
+
+// The first copy's question is what comes forward when a second copy asks for its window.
+TEST_P(EveryManagerTest, ASecondCopyBringsTheFirstCopysQuestionForward) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
+    const uint64_t first = StartIntoMainMenu();
+    const uint64_t box = AskAboutAnUnlikelyRun(first);
+    ASSERT_FALSE(HasFailure());
+    pb::testing::ChildProcess& second = Launch();
+    EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == box; }));
+    ASSERT_TRUE(x->Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Check the run").empty(); }))
+        << "Return did not reach the question";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, EveryManagerTest,
