@@ -25,6 +25,7 @@ using DisplayPointer = std::unique_ptr<Display, DisplayCloser>;
 // where they may refuse a program that asks for itself.
 constexpr long SOURCE_PAGER = 2;
 constexpr auto POLL_STEP = std::chrono::milliseconds(20);
+constexpr int32_t SETTLE_MS = 300;
 
 struct PropertyBytes {
     std::unique_ptr<unsigned char, XFreer> data;
@@ -154,13 +155,14 @@ Window ActiveWindow(Display* display, Window root, bool isManaged) {
     return focus == PointerRoot ? None : focus;
 }
 
-// The window is active, or another window of its program has become active since `before`: a
-// copy that runs a message box hands its window's activation on to the box.
+// The window is active, or another window of its program is: one that became active since
+// `before` (a copy that runs a message box hands its window's activation on to the box), or one
+// still active once the manager has had SETTLE_MS to answer (that copy was in front already).
 bool HasComeForward(Display* display, Window root, Window window, Window before,
-                    std::span<const int32_t> processIds, bool isManaged) {
+                    std::span<const int32_t> processIds, bool isManaged, bool hasSettled) {
     const Window active = ActiveWindow(display, root, isManaged);
-    return active == window ||
-           (active != None && active != before && IsOfProcesses(display, active, processIds));
+    return active == window || (active != None && (active != before || hasSettled) &&
+                                IsOfProcesses(display, active, processIds));
 }
 
 } // namespace
@@ -185,9 +187,11 @@ ForwardOutcome BringForwardXWindowOf(std::span<const int32_t> processIds, std::s
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
     }
     XSync(d, False);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(FORWARD_WAIT_MS);
-    while (!HasComeForward(d, root, window, before, processIds, isManaged)) {
+    const auto asked = std::chrono::steady_clock::now();
+    const auto deadline = asked + std::chrono::milliseconds(FORWARD_WAIT_MS);
+    const auto settled = asked + std::chrono::milliseconds(SETTLE_MS);
+    while (!HasComeForward(d, root, window, before, processIds, isManaged,
+                           std::chrono::steady_clock::now() >= settled)) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return ForwardOutcome::NotForward;
         }
