@@ -67,7 +67,7 @@ void Accept(pb::WindowId dialog) {
         ShowRunRefusal(dialog, refusal);
         return;
     }
-    if (!IsRunLikelyOrConfirmed(dialog, texts, typed.seconds, typed.miles)) {
+    if (!IsRunLikelyOrConfirmed(dialog, FIELDS, texts, typed.seconds, typed.miles)) {
         return;
     }
     EventBuffer = typed;

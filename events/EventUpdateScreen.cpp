@@ -179,7 +179,8 @@ void Update(pb::WindowId dialog) {
     // A run kept as it was stored is not asked about again.
     const bool isFigureChanged =
         changed.seconds != OpenedEvent.seconds || changed.miles != OpenedEvent.miles;
-    if (isFigureChanged && !IsRunLikelyOrConfirmed(dialog, texts, changed.seconds, changed.miles)) {
+    if (isFigureChanged &&
+        !IsRunLikelyOrConfirmed(dialog, FIELDS, texts, changed.seconds, changed.miles)) {
         return;
     }
     if (const std::optional<std::string> unread = ReadChosenEvent(); unread) {
@@ -198,7 +199,8 @@ void Update(pb::WindowId dialog) {
     if (IsTheLastRun(OpenedEvent)) {
         FollowLastRun(dialog, "The change was saved", changed.seconds, changed.miles);
     }
-    SummaryNote = "The change to the run of " + RunDate(OpenedEvent) + " was saved.";
+    // As short as the deletion's, so that the longest date still fits beside the title.
+    SummaryNote = "The run of " + RunDate(OpenedEvent) + " was changed.";
     LeaveScreen(dialog, SCREEN_SUMMARY);
 }
 

@@ -228,8 +228,8 @@ std::string RunRefusal(double seconds, double miles) {
     return "This run cannot be saved: " + std::string(RunFiguresFaultText(*fault)) + ".";
 }
 
-bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, double seconds,
-                            double miles) {
+bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventFieldIds& fields,
+                            const EventEntryTexts& texts, double seconds, double miles) {
     const std::optional<std::string> question = UnlikelyRunQuestion(texts, seconds, miles);
     if (!question) {
         return true;
@@ -243,7 +243,12 @@ bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, d
         ShowRunRefusal(screen, "This run was not saved: its question could not be shown.");
         return false;
     }
-    return answer.Value() == pb::IDYES;
+    if (answer.Value() == pb::IDYES) {
+        return true;
+    }
+    const bool isAboutTime = UnlikelyRunFigure(texts, seconds) == QuestionedFigure::Time;
+    pb::SetFocus(pb::GetDialogItem(screen, isAboutTime ? fields.minutes : fields.distance));
+    return false;
 }
 
 int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason) {

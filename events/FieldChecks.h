@@ -80,12 +80,6 @@ inline constexpr std::string_view NO_TIME_NOR_DISTANCE =
 // days." for one out of the bounds of a run; empty when the run can be stored.
 std::string RunRefusal(double seconds, double miles);
 
-// True for a likely run, or when the runner answers Yes to UnlikelyRunQuestion in a message box
-// whose default is No. A question that cannot be shown answers No and says why on standard
-// error, so nothing unlikely is stored unseen.
-bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventEntryTexts& texts, double seconds,
-                            double miles);
-
 // Why Accept or Update refused a run whose fields are all valid (RunRefusal), drawn in the
 // banner's place and cleared as the banner is.
 int32_t ShowRunRefusal(pb::WindowId screen, std::string_view reason);
@@ -99,6 +93,13 @@ struct EventFieldIds {
     int32_t description;
     int32_t kilometres;
 };
+
+// True for a likely run, or when the runner answers Yes to UnlikelyRunQuestion in a message box
+// whose default is No; after No the caret goes to the field the question was about (Minutes or
+// Distance, UnlikelyRunFigure), to put it right. A question that cannot be shown answers No and
+// says why on standard error, so nothing unlikely is stored unseen.
+bool IsRunLikelyOrConfirmed(pb::WindowId screen, const EventFieldIds& fields,
+                            const EventEntryTexts& texts, double seconds, double miles);
 
 // The same banner in the same place on the update screen, which then gives the focus to the
 // first of Minutes, Seconds and Distance that is invalid. Answers 1.

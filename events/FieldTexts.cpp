@@ -207,6 +207,12 @@ std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, dou
     return question;
 }
 
+QuestionedFigure UnlikelyRunFigure(const EventEntryTexts& texts, double seconds) {
+    const bool isAboutTime =
+        texts.minutes.find(':') != std::string::npos || seconds > LONGEST_LIKELY_SECONDS;
+    return isAboutTime ? QuestionedFigure::Time : QuestionedFigure::Distance;
+}
+
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,
                            int32_t day) {
     EventRecord event =

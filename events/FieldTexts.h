@@ -60,6 +60,12 @@ struct EventEntryTexts {
 std::optional<std::string> UnlikelyRunQuestion(const EventEntryTexts& texts, double seconds,
                                                double miles);
 
+// What an unlikely run's question is about: the time when the Minutes text holds a ':' (a watch's
+// minutes and seconds read as hours and minutes) or is over a day; else the distance, whose unit
+// or a digit too many gives most of the paces no runner runs.
+enum class QuestionedFigure { Time, Distance };
+QuestionedFigure UnlikelyRunFigure(const EventEntryTexts& texts, double seconds);
+
 // An event record (type 601, number 1, flag 0) of the date (years since 1900, month 0 to 11) from
 // the texts.
 EventRecord EventFromTexts(const EventEntryTexts& texts, int32_t yearValue, int32_t month,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,13 @@ struct HostEvent {
     uint32_t time = 0; // milliseconds
 };
 
+// What became of asking another program's window to come forward.
+enum class ForwardOutcome {
+    CameForward, // it is the active window now
+    NotForward,  // it was asked, but another window is still active (a manager may refuse)
+    NoWindow,    // none of those programs has a window of that title on this display
+};
+
 enum class WaitOutcome {
     Ready,   // PollEvent has an event now
     Stalled, // nothing can ever arrive (headless, with no way to get input)
@@ -113,6 +121,12 @@ class Backend {
     // Waits until PollEvent has an event (the core has composed and presented every frame
     // before it waits).
     virtual WaitOutcome WaitForEvents() = 0;
+
+    // Brings forward and activates the top-level window titled `title` of one of the processes
+    // (another copy of the program), as a taskbar does, and answers whether it came forward. May
+    // wait for the display's answer, a second or two at most.
+    virtual ForwardOutcome BringForwardWindowOf(std::span<const int32_t> processIds,
+                                                std::string_view title) = 0;
 
     virtual PlatformStatus SetClipboardText(std::string_view text) = 0;
     // Empty text when the clipboard holds no text; an error when it cannot be read.
@@ -159,6 +173,8 @@ class PlatformSession {
 // The clipboard, through the backend.
 PlatformStatus SetClipboardText(std::string_view text);
 PlatformResult<std::string> GetClipboardText();
+// Through the backend (Backend::BringForwardWindowOf); NoWindow when the platform is not started.
+ForwardOutcome BringForwardWindowOf(std::span<const int32_t> processIds, std::string_view title);
 // The screen size at scale 1; (0, 0) when the platform is not started.
 Size GetScreenSize();
 

@@ -1,4 +1,5 @@
 #include "platform/Backend.h"
+#include "platform/DialogInternal.h"
 #include "platform/PlatformState.h"
 #include "platform/Window.h"
 #include "platform/graphics/Utf8.h"
@@ -175,6 +176,20 @@ void DeliverResized(WindowRecord& root, const HostEvent& event) {
     core::MarkFrameDirty(root);
 }
 
+// The modal dialog with a host of its own (a message box) that runs over a disabled window of
+// this root, its owner; null when none does.
+WindowRecord* ModalBoxOver(const WindowRecord& root) {
+    for (auto& [id, record] : State().windows) {
+        const core::DialogData* data = core::FindDialogData(id);
+        if (record->kind == WindowKind::TopLevel && id != root.id && data != nullptr &&
+            data->isModal && !data->isEnded && record->host.has_value() &&
+            GetRootWindow(record->owner) == root.id && !IsWindowEnabled(record->owner)) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
 void DeliverFocusGained(WindowRecord& root, const HostEvent& event) {
     PlatformState& state = State();
     state.activeRoot = root.id;
@@ -182,6 +197,14 @@ void DeliverFocusGained(WindowRecord& root, const HostEvent& event) {
           event);
     // As when a window closing over it uncovered it: a paint follows.
     Invalidate(root.id);
+    // The owner of a running box is disabled, and activating it activates the box: the box is
+    // brought forward and takes the focus, so its keys reach it even where the host keeps the
+    // keyboard on this window.
+    if (WindowRecord* box = ModalBoxOver(root)) {
+        state.backend->ActivateHostWindow(*box->host);
+        SendMessage(box->id, WM_SETFOCUS, NO_WINDOW, 0);
+        return;
+    }
     const WindowId remembered = root.lastFocus;
     if (GetRootWindow(state.focus) != root.id && IsWindowEnabled(remembered) &&
         GetRootWindow(remembered) == root.id) {

@@ -187,13 +187,15 @@ WindowId DeepestAt(const WindowRecord& record, Point local) {
                              {local.x - childRecord->rect.left, local.y - childRecord->rect.top});
         }
     }
-    // A disabled control hands the click to its parent; a disabled dialog or owner drops it.
+    // A disabled control hands the click to its parent; a disabled dialog or owner drops it, also
+    // when it lands on an enabled control of it (as on a screen while its question waits).
+    const WindowRecord* target = nullptr;
     for (const WindowRecord* at = &record; at != nullptr; at = Find(at->parent)) {
-        if (at->IsEnabled()) {
-            return at->id;
+        if (target == nullptr && at->IsEnabled()) {
+            target = at;
         }
         if (at->kind != WindowKind::Child) {
-            break;
+            return at->IsEnabled() && target != nullptr ? target->id : NO_WINDOW;
         }
     }
     return NO_WINDOW;

@@ -141,6 +141,12 @@ PlatformResult<std::string> GetClipboardText() {
     return backend->GetClipboardText();
 }
 
+ForwardOutcome BringForwardWindowOf(std::span<const int32_t> processIds, std::string_view title) {
+    Backend* backend = CurrentBackend();
+    return backend == nullptr ? ForwardOutcome::NoWindow
+                              : backend->BringForwardWindowOf(processIds, title);
+}
+
 Size GetScreenSize() {
     Backend* backend = CurrentBackend();
     return backend == nullptr ? Size{} : backend->ScreenSize();

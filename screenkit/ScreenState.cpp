@@ -12,17 +12,18 @@ namespace {
 
 [[maybe_unused]] const bool IS_SCREEN_REGISTERED = RegisterProgramValue(Screen);
 
-// Whole-window coordinates: everything inside the frame, below the caption.
-constexpr pb::Rect SCREEN_AREA{10, 24, 620, 420};
-
 } // namespace
 
+// The whole window, not only where the screens mean to draw (10, 24 to 620, 420): a text that
+// runs past that area, or a window made larger, leaves nothing behind for the next screen. The
+// whole-window context clips to the client area, so the frame and caption stay.
 bool ClearScreenArea() {
     std::optional<pb::WindowDC> dc = pb::GetWindowDC(MainWindow);
-    if (!dc) {
+    const std::optional<pb::Rect> outer = pb::GetWindowRect(MainWindow);
+    if (!dc || !outer) {
         return false;
     }
-    dc->Dc().FillRect(SCREEN_AREA, pb::Brush::Solid(pb::WHITE));
+    dc->Dc().FillRect({0, 0, outer->Width(), outer->Height()}, pb::Brush::Solid(pb::WHITE));
     return true;
 }
 

@@ -155,8 +155,9 @@ inline int16_t& ShownHeight = Screen.shownHeight;
 inline int32_t& NoticePage = Screen.noticePage;
 
 // --- Operations every screen uses ---------------------------------------------------------------
-// Fills the screen area of the main window (whole-window 10, 24 .. 620, 420) with white. False
-// when the main window does not exist.
+// Fills the screen area of the main window with white: its whole client area, so that whatever a
+// screen drew goes with it, also past where the screens draw (whole-window 10, 24 .. 620, 420).
+// False when the main window does not exist.
 bool ClearScreenArea();
 // Posts SCREEN_MAIN_MENU to the window (the main window); false when it does not exist.
 bool ReturnToMainMenu(pb::WindowId window);

@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick time desktop-file-utils openbox
+    xvfb xauth xdotool imagemagick time desktop-file-utils openbox icewm fluxbox
     clang-16 libclang-rt-16-dev
     debhelper dpkg-dev lintian appstream bash-completion man-db
 )

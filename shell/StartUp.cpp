@@ -234,6 +234,21 @@ void SayAlreadyOpen() {
     }
 }
 
+// The copy that holds the directory's lock is asked to show its window in front, where the user
+// looks for it. Once it is there this copy has nothing to add and ends at once; when it does not
+// come (a manager refused it, or the lock is held by a copy without a window), this window stays
+// and says why it is empty.
+void BringFirstCopyForward(const std::string& directory) {
+    const std::vector<int32_t> holders =
+        pb::ProcessesHoldingLock(directory + std::string(pb::INSTANCE_LOCK_FILE_NAME));
+    pb::ComposeAndPresentFrames();
+    if (pb::BringForwardWindowOf(holders, MAIN_WINDOW_CAPTION) == pb::ForwardOutcome::CameForward) {
+        std::cerr << "pacebook: Pace Book is already open here; its window is in front now, and "
+                     "this copy ends\n";
+        pb::PostMessage(MainWindow, pb::WM_CLOSE, 0, 0);
+    }
+}
+
 // A lock that cannot be taken for another reason than a running copy counts as no copy; a lock
 // file that is not a plain file would let a second copy in, so it ends the start (LockRefusal).
 bool FindPreviousInstance(const std::string& directory) {
@@ -412,6 +427,7 @@ std::optional<int32_t> StartUp(std::string_view executablePath) {
         pb::PostMessage(MainWindow, pb::WM_COMMAND, SCREEN_NOTICE, 0);
     } else {
         SayAlreadyOpen();
+        BringFirstCopyForward(directory);
     }
     RememberShownRectangle();
     return std::nullopt;

@@ -11,7 +11,8 @@
 // prints the split.
 //
 // Then the maintenance path on 100,000 events: OpenEventSelection on a month of 40 runs, and
-// UpdateRun and DeleteRun from the update screen to the main menu shown (the goal: under 2 ms
+// UpdateRun and DeleteRun from the update screen to the main menu shown, DeleteRun with its
+// question shown and answered Yes as the runner answers it (the goal: under 2 ms
 // of work on a tmpfs, plus one durable commit on the disk, of the shape TwoBareDurableCommits
 // times for an event with five totals). Each also counts work_ms, the processor time of the path
 // itself, which a loaded machine does not inflate as it does the wall-clock time.
@@ -19,6 +20,7 @@
 //   pb_events_bench [--benchmark_...]      the disk is /var/tmp unless PACEBOOK_BENCH_DISK names
 //                                          another directory
 
+#include "bench/BenchMain.h"
 #include "calendar/Calendar.h"
 #include "events/ChosenEvent.h"
 #include "events/EventEntryScreen.h"
@@ -164,9 +166,9 @@ class Program {
         // The recording of every drawing call is the tests' aid; the program runs without it.
         pb::SetDrawRecording(false);
         driver_.SetMessagePump([](pb::Message& message) { HandleLoopMessage(message); });
-        // A message box is a failure said to the user: its text is kept and OK pressed.
-        testsupport::AnswerMessageBoxes(driver_,
-                                        [this](const std::string& text) { messageBox_ += text; });
+        // A question the path asks (Delete's) is answered Yes, as the runner who chose it does;
+        // any other message box is a failure said to the user: its text is kept and OK pressed.
+        driver_.SetIdleHook([this] { AnswerMessageBox(pb::GetParent(pb::GetFocus())); });
         Require(!StartUp(directory_ / "pacebook").has_value(), "start-up failed");
         driver_.RunUntilIdle();
         Press(pb::VK_RETURN);
@@ -217,10 +219,26 @@ class Program {
         driver_.RunUntilIdle();
     }
 
+    // From now on a question whose text begins with this (its caption and ": ") is answered Yes.
+    void AnswerYesTo(std::string question) { answeredQuestion_ = std::move(question); }
+
   private:
+    void AnswerMessageBox(pb::WindowId box) {
+        const std::string text = testsupport::MessageBoxText(box);
+        const pb::WindowId yes = pb::GetDialogItem(box, pb::IDYES);
+        if (!answeredQuestion_.empty() && text.starts_with(answeredQuestion_) &&
+            yes != pb::NO_WINDOW) {
+            driver_.ClickControl(box, pb::IDYES);
+            return;
+        }
+        messageBox_ += text;
+        driver_.PressKey(pb::VK_RETURN);
+    }
+
     Place place_;
     int32_t eventCount_;
     std::string messageBox_;
+    std::string answeredQuestion_;
     TemporaryDirectory directory_;
     pb::headless::HeadlessDriver driver_;
 };
@@ -277,11 +295,11 @@ void AcceptToSummary(benchmark::State& state, Place place) {
 BENCHMARK_CAPTURE(AcceptToSummary, Disk, Place::Disk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Apply(benchrun::OwnMinTime<3.0>);
 BENCHMARK_CAPTURE(AcceptToSummary, Tmpfs, Place::Tmpfs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Apply(benchrun::OwnMinTime<3.0>);
 
 // The processor time of this thread: the path's own work, which neither a disk's wait nor the other
 // programs of a loaded machine add to.
@@ -388,6 +406,7 @@ void DeleteRun(benchmark::State& state, Place place) {
                         "the deleted run cannot be stored again");
             }
             program.Post(SCREEN_UPDATE_DELETE);
+            program.AnswerYesTo("Delete: Delete the run of ");
         },
         [](Program& program) {
             program.Click(PBKDLG10_DELETE);
@@ -398,23 +417,23 @@ void DeleteRun(benchmark::State& state, Place place) {
 BENCHMARK_CAPTURE(OpenEventSelection, Tmpfs, Place::Tmpfs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Apply(benchrun::OwnMinTime<1.0>);
 BENCHMARK_CAPTURE(UpdateRun, Tmpfs, Place::Tmpfs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Apply(benchrun::OwnMinTime<1.0>);
 BENCHMARK_CAPTURE(DeleteRun, Tmpfs, Place::Tmpfs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Apply(benchrun::OwnMinTime<1.0>);
 BENCHMARK_CAPTURE(UpdateRun, Disk, Place::Disk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Apply(benchrun::OwnMinTime<1.0>);
 BENCHMARK_CAPTURE(DeleteRun, Disk, Place::Disk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Apply(benchrun::OwnMinTime<1.0>);
 
 struct SqliteCloser {
     void operator()(sqlite3* connection) const { sqlite3_close(connection); }
@@ -546,7 +565,10 @@ void TwoBareDurableCommits(benchmark::State& state) {
     state.counters["event_commit_ms"] = *Measured.eventCommit;
     state.counters["row_657_commit_ms"] = *Measured.rowCommit;
 }
-BENCHMARK(TwoBareDurableCommits)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(TwoBareDurableCommits)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(benchrun::OwnMinTime<3.0>);
 
 void PrintLine(const std::string& label, double milliseconds, const std::string& note) {
     std::printf("  %-40s %7.3f ms  %s\n", label.c_str(), milliseconds, note.c_str());
@@ -575,13 +597,8 @@ void PrintSplit() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return EXIT_FAILURE;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    CurrentProgram.reset();
-    benchmark::Shutdown();
-    PrintSplit();
-    return EXIT_SUCCESS;
+    return benchrun::RunBenchmarkProgram(argc, argv, {.before = {}, .after = [] {
+                                                          CurrentProgram.reset();
+                                                          PrintSplit();
+                                                      }});
 }

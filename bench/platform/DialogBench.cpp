@@ -1,3 +1,4 @@
+#include "bench/BenchMain.h"
 #include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -119,4 +120,6 @@ BENCHMARK(BM_RepaintOneControlAndCompose)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchrun::RunBenchmarkProgram(argc, argv);
+}

@@ -1,5 +1,6 @@
 // What one screen costs to draw: a full 620 x 403 picture of boxes, grid lines, a stepped area and
 // forty lines of text, with the fonts created for the drawing as the screens create them.
+#include "bench/BenchMain.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/FontEngine.h"
 
@@ -101,4 +102,6 @@ BENCHMARK(BM_DrawScreenRecorded)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace pb
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchrun::RunBenchmarkProgram(argc, argv);
+}

@@ -1,5 +1,6 @@
 // What filling a screen's list costs: the day list hidden, emptied, filled with a month of
 // sorted lines with the chosen day at the top, shown again and painted once.
+#include "bench/BenchMain.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
@@ -68,4 +69,6 @@ BENCHMARK(BM_FillDayListAndPaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace pb
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchrun::RunBenchmarkProgram(argc, argv);
+}

@@ -4,6 +4,7 @@
 // as the Backward and Forward buttons do. ButtonToFrame presses them through the message queue
 // and runs it until the frame is composed, which adds what the window system does around that.
 
+#include "bench/BenchMain.h"
 #include "bench/store/StoreBenchTable.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
@@ -148,14 +149,12 @@ BENCHMARK(ButtonToFrame)->DenseRange(0, KINDS.size() - 1)->Unit(benchmark::kMicr
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    Program = std::make_unique<GraphProgram>();
-    benchmark::RunSpecifiedBenchmarks();
-    Program.reset();
-    RemoveBenchTable();
-    benchmark::Shutdown();
-    return 0;
+    return benchrun::RunBenchmarkProgram(
+        argc, argv,
+        {.before = [] { Program = std::make_unique<GraphProgram>(); },
+         .after =
+             [] {
+                 Program.reset();
+                 RemoveBenchTable();
+             }});
 }

@@ -5,6 +5,7 @@
 // each such turn what the report's Backward and Forward do besides: the screen area cleared and
 // the whole table drawn on the main window, fonts made for the drawing (the goal: under 3 ms).
 
+#include "bench/BenchMain.h"
 #include "bench/store/StoreBenchTable.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
@@ -130,14 +131,9 @@ BENCHMARK(ReportPage)->ArgsProduct({{0, 1, 2, 3, 4}, {0}})->Unit(benchmark::kMic
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    BenchTable& table = TheBenchTable();
-    table.status = std::move(Store);
-    RemoveBenchTable();
-    benchmark::Shutdown();
-    return 0;
+    return benchrun::RunBenchmarkProgram(argc, argv, {.before = {}, .after = [] {
+                                                          BenchTable& table = TheBenchTable();
+                                                          table.status = std::move(Store);
+                                                          RemoveBenchTable();
+                                                      }});
 }

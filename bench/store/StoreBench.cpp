@@ -11,6 +11,7 @@
 // page written costs its own share of the sync, six rows cost more than one however little the
 // store adds.
 
+#include "bench/BenchMain.h"
 #include "bench/store/StoreBenchTable.h"
 #include "store/engine/EngineError.h"
 #include "store/internal/TotalsUpkeep.h"
@@ -404,26 +405,21 @@ BENCHMARK(SearchEvent);
 BENCHMARK(NextEvent);
 BENCHMARK(PreviousEvent);
 BENCHMARK(NextOnLastEvent);
-BENCHMARK_CAPTURE(BareSqliteCommit, WriteAheadLog, Journal::WriteAheadLog)->MinTime(2.0);
-BENCHMARK_CAPTURE(BareSqliteCommit, RollbackJournal, Journal::Rollback)->MinTime(2.0);
-BENCHMARK(InsertEvent)->MinTime(2.0);
-BENCHMARK(UpdateEvent)->MinTime(2.0);
-BENCHMARK(DeleteEvent)->MinTime(2.0);
-BENCHMARK(InsertAgainstBareCommit)->MinTime(4.0);
-BENCHMARK(InsertSideBySide)->MinTime(4.0);
-BENCHMARK_CAPTURE(ChangeSideBySide, Update, STORE_UPDATE)->MinTime(4.0);
-BENCHMARK_CAPTURE(ChangeSideBySide, Delete, STORE_DELETE)->MinTime(4.0);
+BENCHMARK_CAPTURE(BareSqliteCommit, WriteAheadLog, Journal::WriteAheadLog)
+    ->Apply(benchrun::OwnMinTime<2.0>);
+BENCHMARK_CAPTURE(BareSqliteCommit, RollbackJournal, Journal::Rollback)
+    ->Apply(benchrun::OwnMinTime<2.0>);
+BENCHMARK(InsertEvent)->Apply(benchrun::OwnMinTime<2.0>);
+BENCHMARK(UpdateEvent)->Apply(benchrun::OwnMinTime<2.0>);
+BENCHMARK(DeleteEvent)->Apply(benchrun::OwnMinTime<2.0>);
+BENCHMARK(InsertAgainstBareCommit)->Apply(benchrun::OwnMinTime<4.0>);
+BENCHMARK(InsertSideBySide)->Apply(benchrun::OwnMinTime<4.0>);
+BENCHMARK_CAPTURE(ChangeSideBySide, Update, STORE_UPDATE)->Apply(benchrun::OwnMinTime<4.0>);
+BENCHMARK_CAPTURE(ChangeSideBySide, Delete, STORE_DELETE)->Apply(benchrun::OwnMinTime<4.0>);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    TheBenchTable();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    RemoveBenchTable();
-    return 0;
+    return benchrun::RunBenchmarkProgram(
+        argc, argv, {.before = [] { TheBenchTable(); }, .after = [] { RemoveBenchTable(); }});
 }

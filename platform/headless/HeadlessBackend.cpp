@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -139,6 +140,18 @@ void HeadlessBackend::ShowHostWindow(HostWindowId host, ShowState state) {
         break;
     }
     MoveKeyboardTo(host);
+}
+
+ForwardOutcome HeadlessBackend::BringForwardWindowOf(std::span<const int32_t> processIds,
+                                                     std::string_view title) {
+    for (OtherProgramWindow& window : otherWindows_) {
+        if (window.title == title &&
+            std::find(processIds.begin(), processIds.end(), window.processId) != processIds.end()) {
+            ++window.timesAsked;
+            return window.comesForward ? ForwardOutcome::CameForward : ForwardOutcome::NotForward;
+        }
+    }
+    return ForwardOutcome::NoWindow;
 }
 
 void HeadlessBackend::ActivateHostWindow(HostWindowId host) {

@@ -43,6 +43,9 @@ class HeadlessBackend final : public Backend {
     void PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) override;
     bool PollEvent(HostEvent& event) override;
     WaitOutcome WaitForEvents() override;
+    // Answers from the windows of other programs the test gave (AddOtherProgramWindow).
+    ForwardOutcome BringForwardWindowOf(std::span<const int32_t> processIds,
+                                        std::string_view title) override;
     PlatformStatus SetClipboardText(std::string_view text) override;
     PlatformResult<std::string> GetClipboardText() override;
     int32_t DisplayScale() const override { return 1; }
@@ -69,6 +72,18 @@ class HeadlessBackend final : public Backend {
     // Reports a loop that can never end: through the stall handler, else standard error and
     // abort.
     void ReportStall(std::string_view message);
+    // A window of another program on the display, which comes forward when asked or not (as a
+    // manager that refuses to let a program take the focus).
+    struct OtherProgramWindow {
+        int32_t processId = 0;
+        std::string title;
+        bool comesForward = true;
+        int32_t timesAsked = 0;
+    };
+    void AddOtherProgramWindow(OtherProgramWindow window) {
+        otherWindows_.push_back(std::move(window));
+    }
+    const std::vector<OtherProgramWindow>& OtherProgramWindows() const { return otherWindows_; }
     // The next host window asked for is refused, as a display out of resources refuses it.
     void RefuseNextHostWindow() { isNextHostRefused_ = true; }
 
@@ -89,6 +104,7 @@ class HeadlessBackend final : public Backend {
     StallHandler stallHandler_;
     bool isInIdleHook_ = false;
     bool isNextHostRefused_ = false;
+    std::vector<OtherProgramWindow> otherWindows_;
 };
 
 } // namespace pb::headless

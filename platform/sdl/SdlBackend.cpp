@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/XActivation.h"
 #include "platform/sdl/XErrors.h"
 
 #include <SDL.h>
@@ -188,6 +189,8 @@ class SdlBackend final : public Backend {
     void PresentFrame(HostWindowId host, const Surface& frame, const Rect& changed) override;
     bool PollEvent(HostEvent& event) override;
     WaitOutcome WaitForEvents() override;
+    ForwardOutcome BringForwardWindowOf(std::span<const int32_t> processIds,
+                                        std::string_view title) override;
     PlatformStatus SetClipboardText(std::string_view text) override;
     PlatformResult<std::string> GetClipboardText() override;
     int32_t DisplayScale() const override { return scale_; }
@@ -310,6 +313,16 @@ void SdlBackend::ShowHostWindow(HostWindowId host, ShowState state) {
         SDL_MaximizeWindow(window);
         break;
     }
+}
+
+// Only an X display has other programs' windows this backend can reach.
+ForwardOutcome SdlBackend::BringForwardWindowOf(std::span<const int32_t> processIds,
+                                                std::string_view title) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        return ForwardOutcome::NoWindow;
+    }
+    return sdl::BringForwardXWindowOf(processIds, title);
 }
 
 void SdlBackend::ActivateHostWindow(HostWindowId host) {

@@ -12,15 +12,19 @@ namespace {
 
 uint32_t ErrorCount = 0;
 bool HasSaidVanishedWindow = false;
+bool HasSaidRefusedFocus = false;
 // Other errors, each kind (error code, request) said once: a request that fails keeps failing
 // at every frame, and one line tells as much as a thousand.
 std::set<std::pair<int, int>> SaidErrors;
 
-// BadMatch from SetInputFocus is the server's answer for a window that the manager has unmapped
-// since the request was made.
 bool IsAboutVanishedWindow(const XErrorEvent& error) {
-    return error.error_code == BadWindow || error.error_code == BadDrawable ||
-           (error.error_code == BadMatch && error.request_code == X_SetInputFocus);
+    return error.error_code == BadWindow || error.error_code == BadDrawable;
+}
+
+// The server refuses the keyboard for a window that exists but is not viewable: one a manager
+// has not mapped yet, or has unmapped, when the request arrives. The window is not gone.
+bool IsRefusedFocus(const XErrorEvent& error) {
+    return error.error_code == BadMatch && error.request_code == X_SetInputFocus;
 }
 
 // Runs inside Xlib: it must not make requests of the server, which XGetErrorText for the core
@@ -40,6 +44,18 @@ int OnXError(Display* display, XErrorEvent* error) {
         }
         return 0;
     }
+    if (IsRefusedFocus(*error)) {
+        if (!HasSaidRefusedFocus) {
+            HasSaidRefusedFocus = true;
+            std::fprintf(stderr,
+                         "pacebook: the X server refused the keyboard focus to a window that was "
+                         "not on the screen at that moment (%s, request %d, SetInputFocus); the "
+                         "window manager gives the focus once it shows the window, and the "
+                         "program goes on\n",
+                         name.data(), error->request_code);
+        }
+        return 0;
+    }
     if (SaidErrors.insert({error->error_code, error->request_code}).second) {
         std::fprintf(stderr,
                      "pacebook: the X server refused a request (%s, request %d.%d); the program "
@@ -54,6 +70,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 void InstallXErrorHandler() {
     ErrorCount = 0;
     HasSaidVanishedWindow = false;
+    HasSaidRefusedFocus = false;
     SaidErrors.clear();
     XSetErrorHandler(OnXError);
 }

@@ -8,8 +8,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace pb {
@@ -268,6 +272,35 @@ InstanceCheck LockTableFiles(std::span<const std::string> files) {
 }
 
 } // namespace
+
+// A line of /proc/locks reads "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10972144 0 EOF", the device
+// as major:minor in hexadecimal; a waiting request's line has "->" after the number.
+std::vector<int32_t> ProcessesHoldingLock(const std::string& path) {
+    struct stat info {};
+    std::vector<int32_t> holders;
+    if (stat(path.c_str(), &info) != 0) {
+        return holders;
+    }
+    std::ostringstream identity;
+    identity << std::hex << std::setfill('0') << std::setw(2) << major(info.st_dev) << ':'
+             << std::setw(2) << minor(info.st_dev) << ':' << std::dec << info.st_ino;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number;
+        std::string kind;
+        std::string mode;
+        std::string access;
+        int32_t pid = 0;
+        std::string file;
+        if (fields >> number >> kind >> mode >> access >> pid >> file && kind == "FLOCK" &&
+            file == identity.str() &&
+            std::find(holders.begin(), holders.end(), pid) == holders.end()) {
+            holders.push_back(pid);
+        }
+    }
+    return holders;
+}
 
 InstanceCheck CheckPreviousInstance(std::string_view directory, std::string_view holder) {
     const std::string path = std::string(directory) + std::string(INSTANCE_LOCK_FILE_NAME);

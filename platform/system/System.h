@@ -94,6 +94,12 @@ InstanceCheck CheckTablesInstance(std::string_view directory,
                                   std::span<const std::string> tableFiles,
                                   std::string_view holder = {});
 
+// The processes that hold a lock (flock, as InstanceLock takes) on the file at `path`, as the
+// system's list of locks (/proc/locks) names them by the file's device and inode: the copy that
+// runs from a directory, for a later copy to find. Empty when none does, or when the file or the
+// list cannot be read.
+std::vector<int32_t> ProcessesHoldingLock(const std::string& path);
+
 struct LocalDateTime {
     int32_t year = 0;  // e.g. 2000
     int32_t month = 0; // 1..12

@@ -121,20 +121,16 @@ TEST_F(PaceBookTest, BothTablesAppearBesideTheProgramWithTheSevenDefaultLimitsRo
     EXPECT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE"), "0\n");
 }
 
-TEST_F(PaceBookTest, SecondCopyShowsAnEmptyWindowAndLeavesTheFirstWorking) {
+// Without a manager the second copy raises the first copy's window and gives it the keyboard;
+// once it has it, the second copy has nothing to add and ends at once.
+TEST_F(PaceBookTest, SecondCopyBringsTheFirstForwardEndsAndLeavesTheFirstWorking) {
     const uint64_t first = StartOnTheNotice();
+    std::optional<pb::testing::XQuery> query = pb::testing::XQuery::Open(server->Display());
+    ASSERT_TRUE(query.has_value());
     pb::testing::ChildProcess& second = Launch();
-    const std::vector<uint64_t> windows = WaitForMainWindows(2);
-    ASSERT_EQ(windows.size(), 2u);
-    const uint64_t other = windows[0] == first ? windows[1] : windows[0];
-    ASSERT_TRUE(WaitUntil([&] { return WholePixel(other, PANEL_X, PANEL_Y).has_value(); }));
-    EXPECT_EQ(WholePixel(other, PANEL_X, PANEL_Y), pb::WHITE);
-    // One line at the top says that Pace Book is open already; the rest stays white.
-    EXPECT_GT(CountPixels(other, 4, 23, 624, 52, IsDark), 100);
-    EXPECT_EQ(CountPixels(other, 4, 52, 624, 426, [](pb::Rgb p) { return p != pb::WHITE; }), 0);
-
-    SendKeys(other, "alt+F4");
     EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_EQ(query->FocusedWindow(), first);
+    EXPECT_EQ(WaitForMainWindows(1).size(), 1u);
     SendKeys(first, "Return");
     EXPECT_TRUE(WaitForLiabilityPage(first));
 }

@@ -35,10 +35,10 @@ class WindowManagerTest : public EventEntryOnXvfb {
         EventEntryOnXvfb::TearDown();
     }
 
-    void StartManager() {
+    void StartManager(pb::testing::ManagerKind kind = pb::testing::ManagerKind::Openbox) {
         std::string whyNot;
         std::optional<pb::testing::WindowManager> manager =
-            pb::testing::WindowManager::Start(server->Display(), whyNot);
+            pb::testing::WindowManager::Start(server->Display(), whyNot, kind);
         ASSERT_TRUE(manager.has_value()) << whyNot;
         managers.push_back(std::move(*manager));
     }
@@ -150,6 +150,103 @@ TEST_F(WindowManagerTest, HelpWindowOpensAndClosesUnderTheManagerAndTheFocusCome
     EXPECT_TRUE(WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY)) << "no main menu";
     ASSERT_NO_FATAL_FAILURE(OpenEventEntry(window));
 }
+
+// What a first week on a desktop met, under each of the managers it was tried with.
+class EveryManagerTest : public WindowManagerTest,
+                         public ::testing::WithParamInterface<pb::testing::ManagerKind> {
+  protected:
+    // A manager gives a new window the keyboard in its own time, or not at all (fluxbox, now and
+    // then), and keys sent before it has are lost: the window is made the active one first, as
+    // a click on it does.
+    uint64_t StartActiveIntoMainMenu() {
+        Launch();
+        const uint64_t window = WaitForMainWindow();
+        EXPECT_TRUE(WaitUntil([&] {
+            return query->Frame(window).top > 0 &&
+                   ((query->ActiveWindow() == window && query->FocusedWindow() == window) ||
+                    (x->Activate(window), false));
+        })) << "the window was not framed and made active";
+        EXPECT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice";
+        // Under fluxbox a key sent just after the activation is now and then lost before it
+        // reaches the program (about one start in fifty on a loaded machine): the notice's pages
+        // are walked until the main menu shows, never past it.
+        SendKeys(window, "Return");
+        SendKeys(window, "Return");
+        bool isMainMenu = WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY);
+        for (int32_t again = 0; again < 2 && !isMainMenu; ++again) {
+            SendKeys(window, "Return");
+            isMainMenu = WaitForPixel(window, ADD_EVENT_X, ADD_EVENT_Y, pb::LIGHT_GREY);
+        }
+        EXPECT_TRUE(isMainMenu) << "no main menu";
+        return window;
+    }
+
+    // The entry screen's question about a watch's 45:30 typed in Minutes, shown and active.
+    uint64_t AskAboutAnUnlikelyRun(uint64_t window) {
+        OpenEventEntry(window);
+        TypeText(window, "45:30");
+        PressKeys(window, {"Tab", "Tab", "Tab"});
+        TypeText(window, "5");
+        SendKeys(window, "Return");
+        const std::optional<uint64_t> box = x->WaitForWindow("Check the run", 10s);
+        EXPECT_TRUE(box.has_value()) << "no question";
+        EXPECT_TRUE(box && WaitUntil([&] { return query->ActiveWindow() == *box; }));
+        return box.value_or(0);
+    }
+};
+
+// A click on the main window while the question waits: the manager activates the main window,
+// whose box comes forward again and keeps the keyboard, so Return answers it (No, its default).
+TEST_P(EveryManagerTest, AClickOnTheMainWindowWhileAQuestionWaitsBringsTheQuestionBack) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
+    const uint64_t window = StartActiveIntoMainMenu();
+    const uint64_t box = AskAboutAnUnlikelyRun(window);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(x->Click(window, 590, 380));
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == box; }))
+        << "the question stayed behind";
+    ASSERT_TRUE(x->Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Check the run").empty(); }))
+        << "Return did not reach the question";
+    ASSERT_TRUE(IsRunning());
+    EXPECT_EQ(WholePixel(window, ACCEPT_X, ACCEPT_Y), pb::LIGHT_GREY) << "the entry screen went";
+    EXPECT_EQ(QueryTable("JOGTABLE", "select count(*) from JOGTABLE"), "0\n");
+}
+
+// Under a manager the second copy asks for the first copy's window as a taskbar does, and ends
+// once the manager made it the active window.
+TEST_P(EveryManagerTest, ASecondCopyMakesTheFirstCopysWindowActiveAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
+    const uint64_t first = StartActiveIntoMainMenu();
+    SendKeys(first, "F1");
+    const std::optional<uint64_t> help = x->WaitForWindow("Pace Book Help - Main Menu", 10s);
+    ASSERT_TRUE(help.has_value()) << "no help window";
+    ASSERT_TRUE(WaitUntil([&] { return query->ActiveWindow() == *help; }));
+    pb::testing::ChildProcess& second = Launch();
+    EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == first; }));
+    ASSERT_TRUE(IsRunning());
+}
+
+// The first copy's question is what comes forward when a second copy asks for its window.
+TEST_P(EveryManagerTest, ASecondCopyBringsTheFirstCopysQuestionForward) {
+    ASSERT_NO_FATAL_FAILURE(StartManager(GetParam()));
+    const uint64_t first = StartActiveIntoMainMenu();
+    const uint64_t box = AskAboutAnUnlikelyRun(first);
+    ASSERT_FALSE(HasFailure());
+    pb::testing::ChildProcess& second = Launch();
+    EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_TRUE(WaitUntil([&] { return query->ActiveWindow() == box; }));
+    ASSERT_TRUE(x->Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return x->FindWindows("Check the run").empty(); }))
+        << "Return did not reach the question";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EveryManagerTest,
+                         ::testing::Values(pb::testing::ManagerKind::Openbox,
+                                           pb::testing::ManagerKind::IceWm,
+                                           pb::testing::ManagerKind::Fluxbox),
+                         [](const auto& manager) { return ManagerProgram(manager.param); });
 
 TEST_F(WindowManagerTest, ManagerStartedReplacedAndQuitUnderTheProgramThenARunIsStored) {
     const uint64_t window = StartIntoMainMenu();

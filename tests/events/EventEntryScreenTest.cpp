@@ -118,6 +118,7 @@ TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
     OpenEventEntry();
     SetField(PBKDLG03_MINUTES, "45:30");
     SetField(PBKDLG03_DISTANCE, "5");
+    pb::SetFocus(Item(PBKDLG03_DISTANCE));
     AnswerMessageBoxes();
     Press(pb::VK_RETURN);
     ASSERT_EQ(messageBoxes.size(), 1u);
@@ -127,12 +128,67 @@ TEST_F(EventEntryTest, AnUnlikelyRunIsAskedAboutAndStoredOnlyOnYes) {
     ASSERT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
     EXPECT_FALSE(HasAnyEvent());
     EXPECT_EQ(pb::GetDialogItemText(ActiveScreen, PBKDLG03_MINUTES), "45:30");
+    // The question was about the time: the caret waits in Minutes to put it right.
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_MINUTES));
 
     driver.SetIdleHook([this] { driver.ClickControl(pb::GetParent(pb::GetFocus()), pb::IDYES); });
     Press(pb::VK_RETURN);
     const std::optional<EventRecord> event = StoredEvent();
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->seconds, 163800.0);
+}
+
+// A pace no runner runs, typed as plain minutes, is most often a distance in the wrong unit or
+// with a digit too many: after No the caret waits in Distance.
+TEST_F(EventEntryTest, NoToAQuestionAboutThePaceLeavesTheCaretInDistance) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "30");
+    SetField(PBKDLG03_DISTANCE, "100");
+    pb::SetFocus(Item(PBKDLG03_ACCEPT));
+    AnswerMessageBoxes();
+    Press(pb::VK_RETURN);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_EQ(pb::GetFocus(), Item(PBKDLG03_DISTANCE));
+}
+
+// While the question waits, the runner clicks the main window and the screen's Cancel under the
+// box: the click on the screen goes nowhere, and the main window's activation goes to the box,
+// which keeps the keyboard, so Enter answers it.
+TEST_F(EventEntryTest, ActivatingTheMainWindowWhileAQuestionWaitsActivatesTheQuestion) {
+    OpenEventEntry();
+    SetField(PBKDLG03_MINUTES, "45:30");
+    SetField(PBKDLG03_DISTANCE, "5");
+    const pb::WindowId screen = ActiveScreen;
+    pb::WindowId box = pb::NO_WINDOW;
+    int32_t step = 0;
+    bool isStillWaiting = false;
+    driver.SetIdleHook([&] {
+        switch (step++) {
+        case 0:
+            box = pb::GetParent(pb::GetFocus());
+            driver.ActivateHost(MainWindow);
+            driver.Click(MainWindow, {590, 380});
+            driver.ClickControl(screen, PBKDLG03_CANCEL);
+            break;
+        case 1:
+            EXPECT_EQ(pb::GetRootWindow(pb::GetFocus()), box);
+            EXPECT_EQ(driver.Backend().FocusedHost(), pb::GetHostWindow(box).value_or(0));
+            driver.PressKey(pb::VK_RETURN);
+            break;
+        default:
+            isStillWaiting = true;
+            driver.ClickControl(box, pb::IDNO);
+            break;
+        }
+    });
+    Press(pb::VK_RETURN);
+    driver.SetIdleHook({});
+    EXPECT_NE(box, pb::NO_WINDOW);
+    EXPECT_FALSE(isStillWaiting) << "Enter did not reach the question";
+    EXPECT_FALSE(pb::IsWindow(box));
+    EXPECT_FALSE(HasAnyEvent());
+    EXPECT_TRUE(IsShown(PBKDLG03_ACCEPT, "Accept"));
 }
 
 struct RefusalCase {

@@ -390,7 +390,7 @@ TEST_F(EventUpdateTest, AFailedUpdateOrDeleteIsSaidAndTheScreenKeepsWhatWasTyped
     ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
     driver.RunUntilIdle();
     EXPECT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
-    EXPECT_GE(TimesDrawn("The change to the run of May 18, 2024 was saved."), 1u);
+    EXPECT_GE(TimesDrawn("The run of May 18, 2024 was changed."), 1u);
     EXPECT_EQ(Stored(run)->seconds, 2700.0);
     EXPECT_EQ(Stored(run)->route, "Hills");
     EXPECT_EQ(messageBoxes.size(), 3u);
@@ -475,6 +475,39 @@ TEST(StoreFailureReasonTest, SaysTheStoresReasonInPlainWords) {
               "a total it changes is missing from the table");
     EXPECT_EQ(NotSavedText("The run was not saved", "the disk is full", "Nothing changed."),
               "The run was not saved because the disk is full.\n\nNothing changed.");
+}
+
+// The summary's note after an Update or a Delete lies inside the screen area, which every screen
+// clears: September has the longest month name.
+TEST_F(EventUpdateTest, TheSummarysNoteAfterAnUpdateOrADeleteLiesInsideTheScreenArea) {
+    const EventRecord changed = StoreRun(126, 8, 30, 1800.0, 3.0);
+    const EventRecord deleted = StoreRun(126, 8, 29, 1800.0, 3.0);
+    const auto expectInside = [this](std::string_view note) {
+        const auto drawn = driver.RecordingOf(MainWindow).FindText(note);
+        ASSERT_FALSE(drawn.empty()) << note;
+        for (const pb::DrawOperation* text : drawn) {
+            EXPECT_GE(text->rect.left, 10) << note;
+            EXPECT_LE(text->rect.right, 620) << note;
+        }
+    };
+    OpenUpdateScreen(changed);
+    SetField(PBKDLG10_MINUTES, "31");
+    driver.ClearRecording();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_UPDATE));
+    driver.RunUntilIdle();
+    ASSERT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    expectInside(SummaryNote);
+    Press(pb::VK_ESCAPE);
+
+    OpenUpdateScreen(deleted);
+    driver.SetIdleHook([this] { driver.ClickControl(pb::GetParent(pb::GetFocus()), pb::IDYES); });
+    driver.ClearRecording();
+    ASSERT_TRUE(driver.ClickControl(ActiveScreen, PBKDLG10_DELETE));
+    driver.RunUntilIdle();
+    driver.SetIdleHook({});
+    ASSERT_TRUE(IsShown(PBKDLG04_RETURN, "Return"));
+    EXPECT_NE(SummaryNote.find("September 29, 2026"), std::string::npos) << SummaryNote;
+    expectInside(SummaryNote);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/ProgramFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,26 @@ TEST_F(NavigationTest, AwayFromHomeComparesWithTheShownRectangle) {
           Case{{4, 16, 632, 445}, true}, Case{{0, 0, 700, 500}, false}}) {
         EXPECT_EQ(IsAwayFromHome(c.outer), c.isAway) << c.outer.left << ", " << c.outer.top << ", "
                                                      << c.outer.right << ", " << c.outer.bottom;
+    }
+}
+
+// What a screen drew beyond the old screen area (right of x 620, below y 420, in the window's
+// margins) goes with the screen: the next screen's clearing leaves the whole client area white.
+TEST_F(NavigationTest, ClearingTheScreenAreaClearsWhatWasDrawnAnywhereInTheWindow) {
+    StartIntoMainMenu();
+    {
+        std::optional<pb::WindowDC> window = pb::GetWindowDC(MainWindow);
+        ASSERT_TRUE(window.has_value());
+        window->Dc().FillRect({616, 40, 624, 60}, pb::Brush::Solid(pb::BLACK));
+        window->Dc().FillRect({4, 418, 40, 426}, pb::Brush::Solid(pb::BLACK));
+    }
+    driver.RunUntilIdle();
+    ASSERT_EQ(WholePixel(622, 50), pb::BLACK);
+    ASSERT_TRUE(ClearScreenArea());
+    driver.RunUntilIdle();
+    for (const pb::Point at :
+         {pb::Point{622, 50}, pb::Point{617, 41}, pb::Point{5, 425}, pb::Point{20, 421}}) {
+        EXPECT_EQ(WholePixel(at.x, at.y), pb::WHITE) << at.x << ", " << at.y;
     }
 }
 

@@ -122,6 +122,50 @@ TEST_F(StartUpTest, ACopyThatMeetsTheCompanionsLockSaysTheCompanionIsWriting) {
     driver.RunUntilIdle();
 }
 
+// The copy that holds the lock (this process, here) has its window on the display, beside another
+// program's window of the same title: the later copy asks the first copy's to come forward.
+class LaterCopyTest : public StartUpTest {
+  protected:
+    void StartBesideTheFirstCopy(bool comesForward) {
+        firstCopy = pb::CheckPreviousInstance(directory.Directory());
+        ASSERT_TRUE(firstCopy.lock.IsHeld());
+        driver.Backend().AddOtherProgramWindow({.processId = 1,
+                                                .title = "Pace Book for Windows",
+                                                .comesForward = true,
+                                                .timesAsked = 0});
+        driver.Backend().AddOtherProgramWindow({.processId = getpid(),
+                                                .title = "Pace Book for Windows",
+                                                .comesForward = comesForward,
+                                                .timesAsked = 0});
+        Start();
+        const auto& windows = driver.Backend().OtherProgramWindows();
+        EXPECT_EQ(windows[0].timesAsked, 0) << "another program's window was asked";
+        EXPECT_EQ(windows[1].timesAsked, 1);
+        EXPECT_EQ(
+            driver.Recording().Texts(),
+            std::vector<std::string>{"Pace Book is already open. This window can be closed."});
+    }
+
+    pb::InstanceCheck firstCopy;
+};
+
+// Once the first copy is in front the later one has nothing to add: it ends at once.
+TEST_F(LaterCopyTest, EndsAtOnceWhenTheFirstCopysWindowCameForward) {
+    StartBesideTheFirstCopy(true);
+    EXPECT_EQ(driver.QuitCode(), 0);
+    EXPECT_FALSE(pb::IsWindow(MainWindow));
+}
+
+// A manager may keep another window in front: the later copy stays and says why it is empty.
+TEST_F(LaterCopyTest, StaysAndSaysWhyWhenTheFirstCopysWindowDidNotComeForward) {
+    StartBesideTheFirstCopy(false);
+    EXPECT_FALSE(driver.QuitCode().has_value());
+    ASSERT_TRUE(pb::IsWindow(MainWindow));
+    driver.CloseHost(MainWindow);
+    driver.RunUntilIdle();
+    EXPECT_EQ(driver.QuitCode(), 0);
+}
+
 TEST_F(StartUpTest, LaterCopyShowsAnEmptyMainWindowAndSetsNothingUp) {
     pb::InstanceCheck firstCopy = pb::CheckPreviousInstance(directory.Directory());
     ASSERT_TRUE(firstCopy.lock.IsHeld());

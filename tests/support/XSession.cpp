@@ -504,11 +504,60 @@ std::optional<uint64_t> XQuery::WindowManagerCheck() {
     return static_cast<uint64_t>(values[0]);
 }
 
+std::optional<uint64_t> XQuery::ActiveWindow() {
+    ::Display* display = AsDisplay(display_);
+    const std::vector<long> values =
+        PropertyValues(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    if (values.size() != 1 || values[0] == 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(values[0]);
+}
+
+std::optional<uint64_t> XQuery::FocusedWindow() {
+    ::Display* display = AsDisplay(display_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(focus);
+}
+
 // --- The window manager ------------------------------------------------------------------------
 
-std::optional<WindowManager> WindowManager::Start(const std::string& display, std::string& whyNot) {
-    if (!IsOnPath("openbox")) {
-        whyNot = "openbox is not installed (run scripts/setup.sh)";
+std::string ManagerProgram(ManagerKind kind) {
+    switch (kind) {
+    case ManagerKind::IceWm:
+        return "icewm";
+    case ManagerKind::Fluxbox:
+        return "fluxbox";
+    default:
+        return "openbox";
+    }
+}
+
+namespace {
+
+std::vector<std::string> ManagerCommand(ManagerKind kind) {
+    switch (kind) {
+    case ManagerKind::IceWm:
+        return {"icewm", "--replace"};
+    case ManagerKind::Fluxbox:
+        return {"fluxbox"};
+    default:
+        return {"openbox", "--replace", "--sm-disable"};
+    }
+}
+
+} // namespace
+
+std::optional<WindowManager> WindowManager::Start(const std::string& display, std::string& whyNot,
+                                                  ManagerKind kind) {
+    const std::string program = ManagerProgram(kind);
+    if (!IsOnPath(program)) {
+        whyNot = program + " is not installed (run scripts/setup.sh)";
         return std::nullopt;
     }
     std::optional<XQuery> query = XQuery::Open(display);
@@ -518,11 +567,12 @@ std::optional<WindowManager> WindowManager::Start(const std::string& display, st
     }
     // A manager that replaces another announces itself with a window of its own.
     const std::optional<uint64_t> before = query->WindowManagerCheck();
-    std::optional<ChildProcess> process =
-        ChildProcess::Start({.argv = {"openbox", "--replace", "--sm-disable"},
-                             .extraEnvironment = {"DISPLAY=" + display},
-                             .workingDirectory = ""},
-                            whyNot);
+    TemporaryDirectory home("pacebook-manager-home");
+    std::optional<ChildProcess> process = ChildProcess::Start(
+        {.argv = ManagerCommand(kind),
+         .extraEnvironment = {"DISPLAY=" + display, "HOME=" + home.Path().string()},
+         .workingDirectory = ""},
+        whyNot);
     if (!process) {
         return std::nullopt;
     }
@@ -530,12 +580,12 @@ std::optional<WindowManager> WindowManager::Start(const std::string& display, st
     for (std::optional<uint64_t> now = before; !now || now == before;
          now = query->WindowManagerCheck()) {
         if (!process->IsRunning() || Clock::now() >= deadline) {
-            whyNot = "openbox did not take over the display within 10 s";
+            whyNot = program + " did not take over the display within 10 s";
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return WindowManager(std::move(*process));
+    return WindowManager(std::move(*process), std::move(home));
 }
 
 bool WindowManager::Quit() {

@@ -4,6 +4,7 @@
 // xdotool and ImageMagick driven by argument vectors (never through a shell).
 
 #include "platform/Color.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <chrono>
 #include <cstdint>
@@ -148,22 +149,37 @@ class XQuery {
     // The window a running manager has announced itself with on the root window; each manager
     // that starts names one of its own.
     std::optional<uint64_t> WindowManagerCheck();
+    // The window a manager calls active (_NET_ACTIVE_WINDOW); empty without a manager.
+    std::optional<uint64_t> ActiveWindow();
+    // The window that has the keyboard; empty when none has.
+    std::optional<uint64_t> FocusedWindow();
 
   private:
     explicit XQuery(void* display) : display_(display) {}
     void* display_ = nullptr;
 };
 
-// A window manager (openbox) on one display, ended with the object. Start waits until it has
-// taken over the display, replacing one that runs there already.
+// The window managers the tests run the program under: openbox, and the two that a first week on
+// a desktop met too (icewm, fluxbox).
+enum class ManagerKind { Openbox, IceWm, Fluxbox };
+// The manager's program: "openbox", "icewm", "fluxbox".
+std::string ManagerProgram(ManagerKind kind);
+
+// A window manager on one display, ended with the object, with a home folder of its own (so its
+// settings are its defaults and nothing is written into the user's). Start waits until it has
+// taken over the display; openbox and icewm replace one that runs there already.
 class WindowManager {
   public:
-    static std::optional<WindowManager> Start(const std::string& display, std::string& whyNot);
+    static std::optional<WindowManager> Start(const std::string& display, std::string& whyNot,
+                                              ManagerKind kind = ManagerKind::Openbox);
     // Asks it to quit, as a user leaving the session does, and waits for it to end.
     bool Quit();
 
   private:
-    explicit WindowManager(ChildProcess process) : process_(std::move(process)) {}
+    WindowManager(ChildProcess process, TemporaryDirectory home)
+        : home_(std::move(home)), process_(std::move(process)) {}
+    // The manager ends before its home goes.
+    TemporaryDirectory home_;
     ChildProcess process_;
 };
 

@@ -358,6 +358,24 @@ TEST_F(SdlBackendOnXvfb, XErrorsAboutGoneWindowsAreSaidOnceAndTheProgramGoesOn) 
     EXPECT_TRUE(RunUntil([&] { return x_->Geometry(window_).has_value(); }));
 }
 
+// A focus request for a window that is not shown yet (a manager maps windows late) is refused
+// with BadMatch: said as a refused focus, not as a window that is gone.
+TEST_F(SdlBackendOnXvfb, ARefusedFocusRequestIsSaidAsSuchAndNotAsAGoneWindow) {
+    StartWithScale("1");
+    if (IsSkipped()) {
+        return;
+    }
+    const uint32_t before = sdl::XErrorCount();
+    ::testing::internal::CaptureStderr();
+    const bool made = testing::MakeRefusedFocusRequest(server_->Display());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sdl::XErrorCount() - before, 1u);
+    EXPECT_EQ(said.find("window that is gone"), std::string::npos) << said;
+    EXPECT_NE(said.find("refused the keyboard focus"), std::string::npos) << said;
+    EXPECT_NE(said.find("SetInputFocus"), std::string::npos) << said;
+}
+
 // CPU time (user + system, in clock ticks) a process has used so far.
 std::optional<long> CpuTicks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

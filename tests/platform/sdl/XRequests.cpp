@@ -27,4 +27,18 @@ bool MakeRefusedXRequests(const std::string& display, int rounds) {
     return true;
 }
 
+bool MakeRefusedFocusRequest(const std::string& display) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) {
+        return false;
+    }
+    const Window unshown =
+        XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0, 0, 0);
+    XSetInputFocus(connection, unshown, RevertToParent, CurrentTime);
+    XSync(connection, False);
+    XDestroyWindow(connection, unshown);
+    XCloseDisplay(connection);
+    return true;
+}
+
 } // namespace pb::testing

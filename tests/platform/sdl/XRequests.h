@@ -13,4 +13,9 @@ namespace pb::testing {
 // cannot be opened.
 bool MakeRefusedXRequests(const std::string& display, int rounds);
 
+// Asks the server on the display to give the keyboard focus to a window of its own that is not
+// shown, which the server refuses (BadMatch), as it does for a window a manager has not mapped yet.
+// False when the display cannot be opened.
+bool MakeRefusedFocusRequest(const std::string& display);
+
 } // namespace pb::testing

@@ -71,6 +71,19 @@ TEST(InstanceLock, ASecondCopySeesTheFirstUntilTheFirstEnds) {
     EXPECT_FALSE(ChildSeesPreviousInstance(directory.Directory()));
 }
 
+// A later copy finds the copy that holds the lock, to bring its window forward.
+TEST(InstanceLock, TheProcessHoldingTheLockIsFoundByTheLockFile) {
+    TemporaryDirectory directory;
+    const std::string lockFile = directory.Directory() + std::string(INSTANCE_LOCK_FILE_NAME);
+    {
+        InstanceCheck first = CheckPreviousInstance(directory.Directory());
+        ASSERT_TRUE(first.lock.IsHeld());
+        EXPECT_EQ(ProcessesHoldingLock(lockFile), std::vector<int32_t>{getpid()});
+    }
+    EXPECT_TRUE(ProcessesHoldingLock(lockFile).empty());
+    EXPECT_TRUE(ProcessesHoldingLock(directory.Directory() + "missing.lock").empty());
+}
+
 TEST(InstanceLock, IsFreeAgainAfterTheHolderIsKilled) {
     TemporaryDirectory directory;
     int ready[2];
