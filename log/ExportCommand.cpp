@@ -1,6 +1,7 @@
 #include "log/Commands.h"
 #include "log/ImportMemory.h"
 #include "log/LogTables.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/System.h"
 #include "store/TotalsCheck.h"
 
@@ -115,20 +116,6 @@ std::optional<std::string> WhyNotReplace(const std::string& file, const LogTable
     return std::nullopt;
 }
 
-bool WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return fsync(descriptor) == 0;
-}
-
 // Written whole under a scratch name made new for this export (never an existing file or a link
 // planted in its place) and moved over FILE only when complete, so a failed export never leaves
 // half a file where an older export was.
@@ -141,7 +128,8 @@ bool WriteFile(const std::string& file, const std::string& text, std::ostream& e
     }
     const mode_t mask = umask(0);
     umask(mask);
-    bool isWritten = fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, text);
+    bool isWritten = fchmod(descriptor, 0666 & ~mask) == 0 && pb::WriteAllBytes(descriptor, text) &&
+                     fsync(descriptor) == 0;
     std::string reason = isWritten ? std::string() : SystemReason();
     isWritten = close(descriptor) == 0 && isWritten;
     if (isWritten && std::rename(scratch.c_str(), file.c_str()) != 0) {
