@@ -296,8 +296,8 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
         {"store/internal/TotalsUpkeep.cpp", "events/EventEntryScreen.h"},
         {"events/EventEntryScreen.cpp", "store/engine/Table.h"},
         {"events/EventEntryScreen.cpp", "store/internal/RowCodec.h"},
-        {"log/CheckCommands.cpp", "store/internal/RowCodec.h"},
-        {"log/CheckCommands.cpp", "store/engine/TableEngine.h"},
+        {"log/commands/CheckCommands.cpp", "store/internal/RowCodec.h"},
+        {"log/commands/CheckCommands.cpp", "store/engine/TableEngine.h"},
         {"stats/GraphScreen.cpp", "events/ChosenEvent.h"},
         {"log/main.cpp", "platform/Window.h"},
         {"platform/Window.cpp", "store/Records.h"},
@@ -323,9 +323,9 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
         {"log/main.cpp", "platform/system/System.h"},
         {"store/engine/Sqlite.h", "sqlite3.h", true},
         {"platform/sdl/SdlBackend.cpp", "SDL2/SDL.h", true},
-        {"log/Csv.cpp", "csv.h", true},
-        {"log/TrackFiles.cpp", "GeographicLib/Geodesic.hpp", true},
-        {"log/InputFiles.cpp", "nettle/sha2.h", true},
+        {"log/readers/Csv.cpp", "csv.h", true},
+        {"log/readers/TrackFiles.cpp", "GeographicLib/Geodesic.hpp", true},
+        {"log/readers/InputFiles.cpp", "nettle/sha2.h", true},
         {"base/SharedLibrary.cpp", "dlfcn.h", true},
     };
     for (const Include& include : right) {
@@ -337,7 +337,8 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
 // public headers must not show its inside or the engine's, nor the engine's library.
 TEST(LayersTest, AHeaderThatShowsWhatItsIncluderMayNotIncludeIsFound) {
     const IncludeGraph graph = {
-        {"log/ExportCommand.cpp", {{"log/ExportCommand.cpp", "store/TotalsCheck.h"}}},
+        {"log/commands/ExportCommand.cpp",
+         {{"log/commands/ExportCommand.cpp", "store/TotalsCheck.h"}}},
         {"store/TotalsCheck.h", {{"store/TotalsCheck.h", "store/engine/RecordBuffer.h"}}},
         {"store/engine/RecordBuffer.h", {{"store/engine/RecordBuffer.h", "sqlite3.h", true}}},
         {"stats/GraphScreen.cpp", {{"stats/GraphScreen.cpp", "store/StoreCommand.h"}}},
@@ -345,9 +346,10 @@ TEST(LayersTest, AHeaderThatShowsWhatItsIncluderMayNotIncludeIsFound) {
         {"store/internal/StoreTables.h", {{"store/internal/StoreTables.h", "store/Records.h"}}},
     };
     const std::vector<std::string> expected = {
-        "log/ExportCommand.cpp reaches <sqlite3.h> through store/TotalsCheck.h, "
+        "log/commands/ExportCommand.cpp reaches <sqlite3.h> through store/TotalsCheck.h, "
         "store/engine/RecordBuffer.h: only store/engine/ may",
-        "log/ExportCommand.cpp reaches store/engine/RecordBuffer.h through store/TotalsCheck.h: "
+        "log/commands/ExportCommand.cpp reaches store/engine/RecordBuffer.h through "
+        "store/TotalsCheck.h: "
         "log/ may not include store/engine/",
         "stats/GraphScreen.cpp reaches store/internal/StoreTables.h through store/StoreCommand.h: "
         "stats/ may not include store/internal/",

@@ -1,0 +1,298 @@
+#include "log/logfiles/LogTables.h"
+
+#include "log/commands/Commands.h"
+#include "log/readers/TextValues.h"
+#include "store/StoreError.h"
+#include "store/TableFiles.h"
+#include "store/TableWalk.h"
+#include "store/TotalsCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+std::string DamageAdvice(const std::string& tablePath, const std::string& damage) {
+    return "the log " + tablePath + ".db is damaged (" + damage + ")";
+}
+
+TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
+    return {doing + ": " + store.messageText};
+}
+
+bool IsSameDay(const EventRecord& a, const EventRecord& b) {
+    return a.type == b.type && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+} // namespace
+
+std::string FolderPath(std::string_view directory) {
+    std::string folder(directory.empty() ? "." : directory);
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
+                                                         TablesUse use) {
+    std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
+    if (StoreCommand(0, STORE_START, tables->store_) != 0) {
+        return StoreFailure("cannot start the table engine", tables->store_);
+    }
+    tables->isStarted_ = true;
+    StoreResult<bool> exists = TableFileExists(tables->EventTablePath());
+    if (!exists) {
+        return TablesError{"cannot look for the tables: " + exists.Error().Message()};
+    }
+    if (!exists.Value()) {
+        return TablesError{"no tables in " + tables->folder_ +
+                           " (no JOGTABLE.db): give the folder "
+                           "of Pace Book with --dir, or start Pace Book there once"};
+    }
+    if (TablesResult<void> opened = tables->OpenEventTable(use); !opened) {
+        return opened.Error();
+    }
+    if (use == TablesUse::Writing && tables->damage_) {
+        return TablesError{DamageAdvice(tables->EventTablePath(), *tables->damage_) +
+                           "; nothing was changed. `pacebook-log repair` saves the runs that can "
+                           "still be read (see DAMAGED LOG in the manual)"};
+    }
+    return tables;
+}
+
+TablesResult<void> LogTables::OpenEventTable(TablesUse use) {
+    const std::string fileName = EventTablePath() + ".db";
+    if (use == TablesUse::Writing) {
+        if (!SetTablePath(store_, EventTablePath())) {
+            return TablesError{"the folder's path is too long: " + folder_};
+        }
+        if (StoreCommand(EVENT_TABLE, STORE_OPEN, store_) != 0) {
+            return StoreFailure("cannot open " + fileName, store_);
+        }
+    } else {
+        if (StoreOutcome opened = OpenEventTableForReading(store_, EventTablePath()); !opened) {
+            return TablesError{"cannot open " + fileName + ": " + opened.Message()};
+        }
+    }
+    if (StartTableCheck(store_, EVENT_TABLE) != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    const int32_t verdict = TableCheckVerdict(store_, EVENT_TABLE);
+    if (IsDamage(verdict)) {
+        damage_ = store_.messageText;
+    } else if (verdict != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    return {};
+}
+
+void SayForeignLogs(std::ostream& err) {
+    for (const ForeignTableLog& log : TakeForeignTableLogs()) {
+        err << "pacebook-log: " << DescribeForeignTableLog(log) << '\n';
+    }
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
+                                           std::ostream& err) {
+    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
+    SayForeignLogs(err);
+    if (!tables) {
+        err << "pacebook-log: " << tables.Error().message << '\n';
+        return nullptr;
+    }
+    return std::move(tables).Value();
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
+    return OpenTablesOrSay(directory, TablesUse::Writing, err);
+}
+
+LogTables::~LogTables() {
+    if (IsTableOpen(store_, EVENT_TABLE)) {
+        StoreCommand(EVENT_TABLE, STORE_CLOSE, store_);
+    }
+    if (isStarted_) {
+        StoreCommand(0, STORE_STOP, store_);
+    }
+}
+
+TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
+    StoreResult<std::vector<EventRecord>> events = ReadEventsInKeyOrder(store_);
+    if (!events) {
+        return TablesError{"cannot read the events: " + events.Error().Message()};
+    }
+    return std::move(events).Value();
+}
+
+TablesResult<LogTables::Salvage> LogTables::ReadSalvaging() {
+    StoreResult<std::vector<EventRecord>> salvaged = ReadEventRowsSalvaging(store_);
+    if (!salvaged) {
+        return TablesError{"cannot read the events: " + salvaged.Error().Message()};
+    }
+    Salvage salvage;
+    std::optional<int64_t> lifetimeCount;
+    int64_t events = 0;
+    // A row whose figures do not fit an event is as good as lost: the store leaves it out.
+    for (EventRecord& row : salvaged.Value()) {
+        events += row.type == RecordType::Event ? 1 : 0;
+        if (row.type == RecordType::LifetimeTotal) {
+            lifetimeCount = row.flag;
+        }
+        salvage.rows.push_back(std::move(row));
+    }
+    if (lifetimeCount) {
+        salvage.eventsLost = std::max<int64_t>(0, *lifetimeCount - events);
+    }
+    return salvage;
+}
+
+TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
+                                             std::string_view verb) {
+    if (!tables.Damage()) {
+        TablesResult<std::vector<EventRecord>> events = tables.ReadEvents();
+        if (!events) {
+            return events.Error();
+        }
+        return ReadEvents{std::move(events).Value(), false, std::nullopt, {}};
+    }
+    if (!salvages) {
+        return TablesError{DamageAdvice(tables.EventTablePath(), *tables.Damage()) + ", so some " +
+                           "runs may not be read: nothing was written. `pacebook-log " +
+                           std::string(verb) + " --salvage` takes the runs that can still be " +
+                           "read, and `pacebook-log repair` mends the log"};
+    }
+    TablesResult<LogTables::Salvage> salvage = tables.ReadSalvaging();
+    if (!salvage) {
+        return salvage.Error();
+    }
+    ReadEvents read{{}, true, salvage.Value().eventsLost, {}};
+    for (EventRecord& row : salvage.Value().rows) {
+        if (row.type == RecordType::Event) {
+            read.events.push_back(std::move(row));
+        }
+    }
+    read.renumbered = RenumberRepeatedKeys(read.events);
+    return read;
+}
+
+std::vector<RenumberedEvent> RenumberRepeatedKeys(std::vector<EventRecord>& events) {
+    using Day = std::array<int32_t, 3>;
+    std::map<Day, std::set<int32_t>> taken;
+    std::vector<EventRecord*> repeats;
+    for (EventRecord& event : events) {
+        if (!taken[{event.year, event.month, event.day}].insert(event.number).second) {
+            repeats.push_back(&event);
+        }
+    }
+    std::vector<RenumberedEvent> renumbered;
+    for (EventRecord* event : repeats) {
+        std::set<int32_t>& numbers = taken[{event->year, event->month, event->day}];
+        const int32_t oldNumber = event->number;
+        event->number = *numbers.rbegin() + 1;
+        numbers.insert(event->number);
+        renumbered.push_back({*event, oldNumber});
+    }
+    return renumbered;
+}
+
+void SayRenumbered(const ReadEvents& read, std::ostream& out) {
+    for (const RenumberedEvent& renumbered : read.renumbered) {
+        const EventRecord& event = renumbered.event;
+        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+        out << "run " << renumbered.oldNumber << " of " << DateText(date.year, date.month, date.day)
+            << " was in the log twice: the second (" << ExactNumber(event.seconds) << " s, "
+            << FixedNumber(event.miles, 3) << " mi) is kept as run " << event.number
+            << " of its day\n";
+    }
+}
+
+int SaySalvage(const ReadEvents& read, std::ostream& err) {
+    if (!read.isSalvaged) {
+        return EXIT_DONE;
+    }
+    SayRenumbered(read, err);
+    if (!read.eventsLost) {
+        err << "pacebook-log: the log is damaged: " << read.events.size()
+            << " runs could be read; how many could not is not known (the lifetime total is "
+               "lost too)\n";
+        return EXIT_REFUSED;
+    }
+    if (*read.eventsLost == 0) {
+        err << "pacebook-log: the log is damaged, but all " << read.events.size()
+            << " runs could be read\n";
+        return EXIT_DONE;
+    }
+    err << "pacebook-log: the log is damaged: " << *read.eventsLost << " runs could not be read; "
+        << read.events.size() << " could\n";
+    return EXIT_REFUSED;
+}
+
+std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs) {
+    std::vector<EventRecord> impossible;
+    std::erase_if(runs, [&](const EventRecord& event) {
+        if (!IsImpossibleEvent(event)) {
+            return false;
+        }
+        impossible.push_back(event);
+        return true;
+    });
+    return impossible;
+}
+
+std::string ImpossibleKeys(std::span<const EventRecord> impossible) {
+    constexpr size_t SHOWN = 10;
+    std::string text;
+    for (size_t i = 0; i < std::min(impossible.size(), SHOWN); ++i) {
+        const EventRecord& event = impossible[i];
+        const CalendarDate date = FileDateOf(event.year, event.month, event.day);
+        text += (text.empty() ? "" : ", ") + std::to_string(date.year) + "/" +
+                std::to_string(date.month) + "/" + std::to_string(date.day) + " #" +
+                std::to_string(event.number);
+    }
+    if (impossible.size() > SHOWN) {
+        text += " and " + std::to_string(impossible.size() - SHOWN) + " more";
+    }
+    return text;
+}
+
+TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {
+    EventRecord row = event;
+    row.number = 0;
+    int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, store_, row);
+    while (result == 0 && IsSameDay(row, event)) {
+        if (IsSameFigure(row.seconds, event.seconds) && IsSameFigure(row.miles, event.miles)) {
+            return true;
+        }
+        result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, row);
+    }
+    const bool isEnd = result == 0 || IsEndOfTable(result);
+    if (!isEnd) {
+        return StoreFailure("cannot search the events", store_);
+    }
+    return false;
+}
+
+TablesResult<EventRecord> LogTables::Insert(EventRecord event) {
+    if (StoreCommand(EVENT_TABLE, STORE_INSERT, store_, event) != 0) {
+        return StoreFailure("cannot add the run", store_);
+    }
+    return event;
+}
+
+TablesResult<void> LogTables::BeginGroup() {
+    if (StoreBeginGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot start writing", store_);
+    }
+    return {};
+}
+
+TablesResult<void> LogTables::CommitGroup() {
+    if (StoreCommitGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot save the runs", store_);
+    }
+    return {};
+}
