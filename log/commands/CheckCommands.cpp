@@ -1,4 +1,5 @@
 #include "log/commands/Commands.h"
+#include "log/commands/ReadEvents.h"
 #include "log/logfiles/LogTables.h"
 #include "log/logfiles/ScratchFolder.h"
 #include "log/logfiles/WriteLock.h"

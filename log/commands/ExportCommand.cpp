@@ -1,4 +1,5 @@
 #include "log/commands/Commands.h"
+#include "log/commands/ReadEvents.h"
 #include "log/logfiles/ImportMemory.h"
 #include "log/logfiles/LogTables.h"
 #include "platform/system/System.h"

@@ -5,6 +5,7 @@
 #include "log/logfiles/LogTables.h"
 #include "log/logfiles/WriteLock.h"
 #include "log/readers/InputFiles.h"
+#include "log/readers/Run.h"
 #include "log/readers/TextValues.h"
 #include "store/RunBounds.h"
 
@@ -314,7 +315,7 @@ int AfterImport(LogTables& tables, const Batch& batch, ImportMemory& memory, con
                 CommandStreams streams) {
     int code = EXIT_DONE;
     if (lastRun != nullptr) {
-        TablesResult<void> set = SetLastRun(tables, *lastRun);
+        TablesResult<void> set = SetLastRun(tables, {lastRun->seconds, lastRun->miles});
         SayForeignLogs(streams.err);
         if (!set) {
             streams.err << "pacebook-log: the runs were added, but " << set.Error().message

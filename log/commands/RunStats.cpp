@@ -1,7 +1,6 @@
 #include "log/commands/RunStats.h"
 
 #include "calendar/Calendar.h"
-#include "log/logfiles/LogTables.h"
 
 #include <chrono>
 #include <cmath>

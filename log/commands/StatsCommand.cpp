@@ -1,5 +1,6 @@
 #include "log/commands/StatsCommand.h"
 
+#include "log/commands/ReadEvents.h"
 #include "log/commands/RunStats.h"
 #include "log/logfiles/LogTables.h"
 

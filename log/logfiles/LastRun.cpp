@@ -1,6 +1,5 @@
 #include "log/logfiles/LastRun.h"
 
-#include "store/LastRunRow.h"
 #include "store/StoreError.h"
 #include "store/TableFiles.h"
 
@@ -10,8 +9,8 @@ TablesError Failed(const std::string& doing, const StoreStatus& store) {
     return {doing + ": " + store.messageText};
 }
 
-TablesResult<void> SaveIn(StoreStatus& store, const Run& run) {
-    const LastRunWrite write = WriteLastRun(store, {run.seconds, run.miles});
+TablesResult<void> SaveIn(StoreStatus& store, const LastRun& run) {
+    const LastRunWrite write = WriteLastRun(store, run);
     if (write.read != 0) {
         return Failed("cannot read the last run", store);
     }
@@ -19,6 +18,10 @@ TablesResult<void> SaveIn(StoreStatus& store, const Run& run) {
         return Failed("cannot write the last run", store);
     }
     return {};
+}
+
+std::array<int32_t, 3> DayOf(const EventRecord& event) {
+    return {event.year, event.month, event.day};
 }
 
 } // namespace
@@ -32,7 +35,7 @@ TablesResult<std::optional<std::array<int32_t, 3>>> LatestDayOfAll(LogTables& ta
     if (events.Value().empty()) {
         return std::optional<std::array<int32_t, 3>>{};
     }
-    return std::optional<std::array<int32_t, 3>>{DayOf(RunOf(events.Value().back()))};
+    return std::optional<std::array<int32_t, 3>>{DayOf(events.Value().back())};
 }
 
 TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables) {
@@ -53,10 +56,10 @@ TablesResult<std::optional<std::array<int32_t, 3>>> LatestDay(LogTables& tables)
     if (moved != 0) {
         return Failed("cannot find the latest run", store);
     }
-    return std::optional<std::array<int32_t, 3>>{DayOf(RunOf(probe))};
+    return std::optional<std::array<int32_t, 3>>{DayOf(probe)};
 }
 
-TablesResult<void> SetLastRun(LogTables& tables, const Run& run) {
+TablesResult<void> SetLastRun(LogTables& tables, const LastRun& run) {
     StoreStatus& store = tables.Store();
     StoreResult<bool> exists = TableFileExists(tables.LimitsTablePath());
     if (!exists || !exists.Value()) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,9 @@ struct TablesError {
     std::string message;
 };
 template <typename T> using TablesResult = pb::Result<T, TablesError>;
+
+// "the log PATH.db is damaged (WHAT)": how every message about a damaged log begins.
+std::string DamageAdvice(const std::string& tablePath, const std::string& damage);
 
 // The folder with a '/' at its end.
 std::string FolderPath(std::string_view directory);
@@ -85,42 +87,6 @@ class LogTables {
     // Declared last, so it goes after the destructor has closed the tables.
     pb::InstanceLock lock_;
 };
-
-// An event of a salvage whose date and number an earlier one had: it keeps its run under the
-// next free number of its day.
-struct RenumberedEvent {
-    EventRecord event; // with its new number
-    int32_t oldNumber = 0;
-};
-
-// The events a reading command works on: all of them from a sound log; from a damaged one, when
-// the runner asked for it with --salvage, those that could still be read, each under a key of
-// its own.
-struct ReadEvents {
-    std::vector<EventRecord> events;
-    bool isSalvaged = false;
-    std::optional<int64_t> eventsLost; // for a salvage: none when the number is not known
-    std::vector<RenumberedEvent> renumbered;
-};
-
-// Refuses a damaged log unless `salvages`; `verb` names the command in the advice ("export").
-TablesResult<ReadEvents> ReadEventsOrSalvage(LogTables& tables, bool salvages,
-                                             std::string_view verb);
-// Says on `err` what a salvage lost and renumbered; the exit code: done when nothing was lost.
-int SaySalvage(const ReadEvents& read, std::ostream& err);
-// One line for each event a salvage renumbered.
-void SayRenumbered(const ReadEvents& read, std::ostream& out);
-// Keeps the first of the events with one date and number (the check's duplicate key) as it is
-// and gives each later one the next free number of its day, so every run stays; the events so
-// renumbered.
-std::vector<RenumberedEvent> RenumberRepeatedKeys(std::vector<EventRecord>& events);
-
-// Events no screen could have stored (a month 13, a day 45, a blank figure) have no date or figure
-// an export could write or a record could count: they are taken out of `runs` and returned.
-std::vector<EventRecord> TakeImpossibleEvents(std::vector<EventRecord>& runs);
-// The events by their date and number as the log holds them, e.g. "2024/14/45 #1" for an event
-// of month 13 (a 13 stored for the month, which counts from 0); the first ten, and how many more.
-std::string ImpossibleKeys(std::span<const EventRecord> impossible);
 
 // Says on `err` each write-ahead log the engine moved aside because it was not written on the
 // table beside it.

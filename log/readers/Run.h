@@ -9,6 +9,7 @@
 #include "store/Records.h"
 #include "store/RunBounds.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,3 +53,8 @@ std::optional<std::string> RunFault(const Run& run);
 // and the run an event row holds.
 EventRecord EventOf(const Run& run);
 Run RunOf(const EventRecord& event);
+
+// The key (year, month, day) a run is ordered by in the log.
+inline std::array<int32_t, 3> DayOf(const Run& run) {
+    return {run.year, run.month, run.day};
+}
