@@ -5,7 +5,7 @@
 
 #include "base/Utf8Text.h"
 #include "fuzz/FuzzCheck.h"
-#include "log/CsvImport.h"
+#include "log/readers/CsvImport.h"
 
 #include <string>
 

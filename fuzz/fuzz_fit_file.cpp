@@ -3,8 +3,8 @@
 // with every damage it met named in its notes.
 
 #include "fuzz/FuzzCheck.h"
-#include "log/FitDecoder.h"
-#include "log/FitFile.h"
+#include "log/readers/FitDecoder.h"
+#include "log/readers/FitFile.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // the store can hold, a GPX name never keeps a control character, and a refusal names its reason.
 
 #include "fuzz/FuzzCheck.h"
-#include "log/TrackFiles.h"
+#include "log/readers/TrackFiles.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,10 +1,10 @@
 // pacebook-log: the command-line companion of Pace Book. See UsageText for what it does.
 
-#include "log/Commands.h"
-#include "log/CsvColumns.h"
-#include "log/StatsCommand.h"
 #include "log/TerminalText.h"
 #include "log/Usage.h"
+#include "log/commands/Commands.h"
+#include "log/commands/StatsCommand.h"
+#include "log/readers/CsvColumns.h"
 #include "platform/system/ProgramFolders.h"
 #include "platform/system/System.h"
 

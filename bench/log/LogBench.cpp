@@ -3,11 +3,11 @@
 // folder of 1,000 FIT files, exporting 100,000 runs and checking the totals of 100,000.
 
 #include "bench/store/BenchTableMain.h"
-#include "log/Commands.h"
-#include "log/Csv.h"
-#include "log/CsvImport.h"
-#include "log/LogTables.h"
-#include "log/TextValues.h"
+#include "log/commands/Commands.h"
+#include "log/logfiles/LogTables.h"
+#include "log/readers/Csv.h"
+#include "log/readers/CsvImport.h"
+#include "log/readers/TextValues.h"
 #include "store/StoreCommand.h"
 #include "tests/log/FitEncoder.h"
 

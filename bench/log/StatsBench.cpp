@@ -2,7 +2,7 @@
 // the last line of the table or of the JSON.
 
 #include "bench/store/BenchTableMain.h"
-#include "log/StatsCommand.h"
+#include "log/commands/StatsCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <sstream>

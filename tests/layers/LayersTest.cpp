@@ -37,7 +37,15 @@ const std::vector<Layer>& Layers() {
         {"store/engine", {"base"}},
         {"store/internal", {"base", "calendar", "store/engine", "store"}},
         {"store", {"base", "calendar", "store/engine", "store/internal"}},
-        {"log", {"base", "calendar", "store", "platform/system"}},
+        // The companion's parts: the log's files and the file readers know nothing of each
+        // other, the commands join them, and log/ itself holds the command line.
+        {"log/logfiles", {"base", "store", "platform/system"}},
+        {"log/readers", {"base", "calendar", "store", "platform/system"}},
+        {"log/commands",
+         {"base", "calendar", "store", "platform/system", "log/logfiles", "log/readers"}},
+        {"log",
+         {"base", "calendar", "store", "platform/system", "log/logfiles", "log/readers",
+          "log/commands"}},
         {"resources", {"base", "platform"}},
         {"screenkit", {"base", "calendar", "platform", "platform/system", "resources", "store"}},
         // The program's Store and the working date sit in the screen kit's state, which reaches
@@ -86,8 +94,9 @@ const Layer* LayerOf(const std::string& path) {
 
 // Every library the build links and the part of the tree that alone may call it: the window
 // system speaks to SDL and X, its graphics to FreeType, fontconfig and libpng (the icon tool to
-// libpng too), the engine alone to SQLite, base alone to the dynamic loader, the companion to the
-// file readers' libraries, the tests and benchmarks to their frameworks.
+// libpng too), the engine alone to SQLite, base alone to the dynamic loader, the companion's file
+// readers to the libraries that read files, its command line to CLI11, the tests and benchmarks
+// to their frameworks.
 struct LibraryHome {
     std::string header;               // the start of the name between the angle brackets
     std::vector<std::string> folders; // the folders whose files may include it
@@ -103,12 +112,12 @@ const std::vector<LibraryHome>& LibraryHomes() {
         {"fontconfig/", {"platform/graphics"}},
         {"png.h", {"platform/graphics", "tools"}},
         {"dlfcn.h", {"base"}},
-        {"pugixml", {"log"}},
+        {"pugixml", {"log/readers"}},
         {"CLI/", {"log"}},
-        {"zlib", {"log"}},
-        {"nettle/", {"log"}},
-        {"csv.h", {"log"}},
-        {"GeographicLib/", {"log"}},
+        {"zlib", {"log/readers"}},
+        {"nettle/", {"log/readers"}},
+        {"csv.h", {"log/readers"}},
+        {"GeographicLib/", {"log/readers"}},
         {"gtest/", {"tests"}},
         {"gmock/", {"tests"}},
         {"benchmark/", {"bench"}},
@@ -296,12 +305,17 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
         {"store/internal/TotalsUpkeep.cpp", "events/EventEntryScreen.h"},
         {"events/EventEntryScreen.cpp", "store/engine/Table.h"},
         {"events/EventEntryScreen.cpp", "store/internal/RowCodec.h"},
-        {"log/CheckCommands.cpp", "store/internal/RowCodec.h"},
-        {"log/CheckCommands.cpp", "store/engine/TableEngine.h"},
+        {"log/commands/CheckCommands.cpp", "store/internal/RowCodec.h"},
+        {"log/commands/CheckCommands.cpp", "store/engine/TableEngine.h"},
         {"stats/GraphScreen.cpp", "events/ChosenEvent.h"},
         {"log/main.cpp", "platform/Window.h"},
         {"platform/Window.cpp", "store/Records.h"},
         {"screenkit/ScreenState.h", "shell/MainWindow.h"},
+        {"log/readers/Sports.cpp", "log/commands/Commands.h"},
+        {"log/readers/InputFiles.cpp", "log/logfiles/ImportMemory.h"},
+        {"log/logfiles/LastRun.cpp", "log/readers/Run.h"},
+        {"log/commands/ExportCommand.cpp", "log/Usage.h"},
+        {"log/commands/ExportFormats.cpp", "pugixml.hpp", true},
         {"events/EventEntryScreen.cpp", "SDL2/SDL.h", true},
         {"store/StoreCommand.cpp", "sqlite3.h", true},
         {"stats/ReportScreen.cpp", "csv.h", true},
@@ -321,11 +335,15 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
         {"events/EventEntryScreen.cpp", "store/StoreCommand.h"},
         {"shell/StartUp.cpp", "events/EventEntryScreen.h"},
         {"log/main.cpp", "platform/system/System.h"},
+        {"log/main.cpp", "log/commands/Commands.h"},
+        {"log/commands/ImportCommand.cpp", "log/readers/InputFiles.h"},
+        {"log/commands/ImportCommand.cpp", "log/logfiles/LastRun.h"},
+        {"log/main.cpp", "CLI/CLI.hpp", true},
         {"store/engine/Sqlite.h", "sqlite3.h", true},
         {"platform/sdl/SdlBackend.cpp", "SDL2/SDL.h", true},
-        {"log/Csv.cpp", "csv.h", true},
-        {"log/TrackFiles.cpp", "GeographicLib/Geodesic.hpp", true},
-        {"log/InputFiles.cpp", "nettle/sha2.h", true},
+        {"log/readers/Csv.cpp", "csv.h", true},
+        {"log/readers/TrackFiles.cpp", "GeographicLib/Geodesic.hpp", true},
+        {"log/readers/InputFiles.cpp", "nettle/sha2.h", true},
         {"base/SharedLibrary.cpp", "dlfcn.h", true},
     };
     for (const Include& include : right) {
@@ -337,7 +355,8 @@ TEST(LayersTest, AnIncludeThatPointsUpOrPastTheStoreIsFound) {
 // public headers must not show its inside or the engine's, nor the engine's library.
 TEST(LayersTest, AHeaderThatShowsWhatItsIncluderMayNotIncludeIsFound) {
     const IncludeGraph graph = {
-        {"log/ExportCommand.cpp", {{"log/ExportCommand.cpp", "store/TotalsCheck.h"}}},
+        {"log/commands/ExportCommand.cpp",
+         {{"log/commands/ExportCommand.cpp", "store/TotalsCheck.h"}}},
         {"store/TotalsCheck.h", {{"store/TotalsCheck.h", "store/engine/RecordBuffer.h"}}},
         {"store/engine/RecordBuffer.h", {{"store/engine/RecordBuffer.h", "sqlite3.h", true}}},
         {"stats/GraphScreen.cpp", {{"stats/GraphScreen.cpp", "store/StoreCommand.h"}}},
@@ -345,10 +364,10 @@ TEST(LayersTest, AHeaderThatShowsWhatItsIncluderMayNotIncludeIsFound) {
         {"store/internal/StoreTables.h", {{"store/internal/StoreTables.h", "store/Records.h"}}},
     };
     const std::vector<std::string> expected = {
-        "log/ExportCommand.cpp reaches <sqlite3.h> through store/TotalsCheck.h, "
+        "log/commands/ExportCommand.cpp reaches <sqlite3.h> through store/TotalsCheck.h, "
         "store/engine/RecordBuffer.h: only store/engine/ may",
-        "log/ExportCommand.cpp reaches store/engine/RecordBuffer.h through store/TotalsCheck.h: "
-        "log/ may not include store/engine/",
+        "log/commands/ExportCommand.cpp reaches store/engine/RecordBuffer.h through "
+        "store/TotalsCheck.h: log/commands/ may not include store/engine/",
         "stats/GraphScreen.cpp reaches store/internal/StoreTables.h through store/StoreCommand.h: "
         "stats/ may not include store/internal/",
         "store/TotalsCheck.h reaches <sqlite3.h> through store/engine/RecordBuffer.h: only "

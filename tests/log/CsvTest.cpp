@@ -1,6 +1,6 @@
-#include "log/Csv.h"
+#include "log/readers/Csv.h"
 
-#include "log/TextValues.h"
+#include "log/readers/TextValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/log/FitEncoder.h"
 
-#include "log/FitDecoder.h"
+#include "log/readers/FitDecoder.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "log/FitFile.h"
+#include "log/readers/FitFile.h"
 #include "tests/log/FitEncoder.h"
 #include "tests/log/LogTestSupport.h"
 

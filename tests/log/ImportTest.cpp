@@ -1,4 +1,4 @@
-#include "log/InputFiles.h"
+#include "log/readers/InputFiles.h"
 #include "tests/log/LogTestSupport.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 // Folders with tables, fixtures and captured command output for the tests of pacebook-log.
 
-#include "log/Commands.h"
+#include "log/commands/Commands.h"
 #include "tests/store/StoreTestSupport.h"
 
 #include <functional>

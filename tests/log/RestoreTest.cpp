@@ -1,7 +1,7 @@
 // pacebook-log restore: a backup put back in place of the log, checked first, the old tables
 // kept, and a crash at any step leaving each table as it was or as the backup holds it.
 
-#include "log/WriteLock.h"
+#include "log/logfiles/WriteLock.h"
 #include "tests/log/LogTestSupport.h"
 #include "tests/support/FileFaults.h"
 

@@ -1,10 +1,10 @@
 // The CSV exports of running services and watches, as their users download them.
 
-#include "log/CsvColumns.h"
-#include "log/DateForms.h"
-#include "log/ImportTexts.h"
-#include "log/InputFiles.h"
-#include "log/Sports.h"
+#include "log/readers/CsvColumns.h"
+#include "log/readers/DateForms.h"
+#include "log/readers/ImportTexts.h"
+#include "log/readers/InputFiles.h"
+#include "log/readers/Sports.h"
 #include "tests/log/LogTestSupport.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "log/RunStats.h"
-#include "log/StatsCommand.h"
+#include "log/commands/RunStats.h"
+#include "log/commands/StatsCommand.h"
 #include "platform/system/System.h"
 #include "tests/log/LogTestSupport.h"
 

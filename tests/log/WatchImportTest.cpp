@@ -1,5 +1,5 @@
-#include "log/ImportMemory.h"
-#include "log/InputFiles.h"
+#include "log/logfiles/ImportMemory.h"
+#include "log/readers/InputFiles.h"
 #include "tests/log/FitEncoder.h"
 #include "tests/log/LogTestSupport.h"
 

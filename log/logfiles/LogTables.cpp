@@ -1,0 +1,182 @@
+#include "log/logfiles/LogTables.h"
+
+#include "store/StoreError.h"
+#include "store/TableFiles.h"
+#include "store/TableWalk.h"
+
+#include <algorithm>
+
+namespace {
+
+TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
+    return {doing + ": " + store.messageText};
+}
+
+bool IsSameDay(const EventRecord& a, const EventRecord& b) {
+    return a.type == b.type && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+} // namespace
+
+std::string DamageAdvice(const std::string& tablePath, const std::string& damage) {
+    return "the log " + tablePath + ".db is damaged (" + damage + ")";
+}
+
+std::string FolderPath(std::string_view directory) {
+    std::string folder(directory.empty() ? "." : directory);
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
+                                                         TablesUse use) {
+    std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
+    if (StoreCommand(0, STORE_START, tables->store_) != 0) {
+        return StoreFailure("cannot start the table engine", tables->store_);
+    }
+    tables->isStarted_ = true;
+    StoreResult<bool> exists = TableFileExists(tables->EventTablePath());
+    if (!exists) {
+        return TablesError{"cannot look for the tables: " + exists.Error().Message()};
+    }
+    if (!exists.Value()) {
+        return TablesError{"no tables in " + tables->folder_ +
+                           " (no JOGTABLE.db): give the folder "
+                           "of Pace Book with --dir, or start Pace Book there once"};
+    }
+    if (TablesResult<void> opened = tables->OpenEventTable(use); !opened) {
+        return opened.Error();
+    }
+    if (use == TablesUse::Writing && tables->damage_) {
+        return TablesError{DamageAdvice(tables->EventTablePath(), *tables->damage_) +
+                           "; nothing was changed. `pacebook-log repair` saves the runs that can "
+                           "still be read (see DAMAGED LOG in the manual)"};
+    }
+    return tables;
+}
+
+TablesResult<void> LogTables::OpenEventTable(TablesUse use) {
+    const std::string fileName = EventTablePath() + ".db";
+    if (use == TablesUse::Writing) {
+        if (!SetTablePath(store_, EventTablePath())) {
+            return TablesError{"the folder's path is too long: " + folder_};
+        }
+        if (StoreCommand(EVENT_TABLE, STORE_OPEN, store_) != 0) {
+            return StoreFailure("cannot open " + fileName, store_);
+        }
+    } else {
+        if (StoreOutcome opened = OpenEventTableForReading(store_, EventTablePath()); !opened) {
+            return TablesError{"cannot open " + fileName + ": " + opened.Message()};
+        }
+    }
+    if (StartTableCheck(store_, EVENT_TABLE) != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    const int32_t verdict = TableCheckVerdict(store_, EVENT_TABLE);
+    if (IsDamage(verdict)) {
+        damage_ = store_.messageText;
+    } else if (verdict != 0) {
+        return StoreFailure("cannot check " + fileName, store_);
+    }
+    return {};
+}
+
+void SayForeignLogs(std::ostream& err) {
+    for (const ForeignTableLog& log : TakeForeignTableLogs()) {
+        err << "pacebook-log: " << DescribeForeignTableLog(log) << '\n';
+    }
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
+                                           std::ostream& err) {
+    TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
+    SayForeignLogs(err);
+    if (!tables) {
+        err << "pacebook-log: " << tables.Error().message << '\n';
+        return nullptr;
+    }
+    return std::move(tables).Value();
+}
+
+std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err) {
+    return OpenTablesOrSay(directory, TablesUse::Writing, err);
+}
+
+LogTables::~LogTables() {
+    if (IsTableOpen(store_, EVENT_TABLE)) {
+        StoreCommand(EVENT_TABLE, STORE_CLOSE, store_);
+    }
+    if (isStarted_) {
+        StoreCommand(0, STORE_STOP, store_);
+    }
+}
+
+TablesResult<std::vector<EventRecord>> LogTables::ReadEvents() {
+    StoreResult<std::vector<EventRecord>> events = ReadEventsInKeyOrder(store_);
+    if (!events) {
+        return TablesError{"cannot read the events: " + events.Error().Message()};
+    }
+    return std::move(events).Value();
+}
+
+TablesResult<LogTables::Salvage> LogTables::ReadSalvaging() {
+    StoreResult<std::vector<EventRecord>> salvaged = ReadEventRowsSalvaging(store_);
+    if (!salvaged) {
+        return TablesError{"cannot read the events: " + salvaged.Error().Message()};
+    }
+    Salvage salvage;
+    std::optional<int64_t> lifetimeCount;
+    int64_t events = 0;
+    // A row whose figures do not fit an event is as good as lost: the store leaves it out.
+    for (EventRecord& row : salvaged.Value()) {
+        events += row.type == RecordType::Event ? 1 : 0;
+        if (row.type == RecordType::LifetimeTotal) {
+            lifetimeCount = row.flag;
+        }
+        salvage.rows.push_back(std::move(row));
+    }
+    if (lifetimeCount) {
+        salvage.eventsLost = std::max<int64_t>(0, *lifetimeCount - events);
+    }
+    return salvage;
+}
+
+TablesResult<bool> LogTables::HoldsRunLike(const EventRecord& event) {
+    EventRecord row = event;
+    row.number = 0;
+    int32_t result = StoreCommand(EVENT_TABLE, STORE_SEARCH, store_, row);
+    while (result == 0 && IsSameDay(row, event)) {
+        if (IsSameFigure(row.seconds, event.seconds) && IsSameFigure(row.miles, event.miles)) {
+            return true;
+        }
+        result = StoreCommand(EVENT_TABLE, STORE_NEXT, store_, row);
+    }
+    const bool isEnd = result == 0 || IsEndOfTable(result);
+    if (!isEnd) {
+        return StoreFailure("cannot search the events", store_);
+    }
+    return false;
+}
+
+TablesResult<EventRecord> LogTables::Insert(EventRecord event) {
+    if (StoreCommand(EVENT_TABLE, STORE_INSERT, store_, event) != 0) {
+        return StoreFailure("cannot add the run", store_);
+    }
+    return event;
+}
+
+TablesResult<void> LogTables::BeginGroup() {
+    if (StoreBeginGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot start writing", store_);
+    }
+    return {};
+}
+
+TablesResult<void> LogTables::CommitGroup() {
+    if (StoreCommitGroup(EVENT_TABLE, store_) != 0) {
+        return StoreFailure("cannot save the runs", store_);
+    }
+    return {};
+}
