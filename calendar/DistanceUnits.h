@@ -6,7 +6,7 @@
 // back as typed.
 //
 // The type lives in the calendar namespace because the program's state names its member of this
-// type DistanceUnit as well (limitsrecord/Limits.h); `calendar::DistanceUnit` is the type
+// type DistanceUnit as well (state/LimitsState.h); `calendar::DistanceUnit` is the type
 // everywhere.
 
 #include <cmath>

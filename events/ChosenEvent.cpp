@@ -1,6 +1,6 @@
 #include "events/ChosenEvent.h"
 
-#include "screenkit/ProgramState.h"
+#include "state/ProgramValues.h"
 
 ChosenEvent Chosen;
 

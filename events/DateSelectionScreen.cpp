@@ -4,9 +4,11 @@
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "resources/PBKDLG02.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
+#include "state/SharedState.h"
 
 namespace {
 

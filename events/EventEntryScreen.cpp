@@ -2,15 +2,18 @@
 
 #include "events/DateSelectionScreen.h"
 #include "events/FieldChecks.h"
-#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "resources/PBKDLG03.h"
 #include "screenkit/NotSavedMessage.h"
 #include "screenkit/ReadOnlyLog.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
 #include "store/LastRunRow.h"
+#include "store/StoreCommand.h"
 
 namespace {
 

@@ -6,15 +6,18 @@
 #include "calendar/TimeUnits.h"
 #include "events/ChosenEvent.h"
 #include "events/DateSelectionScreen.h"
-#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/TextLayout.h"
 #include "resources/PBKDLG09.h"
 #include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
+#include "store/StoreCommand.h"
 
 #include <algorithm>
 #include <array>

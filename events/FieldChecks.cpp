@@ -5,8 +5,8 @@
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/messagebox/MessageBox.h"
-#include "screenkit/ProgramState.h"
 #include "screenkit/ScreenText.h"
+#include "state/ProgramValues.h"
 #include "store/RunBounds.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #include "events/MaintenanceMenuScreen.h"
 
 #include "resources/PBKDLG08.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 
 #include <array>
 

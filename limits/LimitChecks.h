@@ -4,7 +4,7 @@
 // scales made from a minimum and a maximum. The screen keeps the values and the codes; these
 // only judge one text or one pair.
 
-#include "limitsrecord/Limits.h"
+#include "state/LimitsState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "screenkit/ReadOnlyLog.h"
 
 #include "screenkit/NotSavedMessage.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
+#include "store/StoreCommand.h"
 
 namespace {
 

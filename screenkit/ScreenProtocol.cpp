@@ -1,6 +1,7 @@
 #include "screenkit/ScreenProtocol.h"
 
 #include "platform/Dialog.h"
+#include "screenkit/ScreenCodes.h"
 
 #include <iostream>
 

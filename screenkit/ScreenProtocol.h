@@ -10,6 +10,7 @@
 
 #include "platform/Window.h"
 #include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,9 @@
 #include "screenkit/ScreenState.h"
 
-#include "calendar/Calendar.h"
+#include "platform/Messages.h"
 #include "platform/graphics/Brush.h"
-#include "screenkit/ProgramState.h"
-
-#include <iostream>
+#include "screenkit/ScreenCodes.h"
+#include "state/ProgramValues.h"
 
 ScreenState Screen;
 
@@ -29,21 +28,4 @@ bool ClearScreenArea() {
 
 bool ReturnToMainMenu(pb::WindowId window) {
     return pb::PostMessage(window, pb::WM_COMMAND, SCREEN_MAIN_MENU, 0);
-}
-
-void SetWorkDateTo(const pb::LocalDateTime& moment) {
-    const LogDay today = LogDayOf({moment.year, moment.month, moment.day});
-    WorkYear = static_cast<int16_t>(today.year);
-    WorkMonth = static_cast<int16_t>(today.month);
-    WorkDay = static_cast<int16_t>(today.day);
-}
-
-bool SetWorkDateToToday() {
-    pb::SystemResult<pb::LocalDateTime> now = pb::GetLocalDateTime();
-    if (!now) {
-        std::cerr << "pacebook: the local date cannot be read: " << now.Error().message << '\n';
-        return false;
-    }
-    SetWorkDateTo(now.Value());
-    return true;
 }

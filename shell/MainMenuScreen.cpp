@@ -1,9 +1,11 @@
 #include "shell/MainMenuScreen.h"
 
-#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
 
 #include <array>
 

@@ -21,6 +21,7 @@
 #include "resources/PBKDLG11.h"
 #include "resources/PBKDLG12.h"
 #include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenState.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/NoticeScreen.h"

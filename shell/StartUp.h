@@ -69,7 +69,7 @@ int32_t RunMessageLoop();
 // Closes both tables, stops the store, forgets the window class and lets another copy start.
 void ShutDown();
 // The state every screen and subsystem shares, back as a fresh process has it: every value
-// registered through screenkit/ProgramState.h. For running the program again in the same process
+// registered through state/ProgramValues.h. For running the program again in the same process
 // after ShutDown.
 void ResetProgramState();
 

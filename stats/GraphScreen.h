@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/graphics/DrawingTypes.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 
 #include <cstdint>
 #include <span>

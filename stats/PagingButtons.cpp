@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "stats/StatisticsPage.h"
 

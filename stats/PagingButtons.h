@@ -4,7 +4,7 @@
 // switch button (Graph on the report, Report on the graph) shows the same page the other way.
 
 #include "platform/Window.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 
 #include <cstdint>
 

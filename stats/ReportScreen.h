@@ -7,7 +7,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 #include "stats/FigureTexts.h"
 
 #include <cstdint>

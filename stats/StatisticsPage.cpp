@@ -1,10 +1,10 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
-#include "limitsrecord/StatisticsPeriods.h"
 #include "screenkit/NotSavedMessage.h"
-#include "screenkit/ProgramState.h"
-#include "screenkit/ScreenState.h"
+#include "state/ProgramValues.h"
+#include "state/SharedState.h"
+#include "state/StatisticsPeriods.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"
 

@@ -1,8 +1,10 @@
 #include "stats/StatisticsTypeScreen.h"
 
 #include "resources/PBKDLG05.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 
 #include <array>
 

@@ -1,16 +1,19 @@
 #include "stats/SummaryScreen.h"
 
 #include "calendar/Calendar.h"
-#include "limitsrecord/Limits.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "resources/PBKDLG04.h"
 #include "screenkit/NotSavedMessage.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
 #include "stats/FigureTexts.h"
 #include "stats/StatisticsPage.h"
+#include "store/StoreCommand.h"
 
 #include <optional>
 #include <string_view>

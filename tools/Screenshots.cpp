@@ -11,7 +11,6 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/DistanceUnits.h"
-#include "limitsrecord/Limits.h"
 #include "platform/Backend.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
@@ -22,8 +21,12 @@
 #include "resources/PBKDLG05.h"
 #include "resources/PBKDLG09.h"
 #include "resources/PBKDLG11.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
+#include "store/StoreCommand.h"
 
 #include <array>
 #include <cstdlib>

@@ -10,8 +10,10 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG06.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
+#include "state/SharedState.h"
 #include "stats/GraphScreen.h"
 #include "stats/StatisticsPage.h"
 

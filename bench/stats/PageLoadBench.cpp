@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "resources/PBKDLG07.h"
 #include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
 #include "stats/ReportScreen.h"
 #include "stats/StatisticsPage.h"
 

@@ -17,7 +17,7 @@
 //   Primary key (JOGETYPE, JOGEYEAR, JOGEMON, JOGEWEEK, JOGEDAY, JOGENUM), table WITHOUT ROWID.
 //
 // JOGUSER.db, table JOGUSER: the seven limits rows 651 .. 657, and row 658 for the distance unit
-// (limitsrecord/Limits.h).
+// (state/LimitsState.h).
 //   #        column                    type     key
 //   1        JOGUTYPE                  INTEGER  1
 //   2..11    JOGUTIME1 .. JOGUTIME10   INTEGER      whole seconds

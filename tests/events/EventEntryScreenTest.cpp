@@ -1,8 +1,8 @@
 #include "events/EventEntryScreen.h"
 
-#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
+#include "state/LimitsState.h"
 #include "tests/events/EventFixture.h"
 #include "tests/support/FileFaults.h"
 

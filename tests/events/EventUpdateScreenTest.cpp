@@ -1,10 +1,10 @@
 #include "events/EventUpdateScreen.h"
 
 #include "calendar/NumberText.h"
-#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG04.h"
 #include "screenkit/NotSavedMessage.h"
+#include "state/LimitsState.h"
 #include "store/engine/EngineError.h"
 #include "tests/events/MaintenanceFixture.h"
 #include "tests/support/FileFaults.h"

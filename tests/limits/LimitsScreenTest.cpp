@@ -1,11 +1,11 @@
 #include "limits/LimitsScreen.h"
 
 #include "limits/LimitChecks.h"
-#include "limitsrecord/Limits.h"
 #include "platform/Backend.h"
 #include "platform/help/HelpViewer.h"
 #include "resources/PBKDLG01.h"
 #include "resources/PBKDLG11.h"
+#include "state/LimitsState.h"
 #include "store/StoreError.h"
 #include "tests/shell/ProgramFixture.h"
 

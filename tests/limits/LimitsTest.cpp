@@ -1,7 +1,6 @@
-#include "limitsrecord/Limits.h"
-
 #include "platform/system/System.h"
-#include "screenkit/ScreenState.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 class LimitsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen = {};
+        Shared = {};
         Limits = {};
         // Not what loading leaves, so a test sees that the last run was read.
         LastRunSeconds = -1.0;

@@ -4,12 +4,15 @@
 // program's own message handling, and counts the repaint requests the screens receive.
 
 #include "calendar/Calendar.h"
-#include "limitsrecord/Limits.h"
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "screenkit/ScreenCodes.h"
 #include "screenkit/ScreenState.h"
 #include "shell/StartUp.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
+#include "store/StoreCommand.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/TemporaryDirectory.h"

@@ -1,8 +1,8 @@
 #include "stats/GraphScreen.h"
 
 #include "calendar/Calendar.h"
-#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG06.h"
+#include "state/LimitsState.h"
 #include "stats/StatisticsPage.h"
 #include "tests/stats/StatisticsScreenFixture.h"
 

@@ -1,8 +1,8 @@
 #include "stats/StatisticsPage.h"
 
 #include "calendar/Calendar.h"
-#include "limitsrecord/StatisticsPeriods.h"
-#include "screenkit/ScreenState.h"
+#include "state/SharedState.h"
+#include "state/StatisticsPeriods.h"
 #include "store/StoreCommand.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -66,12 +66,12 @@ SeenPage Load(int32_t direction) {
                                          << page.commands.reads << " reads for " << size << " rows";
 }
 
-// The loader is pure data over the store: a fresh screen state and page, and JOGTABLE open in a
+// The loader is pure data over the store: a fresh shared state and page, and JOGTABLE open in a
 // directory of its own, are all it needs.
 class StatisticsPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen = {};
+        Shared = {};
         Page = {};
         ASSERT_EQ(StoreCommand(0, STORE_START, Store), 0) << Store.messageText;
         ASSERT_TRUE(SetTablePath(Store, directory / "JOGTABLE"));

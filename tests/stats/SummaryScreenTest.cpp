@@ -2,9 +2,9 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/DurationText.h"
-#include "limitsrecord/Limits.h"
 #include "resources/PBKDLG04.h"
 #include "resources/PBKDLG05.h"
+#include "state/LimitsState.h"
 #include "tests/stats/StatisticsScreenFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "screenkit/ProgramState.h"
+#include "state/ProgramValues.h"
 
 #include <utility>
 #include <vector>

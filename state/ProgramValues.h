@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's state lives in one value per subsystem (the screen state, the limits in memory,
+// The program's state lives in one value per subsystem (the shared state, the limits in memory,
 // the statistics page, ...), each a struct whose members start as a fresh process has them. Each
 // value registers itself where it is defined, so one call puts every one of them back by
 // assignment: neither a new member nor a new value can be missed by the reset.

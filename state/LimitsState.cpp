@@ -1,7 +1,7 @@
-#include "limitsrecord/Limits.h"
+#include "state/LimitsState.h"
 
-#include "screenkit/ProgramState.h"
-#include "screenkit/ScreenState.h"
+#include "state/ProgramValues.h"
+#include "state/SharedState.h"
 #include "store/LastRunRow.h"
 #include "store/Records.h"
 #include "store/StoreCommand.h"

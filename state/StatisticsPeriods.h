@@ -3,8 +3,8 @@
 // The one map between the three names of a period: the statistics type a runner picks, the
 // limits period whose scales label its graph, and the type of the rows that hold it.
 
-#include "limitsrecord/Limits.h"
-#include "screenkit/ScreenState.h"
+#include "state/LimitsState.h"
+#include "state/SharedState.h"
 #include "store/Records.h"
 
 #include <array>
