@@ -31,6 +31,14 @@ constexpr double DistanceIn(double miles, calendar::DistanceUnit unit) {
     return unit == calendar::DistanceUnit::Kilometres ? miles / MilesPerKilometre : miles;
 }
 
+// A scale's distance as the limits screen and the graph show it in `unit`: kilometres to the
+// hundredth, the grain of a scale's step, since the stored miles of a scale seldom make a short
+// number of kilometres (1.5 miles are 2.41 km, not 2.4140454); miles as they are.
+inline double ScaleDistanceShown(double distance, calendar::DistanceUnit unit) {
+    return unit == calendar::DistanceUnit::Kilometres ? std::round(distance * 100.0) / 100.0
+                                                      : distance;
+}
+
 // A time per mile as a time per `unit`, and back.
 constexpr double PaceIn(double secondsPerMile, calendar::DistanceUnit unit) {
     return unit == calendar::DistanceUnit::Kilometres ? secondsPerMile * MilesPerKilometre

@@ -206,14 +206,10 @@ void PutTime(pb::WindowId screen, size_t k) {
     pb::SetDialogItemText(screen, FieldId(TIMES, k), LimitTimeText(LimitTimeValues[k], kind));
 }
 
-// Kilometres are shown to the hundredth, the grain of a scale's step: the stored miles of a
-// scale in miles seldom make a short number of kilometres, and the fields are narrow.
 void PutDistance(pb::WindowId screen, size_t k) {
-    double distance = LimitDistanceValues[k];
-    if (LimitsShownUnit == calendar::DistanceUnit::Kilometres) {
-        distance = std::round(distance * 100.0) / 100.0;
-    }
-    pb::SetDialogItemText(screen, FieldId(DISTANCES, k), LimitDistanceText(distance));
+    pb::SetDialogItemText(
+        screen, FieldId(DISTANCES, k),
+        LimitDistanceText(ScaleDistanceShown(LimitDistanceValues[k], LimitsShownUnit)));
 }
 
 // Which fields get their texts put in again.

@@ -237,7 +237,9 @@ void DrawScaleLabels(pb::DeviceContext& dc, LimitPeriod period) {
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
         DrawScreenText(
             dc, DISTANCE_SCALE_STYLE, {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},
-            NumberText(DistanceIn(DistanceScale[period][s], DistanceUnit), SCALE_LABEL_DIGITS));
+            NumberText(ScaleDistanceShown(DistanceIn(DistanceScale[period][s], DistanceUnit),
+                                          DistanceUnit),
+                       SCALE_LABEL_DIGITS));
     }
     for (size_t s = SCALE_STEP_COUNT; s-- > 0;) {
         DrawScreenText(dc, TIME_SCALE_STYLE, {LEFT_LABEL_RIGHT, ScaleLabelY(LEFT_LABEL_BASE, s)},

@@ -101,11 +101,12 @@ TEST_F(GraphTest, InKilometresTheScalesCaptionAndLegendSayKilometres) {
     OpenGraph(StatisticsPeriod::Event, 93, 5, 15);
     EXPECT_TRUE(HasRectangle({92, 303, 100, 350}));
     EXPECT_TRUE(HasRectangle({100, 287, 108, 350}));
-    // 1.5 and 10.5 miles; 90 and 630 seconds a mile are 56 and 391 a kilometre.
-    const pb::DrawOperation* bottom = OnlyText("2.4140454");
+    // 1.5 and 10.5 miles, shown to the hundredth of a kilometre as the limits screen shows them;
+    // 90 and 630 seconds a mile are 56 and 391 a kilometre.
+    const pb::DrawOperation* bottom = OnlyText("2.41");
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->points.at(0), (pb::Point{81, 348}));
-    EXPECT_NE(OnlyText("16.898317"), nullptr);
+    EXPECT_NE(OnlyText("16.9"), nullptr);
     EXPECT_NE(OnlyText(":56"), nullptr);
     EXPECT_NE(OnlyText("6:31"), nullptr);
     EXPECT_NE(OnlyText("Minutes Per Kilometer"), nullptr);
