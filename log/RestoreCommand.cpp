@@ -8,6 +8,7 @@
 // engine moves it aside before anything opens that table.
 
 #include "log/Commands.h"
+#include "log/DatedNames.h"
 #include "log/LogTables.h"
 #include "log/ScratchFolder.h"
 #include "log/WriteLock.h"
@@ -55,29 +56,6 @@ class EngineStarted {
     StoreStatus store_;
     bool isStarted_ = false;
 };
-
-std::string DateTimeText() {
-    const auto now = pb::GetLocalDateTime();
-    if (!now) {
-        return "now";
-    }
-    const pb::LocalDateTime& at = now.Value();
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", at.year, at.month, at.day,
-                  at.hour, at.minute, at.second);
-    return text.data();
-}
-
-// JOGTABLE.db.before-restore-20240305-063000, numbered when that name is taken.
-std::string KeptName(const std::string& fileName, const std::string& stamp) {
-    const std::string base = fileName + ".before-restore-" + stamp;
-    std::string name = base;
-    std::error_code error;
-    for (int32_t number = 2; fs::exists(fs::symlink_status(name, error)); ++number) {
-        name = base + "-" + std::to_string(number);
-    }
-    return name;
-}
 
 // A copy of a single table file (a repair's JOGTABLE.db.before-repair-...), under the name a
 // table is opened by, in a scratch folder of the log's: the folder to restore from.
@@ -181,7 +159,7 @@ TablesResult<void> KeepOld(RestoredTable& table, const std::string& stamp, std::
     if (!fs::exists(fs::symlink_status(file, error))) {
         return {};
     }
-    table.kept = KeptName(file, stamp);
+    table.kept = FreeName(file + ".before-restore-" + stamp);
     const std::array<TableFileCopy, 1> copy = {TableFileCopy{table.live, table.kept}};
     if (StoreOutcome copied = BackUpTableFiles(copy); !copied) {
         if (StoreOutcome linked = LinkTableFile(file, table.kept); !linked) {
@@ -280,7 +258,7 @@ int RestoreCommand(const std::string& directory, const std::string& backup, Comm
         return Refuse(copied.Error(), streams.err);
     }
     step("copied");
-    const std::string stamp = DateTimeText();
+    const std::string stamp = TimeStamp();
     for (RestoredTable& table : tables) {
         if (TablesResult<void> kept = KeepOld(table, stamp, streams.out); !kept) {
             return Refuse(kept.Error(), streams.err);
