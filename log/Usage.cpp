@@ -225,10 +225,14 @@ COMMANDS
               tables it replaces are kept beside themselves as
               JOGTABLE.db.before-restore-DATE-TIME (and JOGUSER.db...),
               whole, their JOGTABLE.db-wal and -shm moved along with them;
-              the backup's tables are put in place, each by one rename, so
-              a crash at any moment leaves each table as it was or as the
-              backup holds it, never half of either (run restore again to
-              finish); and the result is checked. Never copy a table back
+              the backup's tables are put in place as one: a record of what
+              goes where (pacebook.restore) is written first, then each
+              table is renamed into place. Whatever opens the tables next
+              (Pace Book, any pacebook-log command, restore itself)
+              finishes that record before it opens them and says so, so
+              after a crash at any moment they are the old log or the
+              backup, whole, never a table of each; and the result is
+              checked. Never copy a table back
               by hand beside the old one's -wal: Pace Book and this
               command move a write-ahead log that was not written on the
               table beside it aside (JOGTABLE.db-wal.foreign), and say
@@ -358,6 +362,12 @@ FILES
               The lock a running Pace Book holds; import, repair and restore
               take it, and lock the table files themselves too. It names who
               holds it.
+       pacebook.restore
+              The record of a restore that is putting a backup in place;
+              whatever opens the tables next finishes it first. One that
+              cannot be finished (its scratch folder removed by hand) is
+              said, and both tables stay closed until a restore of a
+              backup of both tables goes over it or it is removed.
        JOGTABLE.db-wal.foreign
               A write-ahead log that lay beside JOGTABLE.db without having
               been written on it (a table copied back by hand beside the old

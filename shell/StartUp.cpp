@@ -13,6 +13,7 @@
 #include "shell/MainWindow.h"
 #include "state/ProgramValues.h"
 #include "state/SharedState.h"
+#include "store/RestoreRecord.h"
 #include "store/StoreCommand.h"
 #include "store/TableFiles.h"
 
@@ -300,6 +301,35 @@ bool HelpKeyFilter(int32_t code, pb::Message& message) {
 
 namespace {
 
+// A restore of a backup that pacebook-log began and was cut short is finished before either table
+// is opened, under this copy's lock, so the program never works on one table of the backup beside
+// one of the old log; what was finished is said. One that cannot be finished leaves both tables
+// closed, and the tables' report says why.
+bool FinishCutShortRestore(pb::WindowId owner, TableReport& report) {
+    if (!HasRestoreRecord(LogDirectory)) {
+        return true;
+    }
+    StoreResult<std::optional<FinishedRestore>> finished =
+        InstanceLock.IsHeld() ? FinishRestore(LogDirectory)
+                              : StoreOutcome(StoreErrorCode::RestoreNotFinished,
+                                             "the lock beside the tables cannot be taken");
+    if (!finished) {
+        report.unusable.push_back(
+            {LogDirectory + std::string(EVENT_TABLE_NAME) + std::string(TABLE_FILE_SUFFIX),
+             finished.Error().Message() + ". " + UnfinishedRestoreAdvice(LogDirectory) + "."});
+        report.unusable.push_back(
+            {LogDirectory + std::string(LIMITS_TABLE_NAME) + std::string(TABLE_FILE_SUFFIX),
+             "It is not opened either while the restore is not finished."});
+        return false;
+    }
+    if (finished.Value()) {
+        const std::string text = DescribeFinishedRestore(*finished.Value());
+        std::cerr << "pacebook: " << text << '\n';
+        ShowStartUpMessage(text, owner);
+    }
+    return true;
+}
+
 void OpenTables(pb::WindowId owner) {
     if (IsLater || AreTablesOpened) {
         return;
@@ -307,8 +337,10 @@ void OpenTables(pb::WindowId owner) {
     AreTablesOpened = true;
     StoreCommand(0, STORE_START, Store);
     TableReport report;
-    OpenTable(EVENT_TABLE, LogDirectory, EVENT_TABLE_NAME, report);
-    OpenTable(LIMITS_TABLE, LogDirectory, LIMITS_TABLE_NAME, report);
+    if (FinishCutShortRestore(owner, report)) {
+        OpenTable(EVENT_TABLE, LogDirectory, EVENT_TABLE_NAME, report);
+        OpenTable(LIMITS_TABLE, LogDirectory, LIMITS_TABLE_NAME, report);
+    }
     ReportTables(report, owner);
     ReportSetAsideLogs(owner);
     ReportForeignLogs(owner);

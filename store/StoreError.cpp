@@ -28,6 +28,10 @@ std::string_view StoreErrorText(int32_t number) {
         return "A group of changes is already open on the table";
     case StoreErrorCode::GroupRolledBack:
         return "A change of the group failed, so none of the group's changes were kept";
+    case StoreErrorCode::RestoreNotRecorded:
+        return "The record of the restore cannot be written, so nothing was put in place";
+    case StoreErrorCode::RestoreNotFinished:
+        return "The restore of a backup cannot be finished";
     }
     return engine::ErrorText(number);
 }

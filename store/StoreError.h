@@ -16,9 +16,11 @@ enum class StoreErrorCode : int32_t {
     NotTheEventRead = 203,       // update or delete without the event just read
     BadTablePath = 204,          // TablePath is empty or not terminated
     TableAlreadyOpen = 205,
-    GroupNotOpen = 206,     // commit or roll back without StoreBeginGroup
-    GroupAlreadyOpen = 207, // groups do not nest
-    GroupRolledBack = 208,  // a change of the group failed: the whole group was rolled back
+    GroupNotOpen = 206,       // commit or roll back without StoreBeginGroup
+    GroupAlreadyOpen = 207,   // groups do not nest
+    GroupRolledBack = 208,    // a change of the group failed: the whole group was rolled back
+    RestoreNotRecorded = 209, // a restore's record could not be written: nothing was put in place
+    RestoreNotFinished = 210, // a restore's record could not be finished (store/RestoreRecord.h)
 };
 
 // What a failed change means to the user, for the screens to say in plain words.

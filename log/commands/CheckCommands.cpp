@@ -1,5 +1,6 @@
 #include "log/commands/Commands.h"
 #include "log/commands/ReadEvents.h"
+#include "log/logfiles/DatedNames.h"
 #include "log/logfiles/LogTables.h"
 #include "log/logfiles/ScratchFolder.h"
 #include "log/logfiles/WriteLock.h"
@@ -47,27 +48,6 @@ int ReportCheck(const LogTables& tables, CommandStreams streams) {
     streams.out << report.differences.size() << " of the totals and keys of the " << events
                 << " events are not right; `pacebook-log repair` rebuilds the totals\n";
     return EXIT_REFUSED;
-}
-
-std::string TimeStamp() {
-    std::string stamp = "now";
-    if (const auto now = pb::GetLocalDateTime()) {
-        std::array<char, 32> text{};
-        const auto& at = now.Value();
-        std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", at.year, at.month,
-                      at.day, at.hour, at.minute, at.second);
-        stamp = text.data();
-    }
-    return stamp;
-}
-
-// A name beside the table that no file has yet: JOGTABLE.db.before-repair-20240305-063000.
-std::string FreeName(const std::string& base) {
-    std::string name = base;
-    for (int32_t suffix = 2; std::filesystem::exists(name); ++suffix) {
-        name = base + "-" + std::to_string(suffix);
-    }
-    return name;
 }
 
 // Why nothing can be made in the folder, in the system's words; none when a file can be.

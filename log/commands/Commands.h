@@ -5,8 +5,8 @@
 
 #include "log/commands/ExportFormats.h"
 #include "log/readers/CsvImport.h"
+#include "store/RestoreRecord.h"
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,12 +52,12 @@ int RepairCommand(const std::string& directory, CommandStreams streams);
 int BackupCommand(const std::string& directory, const std::string& destination,
                   CommandStreams streams, bool salvages = false);
 
-// Called with the name of each step of a restore as it is done ("locked", "copied", "kept",
-// "placed JOGUSER", "placed JOGTABLE", "logs moved"), for a test to stop it there as a crash
-// would.
-using RestoreStep = std::function<void(std::string_view)>;
+// The restore's step is called with the name of each step as it is done ("locked", "copied",
+// "kept", "recorded", then those of FinishRestore: "placed JOGTABLE", "placed JOGUSER", "logs
+// moved", "scratch removed"), for a test to stop it there as a crash would.
 // Puts the backup in the folder `backup` (as backup made it) in the place of the log: checks it,
-// keeps the tables it replaces under a dated name, and puts its tables in place.
+// keeps the tables it replaces under a dated name, and puts its tables in place as one, through
+// the restore's record (store/RestoreRecord.h), after finishing one a restore cut short left.
 int RestoreCommand(
     const std::string& directory, const std::string& backup, CommandStreams streams,
     const RestoreStep& step = [](std::string_view) {});

@@ -1,21 +1,21 @@
 // pacebook-log restore BACKUP: a backup put back in the place of the log.
 //
-// The backup is checked before anything is touched, and copied into the log's folder beside the
-// tables; the tables it replaces are kept under a dated name; then each table is put in place by
-// one rename, so a crash at any moment leaves each table either as it was or as the backup
-// holds it, whole. The old tables' write-ahead logs go with their kept copies: one left behind by
-// a crash between the rename and the move lies beside a table it was not written on, and the
-// engine moves it aside before anything opens that table.
+// The backup is checked before anything is touched, and copied into a scratch folder beside the
+// tables; the tables it replaces are kept under a dated name. Then the restore's record is written
+// (store/RestoreRecord.h) and finished: each table goes in place by one rename, and the old
+// tables' write-ahead logs go with their kept copies. Whoever opens the tables after a crash
+// finishes the record first, so they are met as the old pair or the backup's, never one of each.
 
 #include "log/commands/Commands.h"
+#include "log/logfiles/DatedNames.h"
 #include "log/logfiles/LogTables.h"
 #include "log/logfiles/ScratchFolder.h"
 #include "log/logfiles/WriteLock.h"
+#include "store/RestoreRecord.h"
 #include "store/TableFiles.h"
 #include "store/TotalsCheck.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -27,10 +27,9 @@ namespace fs = std::filesystem;
 struct RestoredTable {
     std::string_view name;
     int32_t table = 0;
-    std::string source;  // the backup's, without ".db"
-    std::string live;    // the log's, without ".db"
-    std::string scratch; // the checked copy in the log's folder, without ".db"
-    std::string kept;    // the file the replaced table is kept as; empty when there was none
+    std::string source; // the backup's, without ".db"
+    std::string live;   // the log's, without ".db"
+    std::string kept;   // the file the replaced table is kept as; empty when there was none
 };
 
 std::string FileOf(const std::string& tablePath) {
@@ -55,29 +54,6 @@ class EngineStarted {
     StoreStatus store_;
     bool isStarted_ = false;
 };
-
-std::string DateTimeText() {
-    const auto now = pb::GetLocalDateTime();
-    if (!now) {
-        return "now";
-    }
-    const pb::LocalDateTime& at = now.Value();
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", at.year, at.month, at.day,
-                  at.hour, at.minute, at.second);
-    return text.data();
-}
-
-// JOGTABLE.db.before-restore-20240305-063000, numbered when that name is taken.
-std::string KeptName(const std::string& fileName, const std::string& stamp) {
-    const std::string base = fileName + ".before-restore-" + stamp;
-    std::string name = base;
-    std::error_code error;
-    for (int32_t number = 2; fs::exists(fs::symlink_status(name, error)); ++number) {
-        name = base + "-" + std::to_string(number);
-    }
-    return name;
-}
 
 // A copy of a single table file (a repair's JOGTABLE.db.before-repair-...), under the name a
 // table is opened by, in a scratch folder of the log's: the folder to restore from.
@@ -117,7 +93,7 @@ TablesResult<std::vector<RestoredTable>> FindBackup(const std::string& backup,
             }
             continue;
         }
-        tables.push_back({name, table, source, folder + std::string(name), {}, {}});
+        tables.push_back({name, table, source, folder + std::string(name), {}});
     }
     return tables;
 }
@@ -147,11 +123,10 @@ TablesResult<int64_t> CheckBackup(const std::vector<RestoredTable>& tables) {
                          [](const EventRecord& row) { return row.type == RecordType::Event; });
 }
 
-TablesResult<void> CopyIn(std::vector<RestoredTable>& tables, const ScratchFolder& scratch) {
+TablesResult<void> CopyIn(const std::vector<RestoredTable>& tables, const ScratchFolder& scratch) {
     std::vector<TableFileCopy> copies;
-    for (RestoredTable& table : tables) {
-        table.scratch = scratch.TablePath(table.name);
-        copies.push_back({table.source, FileOf(table.scratch)});
+    for (const RestoredTable& table : tables) {
+        copies.push_back({table.source, FileOf(scratch.TablePath(table.name))});
     }
     if (StoreOutcome copied = BackUpTableFiles(copies); !copied) {
         return TablesError{"nothing was changed: cannot copy the backup into " +
@@ -160,35 +135,22 @@ TablesResult<void> CopyIn(std::vector<RestoredTable>& tables, const ScratchFolde
     return {};
 }
 
-// Moves the table's write-ahead log and its index to go with the kept copy of the table.
-void MoveLogsAlong(const RestoredTable& table, std::ostream& out) {
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const std::string log = FileOf(table.live) + suffix;
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(log, error)) &&
-            std::rename(log.c_str(), (table.kept + suffix).c_str()) == 0) {
-            out << "moved " << log << " aside to " << table.kept << suffix << '\n';
-        }
-    }
-}
-
 // The table the backup replaces, kept whole under a dated name: a copy read through its
-// write-ahead log, or, when it is too damaged to be copied, a second name for the file itself
-// with its log beside it.
+// write-ahead log, or, when it is too damaged to be copied, a second name for the file itself,
+// which its log joins once the backup is in place.
 TablesResult<void> KeepOld(RestoredTable& table, const std::string& stamp, std::ostream& out) {
     const std::string file = FileOf(table.live);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error))) {
         return {};
     }
-    table.kept = KeptName(file, stamp);
+    table.kept = FreeName(file + std::string(BEFORE_RESTORE_INFIX) + stamp);
     const std::array<TableFileCopy, 1> copy = {TableFileCopy{table.live, table.kept}};
     if (StoreOutcome copied = BackUpTableFiles(copy); !copied) {
         if (StoreOutcome linked = LinkTableFile(file, table.kept); !linked) {
             return TablesError{"nothing was changed: cannot keep " + file + ": " +
                                linked.Message()};
         }
-        MoveLogsAlong(table, out);
     }
     out << "kept the table it replaces as " << table.kept << '\n';
     return {};
@@ -212,15 +174,14 @@ TablesResult<void> CheckResult(const std::vector<RestoredTable>& tables, int64_t
     return {};
 }
 
-// The scratch folders of a restore that was cut short (only a restore holding the lock makes
-// them, and this one holds it now), removed and named.
+// The scratch folders of a restore that was cut short before its record was written (only a
+// restore holding the lock makes them, and this one holds it now, with no record left), removed
+// and named.
 void RemoveLeftScratch(const std::string& folder, std::ostream& out) {
     std::error_code error;
     std::vector<fs::path> left;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(".pacebook-restore-") &&
-            !name.starts_with(".pacebook-restore-source-") && entry.is_directory(error)) {
+        if (IsRestoreScratchName(entry.path().filename().string()) && entry.is_directory(error)) {
             left.push_back(entry.path());
         }
     }
@@ -234,6 +195,68 @@ void RemoveLeftScratch(const std::string& folder, std::ostream& out) {
 int Refuse(const TablesError& error, std::ostream& err, int code = EXIT_USAGE) {
     err << "pacebook-log: " << error.message << '\n';
     return code;
+}
+
+// A record left by a restore that was cut short: finished first and said. One that cannot be
+// finished is said too; it leaves the tables as they were or mixed, so only a backup of both
+// tables may go on over it, and its record then takes the old one's place.
+TablesResult<void> FinishLeftRestore(const std::string& folder, size_t tableCount,
+                                     std::ostream& out) {
+    StoreResult<std::optional<FinishedRestore>> left = FinishRestore(folder);
+    if (left && left.Value()) {
+        out << DescribeFinishedRestore(*left.Value()) << '\n';
+        return {};
+    }
+    if (left) {
+        return {};
+    }
+    const std::string record = folder + std::string(RESTORE_RECORD_FILE_NAME);
+    if (tableCount < 2) {
+        return TablesError{"nothing was changed: a restore before this one was cut short, and it "
+                           "cannot be finished (" +
+                           left.Error().Message() +
+                           "). This backup holds no JOGUSER.db, so it would leave the limits as "
+                           "that restore left them: restore a backup that holds both tables, or "
+                           "look at the tables and remove " +
+                           record + " yourself"};
+    }
+    out << "a restore before this one was cut short, and it cannot be finished ("
+        << left.Error().Message() << "); this restore puts both tables in place over it\n";
+    return {};
+}
+
+// The record of what goes where, written before the first table moves.
+RestorePlan PlanOf(const std::vector<RestoredTable>& tables, const ScratchFolder& scratch) {
+    RestorePlan plan{scratch.Name(), {}};
+    for (const RestoredTable& table : tables) {
+        plan.tables.push_back({std::string(table.name),
+                               table.kept.empty() ? "" : fs::path(table.kept).filename().string()});
+    }
+    return plan;
+}
+
+// The backup's tables in place, through the record, and what was moved on the way said.
+TablesResult<void> PutInPlace(const std::string& folder, const std::vector<RestoredTable>& tables,
+                              ScratchFolder& scratch, std::ostream& out, const RestoreStep& step) {
+    if (StoreOutcome recorded = WriteRestoreRecord(folder, PlanOf(tables, scratch)); !recorded) {
+        return TablesError{"nothing was changed: " + recorded.Message()};
+    }
+    // From here the record names the folder, and whoever finishes the record needs it.
+    scratch.Keep();
+    step("recorded");
+    StoreResult<std::optional<FinishedRestore>> finished = FinishRestore(folder, step);
+    if (!finished || !finished.Value()) {
+        return TablesError{
+            "the backup is not in place yet: " +
+            (finished ? "its record " + folder + std::string(RESTORE_RECORD_FILE_NAME) + " is gone"
+                      : finished.Error().Message()) +
+            ". Pace Book and pacebook-log finish the restore before they open the tables, and "
+            "refuse them until it is done"};
+    }
+    for (const auto& [from, to] : finished.Value()->logsMoved) {
+        out << "moved " << from << " aside to " << to << '\n';
+    }
+    return {};
 }
 
 } // namespace
@@ -272,6 +295,9 @@ int RestoreCommand(const std::string& directory, const std::string& backup, Comm
         return Refuse(lock.Error(), streams.err);
     }
     step("locked");
+    if (TablesResult<void> left = FinishLeftRestore(folder, tables.size(), streams.out); !left) {
+        return Refuse(left.Error(), streams.err);
+    }
     RemoveLeftScratch(folder, streams.out);
     TablesResult<ScratchFolder> scratch = ScratchFolder::Make(folder, "restore");
     TablesResult<void> copied =
@@ -280,31 +306,17 @@ int RestoreCommand(const std::string& directory, const std::string& backup, Comm
         return Refuse(copied.Error(), streams.err);
     }
     step("copied");
-    const std::string stamp = DateTimeText();
+    const std::string stamp = TimeStamp();
     for (RestoredTable& table : tables) {
         if (TablesResult<void> kept = KeepOld(table, stamp, streams.out); !kept) {
             return Refuse(kept.Error(), streams.err);
         }
     }
     step("kept");
-    // JOGUSER first: a crash between the two leaves the old runs with the backup's limits, and
-    // the runs are what the runner looks at first.
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        const std::string file = FileOf(table->live);
-        if (StoreOutcome placed = ReplaceTableFile(FileOf(table->scratch), file, "the backup");
-            !placed) {
-            return Refuse({"cannot put the backup in place of " + file +
-                           ", which is as it was: " + placed.Message()},
-                          streams.err);
-        }
-        step("placed " + std::string(table->name));
+    if (TablesResult<void> placed = PutInPlace(folder, tables, scratch.Value(), streams.out, step);
+        !placed) {
+        return Refuse(placed.Error(), streams.err);
     }
-    for (const RestoredTable& table : tables) {
-        if (!table.kept.empty()) {
-            MoveLogsAlong(table, streams.out);
-        }
-    }
-    step("logs moved");
     if (TablesResult<void> checked = CheckResult(tables, runs.Value()); !checked) {
         return Refuse({"the backup was put in place, but " + checked.Error().message}, streams.err);
     }

@@ -1,5 +1,7 @@
 #include "log/logfiles/LogTables.h"
 
+#include "log/logfiles/WriteLock.h"
+#include "store/RestoreRecord.h"
 #include "store/StoreError.h"
 #include "store/TableFiles.h"
 #include "store/TableWalk.h"
@@ -14,6 +16,34 @@ TablesError StoreFailure(const std::string& doing, const StoreStatus& store) {
 
 bool IsSameDay(const EventRecord& a, const EventRecord& b) {
     return a.type == b.type && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+std::string RecordFileIn(const std::string& folder) {
+    return folder + std::string(RESTORE_RECORD_FILE_NAME);
+}
+
+// A restore that was cut short, finished under the write lock before anything of the folder is
+// opened, so a command meets the old tables or the backup's, never one of each; the words that
+// say what was finished, none when there was nothing to finish.
+TablesResult<std::optional<std::string>> FinishCutShortRestore(const std::string& folder) {
+    if (!HasRestoreRecord(folder)) {
+        return std::optional<std::string>();
+    }
+    TablesResult<WriteLock> lock = TakeWriteLock(folder, folder + std::string(EVENT_TABLE_NAME));
+    if (!lock) {
+        return TablesError{"a restore of a backup was cut short (" + RecordFileIn(folder) +
+                           "), and the tables are not opened before it is finished, which cannot "
+                           "be done now: " +
+                           lock.Error().message};
+    }
+    StoreResult<std::optional<FinishedRestore>> finished = FinishRestore(folder);
+    if (!finished) {
+        return TablesError{finished.Error().Message() + ". " + UnfinishedRestoreAdvice(folder)};
+    }
+    if (!finished.Value()) {
+        return std::optional<std::string>();
+    }
+    return std::optional<std::string>(DescribeFinishedRestore(*finished.Value()));
 }
 
 } // namespace
@@ -33,6 +63,10 @@ std::string FolderPath(std::string_view directory) {
 TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
                                                          TablesUse use) {
     std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));
+    if (HasRestoreRecord(tables->folder_)) {
+        return TablesError{"a restore of a backup was cut short and is not finished (" +
+                           RecordFileIn(tables->folder_) + "), so the tables are not opened"};
+    }
     if (StoreCommand(0, STORE_START, tables->store_) != 0) {
         return StoreFailure("cannot start the table engine", tables->store_);
     }
@@ -91,6 +125,15 @@ void SayForeignLogs(std::ostream& err) {
 
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
                                            std::ostream& err) {
+    TablesResult<std::optional<std::string>> finished =
+        FinishCutShortRestore(FolderPath(directory));
+    if (!finished) {
+        err << "pacebook-log: " << finished.Error().message << '\n';
+        return nullptr;
+    }
+    if (finished.Value()) {
+        err << "pacebook-log: " << *finished.Value() << '\n';
+    }
     TablesResult<std::unique_ptr<LogTables>> tables = LogTables::Open(directory, use);
     SayForeignLogs(err);
     if (!tables) {

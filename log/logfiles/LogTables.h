@@ -33,8 +33,9 @@ enum class TablesUse { Reading, Writing, Repairing };
 // The engine started and the event table of the folder open; both ended when it goes.
 class LogTables {
   public:
-    // Fails, creating nothing, when the folder holds no JOGTABLE.db. The whole file is checked
-    // for damage first (the check the program runs at start-up); for Writing a damaged log is
+    // Fails, creating nothing, when the folder holds no JOGTABLE.db, or the record of a restore
+    // that was cut short (OpenTablesOrSay finishes one first). The whole file is checked for
+    // damage first (the check the program runs at start-up); for Writing a damaged log is
     // refused, otherwise Damage() says what was found.
     static TablesResult<std::unique_ptr<LogTables>> Open(const std::string& directory,
                                                          TablesUse use = TablesUse::Writing);
@@ -92,8 +93,9 @@ class LogTables {
 // table beside it.
 void SayForeignLogs(std::ostream& err);
 
-// The tables of the folder; or, after saying why not on `err`, none. Either way the logs moved
-// aside on the way are said first.
+// The tables of the folder; or, after saying why not on `err`, none. A restore that was cut short
+// is finished first, under the write lock, and said; either way the logs moved aside on the way
+// are said first.
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, TablesUse use,
                                            std::ostream& err);
 std::unique_ptr<LogTables> OpenTablesOrSay(const std::string& directory, std::ostream& err);

@@ -16,6 +16,10 @@ TablesResult<ScratchFolder> ScratchFolder::Make(const std::string& folder,
     return ScratchFolder(path);
 }
 
+std::string ScratchFolder::Name() const {
+    return std::filesystem::path(path_).filename().string();
+}
+
 ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
     : path_(std::exchange(other.path_, "")) {}
 

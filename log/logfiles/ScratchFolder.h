@@ -19,6 +19,11 @@ class ScratchFolder {
     ScratchFolder& operator=(ScratchFolder&&) = delete;
     ~ScratchFolder();
 
+    // The folder's own name, inside the tables' folder.
+    std::string Name() const;
+    // From now on the folder stays when the object goes: a restore's record names it.
+    void Keep() { path_.clear(); }
+
     std::string TablePath() const { return TablePath(EVENT_TABLE_NAME); }
     // The path (without ".db") of the table of that name in the folder.
     std::string TablePath(std::string_view name) const { return path_ + "/" + std::string(name); }

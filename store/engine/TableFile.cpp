@@ -44,16 +44,6 @@ std::string DirectoryOf(const std::string& fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-// The rename is only durable once the directory that records it is on disk.
-Status SyncDirectory(const std::string& fileName) {
-    const std::string directory = DirectoryOf(fileName);
-    const FileDescriptor descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.Get() < 0 || fsync(descriptor.Get()) != 0) {
-        return Failure(ErrorCode::InputOutputError, SystemReason("syncing " + directory));
-    }
-    return {};
-}
-
 void RemoveScratchFiles(const std::string& scratchName) {
     std::remove(scratchName.c_str());
     std::remove((scratchName + "-journal").c_str());
@@ -111,6 +101,16 @@ bool IsWithoutHardLinks(int error) {
 std::vector<std::string> setAsideFiles;
 
 } // namespace
+
+// A rename is only durable once the directory that records it is on disk.
+Status SyncDirectory(const std::string& fileName) {
+    const std::string directory = DirectoryOf(fileName);
+    const FileDescriptor descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.Get() < 0 || fsync(descriptor.Get()) != 0) {
+        return Failure(ErrorCode::InputOutputError, SystemReason("syncing " + directory));
+    }
+    return {};
+}
 
 std::vector<std::string> SetAsideStaleLogs(const std::string& fileName) {
     std::vector<std::string> moved;

@@ -20,6 +20,9 @@ Result<std::string> SqlTableName(const std::string& tableName);
 // the primary key of a table without rowids, so the rows themselves are stored in key order.
 std::string CreateTableSql(const std::string& sqlTableName, const TableDefinition& definition);
 
+// Syncs the folder that holds fileName, so that a rename or removal in it survives a crash.
+Status SyncDirectory(const std::string& fileName);
+
 // Moves a finished scratch file to its name, never over an existing file (TableExists then): a
 // hard link fails when the name is taken, and so does a no-replace rename on file systems without
 // hard links. The scratch name goes, and the directory is synced so the new name survives a

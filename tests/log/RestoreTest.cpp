@@ -1,5 +1,6 @@
 // pacebook-log restore: a backup put back in place of the log, checked first, the old tables
-// kept, and a crash at any step leaving each table as it was or as the backup holds it.
+// kept, and a crash at any step leaving the old pair of tables or the backup's, never a mix, for
+// whatever opens them next.
 
 #include "log/logfiles/WriteLock.h"
 #include "tests/log/LogTestSupport.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +108,7 @@ TEST(RestoreTest, PutsTheBackupInPlaceKeepsTheOldTablesAndSaysWhatItDid) {
     EXPECT_EQ(QuerySql(kept.front(), "SELECT count(*) FROM JOGTABLE WHERE JOGETYPE = 601"), "5");
     EXPECT_FALSE(FilesStartingWith(given.log, "JOGUSER.db.before-restore-").empty());
     EXPECT_TRUE(FilesStartingWith(given.log, ".pacebook-").empty());
+    EXPECT_TRUE(FilesStartingWith(given.log, "pacebook.restore").empty());
 
     // A single kept copy (as repair keeps them too) goes back as JOGTABLE.db alone.
     const CommandRun undone = Restore(given.log, kept.front());
@@ -162,42 +165,217 @@ TEST(RestoreTest, IsRefusedWhilePaceBookIsOpen) {
     EXPECT_EQ(given.log.Events().size(), 5u);
 }
 
-// Each step of a restore cut short as a kill -9 would cut it (no destructor runs): each table is
-// then whole, as it was or as the backup holds it, and a second restore finishes the work.
-TEST(RestoreTest, ACrashAtAnyStepLeavesEachTableAsItWasOrAsTheBackupHoldsIt) {
-    const std::vector<std::string> steps = {"locked",         "copied",          "kept",
-                                            "placed JOGUSER", "placed JOGTABLE", "logs moved"};
-    for (const std::string& crashAt : steps) {
+// Runs the restore in a child process that ends at `step` as a kill -9 would end it: no
+// destructor runs, the lock goes with the process. False when the restore never came to it.
+bool RestoreAndDieAt(const LogAndBackup& given, const std::string& step) {
+    const pid_t child = fork();
+    if (child == 0) {
+        Restore(given.log, given.backup, [&](std::string_view done) {
+            if (done == step) {
+                _exit(9);
+            }
+        });
+        _exit(0);
+    }
+    int waited = 0;
+    return waitpid(child, &waited, 0) == child && WIFEXITED(waited) && WEXITSTATUS(waited) == 9;
+}
+
+// The steps of a restore, and whether a crash after each leaves the backup's pair for the next
+// opener to find (its record was written) or the old pair.
+struct CrashStep {
+    const char* step;
+    bool isBackupsPair;
+};
+const std::vector<CrashStep> CRASH_STEPS = {
+    {"locked", false},    {"copied", false},         {"kept", false},
+    {"recorded", true},   {"placed JOGTABLE", true}, {"placed JOGUSER", true},
+    {"logs moved", true}, {"scratch removed", true},
+};
+
+constexpr std::string_view FINISHED_WORDS = "A restore of a backup was cut short, and it is "
+                                            "finished now";
+
+// After a crash at any step, the next command to open the tables finishes a restore whose record
+// was written, and says so, before it opens anything: it meets the old log (5 runs, last run
+// 3600 s) or the backup (3 runs, 2400 s), never the runs of one with the limits of the other.
+TEST(RestoreTest, ACrashAtAnyStepLeavesTheNextCommandTheOldPairOrTheBackupsNeverAMix) {
+    for (const CrashStep& crash : CRASH_STEPS) {
         LogAndBackup given;
-        const pid_t child = fork();
-        if (child == 0) {
-            Restore(given.log, given.backup, [&](std::string_view step) {
-                if (step == crashAt) {
-                    _exit(9);
-                }
-            });
-            _exit(0);
-        }
-        int waited = 0;
-        ASSERT_EQ(waitpid(child, &waited, 0), child);
-        ASSERT_TRUE(WIFEXITED(waited) && WEXITSTATUS(waited) == 9) << crashAt;
+        EXPECT_TRUE(RestoreAndDieAt(given, crash.step)) << crash.step << " was never reached";
 
         const CommandRun check = RunCommand(
             [&](CommandStreams streams) { return CheckCommand(given.log.Path(), streams); });
-        EXPECT_EQ(check.code, EXIT_DONE) << crashAt << ": " << check.out << check.err;
-        const size_t events = given.log.Events().size();
-        EXPECT_TRUE(events == 5u || events == 3u) << crashAt << ": " << events;
-        const int32_t lastRun = LastRun(given.log);
-        EXPECT_TRUE(lastRun == 3600 || lastRun == 2400) << crashAt << ": " << lastRun;
-        const bool isPlaced = crashAt.starts_with("placed JOGTABLE") || crashAt == "logs moved";
-        EXPECT_EQ(events, isPlaced ? 3u : 5u) << crashAt;
+        EXPECT_EQ(check.code, EXIT_DONE) << crash.step << ": " << check.out << check.err;
+        EXPECT_EQ(Has(check.err, std::string(FINISHED_WORDS)), crash.isBackupsPair)
+            << crash.step << ": " << check.err;
+        using Pair = std::pair<size_t, int32_t>; // runs, last run's seconds
+        const Pair met = {given.log.Events().size(), LastRun(given.log)};
+        const Pair expected = crash.isBackupsPair ? Pair{3u, 2400} : Pair{5u, 3600};
+        EXPECT_EQ(met, expected) << crash.step;
+        EXPECT_FALSE(fs::exists(given.log / "pacebook.restore")) << crash.step;
+        if (crash.isBackupsPair) {
+            // The old log's write-ahead log went with its kept copy, not into the backup's table.
+            EXPECT_FALSE(fs::exists(given.log / "JOGTABLE.db-wal")) << crash.step;
+            EXPECT_TRUE(FilesStartingWith(given.log, ".pacebook-restore-").empty()) << crash.step;
+        }
+    }
+}
+
+// A restore that meets what a crashed one left says so: the record it finishes, or the scratch
+// folder of one that stopped before it changed anything; and then does its own work.
+TEST(RestoreTest, ARestoreAfterACrashSaysWhatTheCrashedOneLeftAndFinishesItsOwnWork) {
+    for (const CrashStep& crash : CRASH_STEPS) {
+        LogAndBackup given;
+        EXPECT_TRUE(RestoreAndDieAt(given, crash.step)) << crash.step << " was never reached";
+        const bool leftScratch = !crash.isBackupsPair && std::string_view(crash.step) != "locked";
 
         const CommandRun again = Restore(given.log, given.backup);
-        EXPECT_EQ(again.code, EXIT_DONE) << crashAt << ": " << again.err;
-        EXPECT_EQ(given.log.Events().size(), 3u) << crashAt;
-        EXPECT_EQ(LastRun(given.log), 2400) << crashAt;
-        EXPECT_TRUE(FilesStartingWith(given.log, ".pacebook-").empty()) << crashAt;
+        EXPECT_EQ(again.code, EXIT_DONE) << crash.step << ": " << again.out << again.err;
+        EXPECT_EQ(Has(again.out, std::string(FINISHED_WORDS)), crash.isBackupsPair)
+            << crash.step << ": " << again.out;
+        EXPECT_EQ(Has(again.out, "left by a restore that was cut short"), leftScratch)
+            << crash.step << ": " << again.out;
+        EXPECT_EQ(given.log.Events().size(), 3u) << crash.step;
+        EXPECT_EQ(LastRun(given.log), 2400) << crash.step;
+        EXPECT_TRUE(FilesStartingWith(given.log, ".pacebook-").empty()) << crash.step;
+        EXPECT_FALSE(fs::exists(given.log / "pacebook.restore")) << crash.step;
     }
+}
+
+// The device and inode of a file, as a restore's record gives them.
+std::string IdentityOf(const std::string& file) {
+    struct stat info {};
+    EXPECT_EQ(lstat(file.c_str(), &info), 0) << file;
+    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+}
+
+// A record whose text is read back from the folder as anything else outside the program is.
+void WriteRecord(const LogFolder& log, const std::string& lines) {
+    std::ofstream(log / "pacebook.restore") << "pacebook-restore 1\n" << lines;
+}
+
+// A record planted or spoilt by another hand moves nothing, least of all a file from outside the
+// tables' folder into it; the command says what is wrong with it and opens neither table.
+TEST(RestoreTest, ARecordThatIsNotARestoresMovesNothingAndIsSaid) {
+    struct Case {
+        const char* what;
+        std::function<void(const LogFolder& log, const std::string& outside)> plant;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a scratch folder outside",
+         [](const LogFolder& log, const std::string& outside) {
+             WriteRecord(log, "scratch ../" + fs::path(outside).filename().string() +
+                                  "\ntable JOGTABLE " + IdentityOf(outside + "/JOGTABLE.db") +
+                                  " -\nend\n");
+         },
+         "is not one a restore makes"},
+        {"a scratch folder that is a link to another folder",
+         [](const LogFolder& log, const std::string& outside) {
+             fs::create_directory_symlink(outside, log / ".pacebook-restore-Ab12Cd");
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE " +
+                                  IdentityOf(outside + "/JOGTABLE.db") + " -\nend\n");
+         },
+         "is not the folder a restore made"},
+        {"a table of another name",
+         [](const LogFolder& log, const std::string&) {
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable ../JOGTABLE 1 2 -\nend\n");
+         },
+         "which is not one of the tables"},
+        {"a kept name outside the folder",
+         [](const LogFolder& log, const std::string&) {
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE 1 2 "
+                              "JOGTABLE.db.before-restore-/../../x\nend\n");
+         },
+         "not a name a restore keeps it under"},
+        {"a record cut short",
+         [](const LogFolder& log, const std::string&) {
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE 1 2 -\n");
+         },
+         "does not end as one does"},
+        {"a copy that is another file",
+         [](const LogFolder& log, const std::string&) {
+             fs::create_directory(log / ".pacebook-restore-Ab12Cd");
+             fs::copy_file(log / "JOGTABLE.db", log / ".pacebook-restore-Ab12Cd/JOGTABLE.db");
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE " +
+                                  IdentityOf(log / "JOGTABLE.db") + " -\nend\n");
+         },
+         "is not the copy of the backup the restore made"},
+        {"a scratch folder removed by hand",
+         [](const LogFolder& log, const std::string& outside) {
+             WriteRecord(log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE " +
+                                  IdentityOf(outside + "/JOGTABLE.db") + " -\nend\n");
+         },
+         "is neither in"},
+        {"a record that is a link",
+         [](const LogFolder& log, const std::string& outside) {
+             std::ofstream(outside + "/record") << "pacebook-restore 1\nend\n";
+             fs::create_symlink(outside + "/record", log / "pacebook.restore");
+         },
+         "cannot read"},
+        {"a record that is a named pipe",
+         [](const LogFolder& log, const std::string&) {
+             ASSERT_EQ(mkfifo((log / "pacebook.restore").c_str(), 0600), 0);
+         },
+         "is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        LogAndBackup given;
+        const TemporaryDirectory outside;
+        fs::copy_file(given.backup + "/JOGTABLE.db", outside / "JOGTABLE.db");
+        c.plant(given.log, outside.Path().string());
+
+        const CommandRun check = RunCommand(
+            [&](CommandStreams streams) { return CheckCommand(given.log.Path(), streams); });
+        EXPECT_EQ(check.code, EXIT_USAGE) << c.what;
+        EXPECT_TRUE(Has(check.err, c.said)) << c.what << ": " << check.err;
+        EXPECT_TRUE(Has(check.err, "Neither table is opened")) << c.what << ": " << check.err;
+        EXPECT_TRUE(fs::exists(outside / "JOGTABLE.db")) << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(given.log / "pacebook.restore"))) << c.what;
+        EXPECT_EQ(given.log.Events().size(), 5u) << c.what;
+        EXPECT_EQ(LastRun(given.log), 3600) << c.what;
+    }
+}
+
+// Over a record that cannot be finished only a backup of both tables may go: the one of a single
+// JOGTABLE.db would leave the limits as the cut-short restore left them.
+TEST(RestoreTest, OnlyABackupOfBothTablesGoesOverARecordThatCannotBeFinished) {
+    LogAndBackup given;
+    WriteRecord(given.log, "scratch .pacebook-restore-Ab12Cd\ntable JOGTABLE 1 2 -\nend\n");
+    const std::string single = given.place / "JOGTABLE.db.before-repair-20240305-063000";
+    fs::copy_file(given.backup + "/JOGTABLE.db", single);
+
+    const CommandRun refused = Restore(given.log, single);
+    EXPECT_EQ(refused.code, EXIT_USAGE) << refused.out;
+    EXPECT_TRUE(Has(refused.err, "nothing was changed")) << refused.err;
+    EXPECT_TRUE(Has(refused.err, "holds no JOGUSER.db")) << refused.err;
+    EXPECT_EQ(given.log.Events().size(), 5u);
+
+    const CommandRun restored = Restore(given.log, given.backup);
+    EXPECT_EQ(restored.code, EXIT_DONE) << restored.out << restored.err;
+    EXPECT_TRUE(Has(restored.out, "cannot be finished")) << restored.out;
+    EXPECT_EQ(given.log.Events().size(), 3u);
+    EXPECT_EQ(LastRun(given.log), 2400);
+    EXPECT_FALSE(fs::exists(given.log / "pacebook.restore"));
+}
+
+// A reading command that finds a record while Pace Book holds the lock leaves the record to it
+// and opens nothing: finishing is for the lock's holder.
+TEST(RestoreTest, ARecordIsNotFinishedWhilePaceBookHoldsTheLock) {
+    LogAndBackup given;
+    ASSERT_TRUE(RestoreAndDieAt(given, "recorded"));
+    const std::vector<std::string> files = {given.log / "JOGTABLE.db", given.log / "JOGUSER.db"};
+    const pb::InstanceCheck program =
+        pb::CheckTablesInstance(given.log.Path() + "/", files, pb::PROGRAM_LOCK_HOLDER);
+    ASSERT_TRUE(program.lock.IsHeld());
+
+    const CommandRun check =
+        RunCommand([&](CommandStreams streams) { return CheckCommand(given.log.Path(), streams); });
+    EXPECT_EQ(check.code, EXIT_USAGE);
+    EXPECT_TRUE(Has(check.err, "cut short")) << check.err;
+    EXPECT_TRUE(Has(check.err, "Pace Book is open")) << check.err;
+    EXPECT_TRUE(fs::exists(given.log / "pacebook.restore"));
 }
 
 } // namespace
