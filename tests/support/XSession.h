@@ -149,6 +149,9 @@ class XQuery {
     // The window a running manager has announced itself with on the root window; each manager
     // that starts names one of its own.
     std::optional<uint64_t> WindowManagerCheck();
+    // Whether a manager frames a window of the test's own within the time: proof that it has
+    // left its start and handles what programs ask of it.
+    bool IsManaging(std::chrono::milliseconds timeout);
     // The window a manager calls active (_NET_ACTIVE_WINDOW); empty without a manager.
     std::optional<uint64_t> ActiveWindow();
     // The window that has the keyboard; empty when none has.
