@@ -170,7 +170,8 @@ std::string ManagerProgram(ManagerKind kind);
 
 // A window manager on one display, ended with the object, with a home folder of its own (so its
 // settings are its defaults and nothing is written into the user's). Start waits until it has
-// taken over the display; openbox and icewm replace one that runs there already.
+// taken over the display and frames a new window; openbox and icewm replace one that runs there
+// already.
 class WindowManager {
   public:
     static std::optional<WindowManager> Start(const std::string& display, std::string& whyNot,
