@@ -784,6 +784,10 @@ PlatformResult<std::unique_ptr<Backend>> CreateSdlBackend() {
     if (!display->driver.empty()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, display->driver.c_str());
     }
+    // SDL's X11 driver keeps the handler it finds and puts it back as it ends, before it closes
+    // its connections: an error still on its way then (about a window that went as the program
+    // ended) must meet this handler too, not Xlib's, which ends the process with exit code 1.
+    sdl::InstallXErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string reason = display->driver == "x11"
                                        ? X11Reason(display->x11, SDL_GetError())

@@ -9,8 +9,9 @@
 
 namespace pb::sdl {
 
-// Replaces the process's X error handler (SDL's own ends the process like Xlib's). Run after
-// SDL's X11 video driver has started, which installs its handler when it starts.
+// Replaces the process's X error handler (SDL's own ends the process like Xlib's). Run before
+// SDL's X11 video driver starts, which keeps the handler it finds and puts it back as it ends,
+// and again after, as it installs its own when it starts.
 void InstallXErrorHandler();
 
 // How many X errors the handler has seen since it was installed, said or not.

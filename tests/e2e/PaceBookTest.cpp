@@ -101,14 +101,16 @@ TEST_F(PaceBookTest, WithoutADisplayTheProgramSaysOneLineAndEndsWithExitCodeTwo)
         << result.output;
 }
 
+// The tables are made once the notice is on the screen, in the program's own time; the main menu
+// is the first screen that reads them, so they are there by the time it shows.
 TEST_F(PaceBookTest, BothTablesAppearBesideTheProgramWithTheSevenDefaultLimitsRows) {
     const uint64_t window = StartOnTheNotice();
-    EXPECT_TRUE(fs::exists(directory / "JOGTABLE.db"));
-    EXPECT_TRUE(fs::exists(directory / "JOGUSER.db"));
     SendKeys(window, "Return");
     ASSERT_TRUE(WaitForLiabilityPage(window));
     SendKeys(window, "Return");
     ASSERT_TRUE(WaitForMainMenu(window));
+    EXPECT_TRUE(fs::exists(directory / "JOGTABLE.db"));
+    EXPECT_TRUE(fs::exists(directory / "JOGUSER.db"));
     EXPECT_EQ(QueryTable("JOGUSER", "select JOGUTYPE, JOGUTIME1, JOGUTIME10, JOGUDIST1, "
                                     "JOGUDIST10 from JOGUSER order by JOGUTYPE"),
               "651|600|6000|1.5|10.5\n"

@@ -63,9 +63,9 @@ class StaleLogOnXvfbTest : public EventEntryOnXvfb {
     void RunProgramThroughItsMessage() {
         pb::testing::ChildProcess& copy = Launch();
         const uint64_t window = WaitForMainWindow();
-        ASSERT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice";
         const std::optional<uint64_t> box = x->WaitForWindow(START_UP_CAPTION, 10s);
         ASSERT_TRUE(box.has_value()) << "the log moved aside was not said";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeUnder(*box, window));
         SendKeys(*box, "Return");
         ASSERT_TRUE(WaitUntil([&] { return x->FindWindows(START_UP_CAPTION).empty(); }));
         SendKeys(window, "Return");
@@ -76,6 +76,16 @@ class StaleLogOnXvfbTest : public EventEntryOnXvfb {
         }
         SendKeys(window, "Return"); // Exit
         ASSERT_EQ(copy.Wait(10s), 0);
+    }
+
+    // The message comes right after the notice's first frame, centred on the notice and, with
+    // its long paths, larger than the whole window: the notice is looked for once the message is
+    // moved aside, as a runner would drag it, so it must be drawn again while the message waits.
+    void ExpectTheNoticeUnder(uint64_t box, uint64_t window) {
+        const std::optional<pb::testing::WindowGeometry> shown = x->Geometry(window);
+        ASSERT_TRUE(shown.has_value());
+        ASSERT_TRUE(x->Move(box, shown->x + shown->width, shown->y));
+        EXPECT_TRUE(WaitForPixel(window, 100, 60, NAVY)) << "no notice under the message";
     }
 
     void ExpectTheTableWhole(const std::string& bytes, const std::string& runs) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -504,6 +505,41 @@ std::optional<uint64_t> XQuery::WindowManagerCheck() {
     return static_cast<uint64_t>(values[0]);
 }
 
+// Openbox announces itself before its start is over, and a request that reaches it meanwhile can
+// wait unread in its queue until some later event wakes it (a program's map request then waits
+// for good, and the program with it): the root's property is changed each round to wake it.
+bool XQuery::IsManaging(std::chrono::milliseconds timeout) {
+    ::Display* display = AsDisplay(display_);
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XStoreName(display, probe, "pacebook-test-probe");
+    XMapWindow(display, probe);
+    const Atom wake = XInternAtom(display, "_PACEBOOK_TEST_WAKE", False);
+    const auto deadline = Clock::now() + timeout;
+    bool isFramed = false;
+    while (!isFramed && Clock::now() < deadline) {
+        const long round = 1;
+        XChangeProperty(display, root, wake, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&round), 1);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Window parent = None;
+        Window top = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, probe, &top, &parent, &children, &count) != 0) {
+            isFramed = parent != root;
+            if (children != nullptr) {
+                XFree(children);
+            }
+        }
+    }
+    XDestroyWindow(display, probe);
+    XDeleteProperty(display, root, wake);
+    XSync(display, False);
+    return isFramed;
+}
+
 std::optional<uint64_t> XQuery::ActiveWindow() {
     ::Display* display = AsDisplay(display_);
     const std::vector<long> values =
@@ -584,6 +620,12 @@ std::optional<WindowManager> WindowManager::Start(const std::string& display, st
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!query->IsManaging(std::max(left, std::chrono::milliseconds(1000)))) {
+        whyNot = program + " took over the display but framed no new window";
+        return std::nullopt;
     }
     return WindowManager(std::move(*process), std::move(home));
 }

@@ -149,6 +149,9 @@ class XQuery {
     // The window a running manager has announced itself with on the root window; each manager
     // that starts names one of its own.
     std::optional<uint64_t> WindowManagerCheck();
+    // Whether a manager frames a window of the test's own within the time: proof that it has
+    // left its start and handles what programs ask of it.
+    bool IsManaging(std::chrono::milliseconds timeout);
     // The window a manager calls active (_NET_ACTIVE_WINDOW); empty without a manager.
     std::optional<uint64_t> ActiveWindow();
     // The window that has the keyboard; empty when none has.
@@ -167,7 +170,8 @@ std::string ManagerProgram(ManagerKind kind);
 
 // A window manager on one display, ended with the object, with a home folder of its own (so its
 // settings are its defaults and nothing is written into the user's). Start waits until it has
-// taken over the display; openbox and icewm replace one that runs there already.
+// taken over the display and frames a new window; openbox and icewm replace one that runs there
+// already.
 class WindowManager {
   public:
     static std::optional<WindowManager> Start(const std::string& display, std::string& whyNot,

@@ -358,6 +358,23 @@ TEST_F(SdlBackendOnXvfb, XErrorsAboutGoneWindowsAreSaidOnceAndTheProgramGoesOn) 
     EXPECT_TRUE(RunUntil([&] { return x_->Geometry(window_).has_value(); }));
 }
 
+// SDL puts back the handler it found as it ends and only then closes its connections, so an
+// error still on its way (about a window that went as the program ended) meets that handler:
+// Xlib's own would end the program with exit code 1 after its work was done.
+TEST_F(SdlBackendOnXvfb, XErrorsAfterTheBackendEndedDoNotEndTheProgram) {
+    StartWithScale("1");
+    if (IsSkipped()) {
+        return;
+    }
+    session_.reset();
+    const uint32_t before = sdl::XErrorCount();
+    ::testing::internal::CaptureStderr();
+    const bool made = testing::MakeRefusedXRequests(server_->Display(), 1);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sdl::XErrorCount() - before, 3u);
+}
+
 // A focus request for a window that is not shown yet (a manager maps windows late) is refused
 // with BadMatch: said as a refused focus, not as a window that is gone.
 TEST_F(SdlBackendOnXvfb, ARefusedFocusRequestIsSaidAsSuchAndNotAsAGoneWindow) {
