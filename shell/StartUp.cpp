@@ -11,6 +11,7 @@
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramPaths.h"
 #include "state/ProgramValues.h"
 #include "state/SharedState.h"
 #include "store/RestoreRecord.h"
@@ -18,7 +19,6 @@
 #include "store/TableFiles.h"
 
 #include <array>
-#include <climits>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -72,10 +72,6 @@ struct TableReport {
     std::vector<TableFailure> unusable;
     std::vector<std::string> readOnly;
 };
-
-bool FitsInPath(size_t length) {
-    return length < PATH_MAX;
-}
 
 // No caption of its own, so the window system's default caption shows.
 void ShowStartUpMessage(std::string_view text, pb::WindowId owner = pb::NO_WINDOW) {
@@ -274,19 +270,6 @@ bool FindPreviousInstance(const std::string& directory) {
 }
 
 } // namespace
-
-std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name) {
-    std::string path = std::string(directory) + std::string(name);
-    if (!FitsInPath(path.size() + TABLE_FILE_SUFFIX.size())) {
-        return std::nullopt;
-    }
-    return path;
-}
-
-std::string HelpPathIn(std::string_view directory) {
-    const bool fits = FitsInPath(directory.size() + HELP_FILE_NAME.size());
-    return std::string(directory) + std::string(fits ? HELP_FILE_NAME : NAME_THAT_DOES_NOT_FIT);
-}
 
 bool HelpKeyFilter(int32_t code, pb::Message& message) {
     if (code < 0 || code != pb::MSGF_DIALOGBOX || message.message != pb::WM_KEYDOWN ||

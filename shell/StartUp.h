@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 inline constexpr int32_t EXIT_NORMAL = 0;
@@ -26,17 +25,6 @@ inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
 inline constexpr int32_t EXIT_TABLES_LOCK_REFUSED = 3;
 // A system install finds no home folder for its tables, or cannot make their folder there.
 inline constexpr int32_t EXIT_NO_TABLES_FOLDER = 4;
-
-inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
-// What a path gets instead of a name that would not fit: it opens nothing.
-inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";
-
-// A table's path in the tables' directory (the engine adds ".db" for its file); empty when that
-// file's path would be longer than the system allows.
-std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name);
-// The help file's path in the directory, or the directory followed by "?" when that would be
-// longer than the system allows.
-std::string HelpPathIn(std::string_view directory);
 
 // What start-up says after the findings when a table is damaged.
 inline constexpr std::string_view DAMAGED_LOG_NOTICE =
