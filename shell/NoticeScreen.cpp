@@ -9,7 +9,7 @@
 #include "screenkit/ScreenProtocol.h"
 #include "screenkit/ScreenState.h"
 #include "screenkit/ScreenText.h"
-#include "shell/StartUp.h"
+#include "shell/LogOpening.h"
 
 #include <array>
 #include <iostream>

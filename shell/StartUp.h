@@ -3,11 +3,11 @@
 // The program's entry and exit: start-up, the message loop and shutdown.
 //
 // A first copy (no other copy runs on the same tables) finds the help file, shows the main window
-// and asks for the start-up notice; once the notice is on the screen it starts the store and opens
-// or creates JOGTABLE and JOGUSER. Where the tables and the help file lie is the rule of
-// platform/system/ProgramFolders.h: beside the executable, or for a system install in the user's
-// data folder (made on the first start) and under the prefix. A later copy sets none of that up:
-// it shows an empty main window until it is closed.
+// and asks for the start-up notice; once the notice is on the screen the opening of the log
+// (shell/LogOpening.h) starts the store and opens or creates JOGTABLE and JOGUSER. Where the tables
+// and the help file lie is the rule of platform/system/ProgramFolders.h: beside the executable, or
+// for a system install in the user's data folder (made on the first start) and under the prefix. A
+// later copy sets none of that up: it shows an empty main window until it is closed.
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 inline constexpr int32_t EXIT_NORMAL = 0;
@@ -26,31 +25,6 @@ inline constexpr int32_t EXIT_WINDOW_CREATION_FAILED = 2;
 inline constexpr int32_t EXIT_TABLES_LOCK_REFUSED = 3;
 // A system install finds no home folder for its tables, or cannot make their folder there.
 inline constexpr int32_t EXIT_NO_TABLES_FOLDER = 4;
-
-inline constexpr std::string_view HELP_FILE_NAME = "pacebook.hlp";
-// What a path gets instead of a name that would not fit: it opens nothing.
-inline constexpr std::string_view NAME_THAT_DOES_NOT_FIT = "?";
-
-// A table's path in the tables' directory (the engine adds ".db" for its file); empty when that
-// file's path would be longer than the system allows.
-std::optional<std::string> TablePathIn(std::string_view directory, std::string_view name);
-// The help file's path in the directory, or the directory followed by "?" when that would be
-// longer than the system allows.
-std::string HelpPathIn(std::string_view directory);
-
-// What start-up says after the findings when a table is damaged.
-inline constexpr std::string_view DAMAGED_LOG_NOTICE =
-    "The log is damaged: Pace Book shows what it can still read, but writes nothing more to a "
-    "damaged table, so no run can be added, changed or deleted there.";
-
-// A first copy opens its tables once the notice's first frame is on the screen, saying over
-// `owner` which could not be opened or only read; then damage inside them is looked for in the
-// background, on a connection of its own, while reading goes on and a change waits for the
-// verdict. Once a run; nothing for a later copy.
-void OpenTablesAndStartChecks(pb::WindowId owner);
-// Says in one message over `owner` which tables the checks found damaged, waiting for a check
-// still running; once a run, and nothing when all are sound.
-void ReportDamagedTables(pb::WindowId owner);
 
 // The whole program on a backend: starts the window system on it, runs, and answers the exit
 // code.

@@ -9,6 +9,7 @@
 #include "resources/PBKDLG12.h"
 #include "screenkit/ReadOnlyLog.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramPaths.h"
 #include "stats/StatisticsPage.h"
 #include "tests/shell/ProgramFixture.h"
 
