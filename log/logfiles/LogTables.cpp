@@ -52,14 +52,6 @@ std::string DamageAdvice(const std::string& tablePath, const std::string& damage
     return "the log " + tablePath + ".db is damaged (" + damage + ")";
 }
 
-std::string FolderPath(std::string_view directory) {
-    std::string folder(directory.empty() ? "." : directory);
-    if (folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
-}
-
 TablesResult<std::unique_ptr<LogTables>> LogTables::Open(const std::string& directory,
                                                          TablesUse use) {
     std::unique_ptr<LogTables> tables(new LogTables(FolderPath(directory)));

@@ -3,7 +3,7 @@
 // The tables of one folder as the companion command uses them: through StoreCommand, so every
 // change keeps the totals in step exactly as the screens' changes do.
 
-#include "base/Result.h"
+#include "log/logfiles/LogFolder.h"
 #include "platform/system/System.h"
 #include "store/StoreCommand.h"
 
@@ -13,17 +13,8 @@
 #include <string>
 #include <vector>
 
-// Why the tables cannot be used; the command ends with exit code 2.
-struct TablesError {
-    std::string message;
-};
-template <typename T> using TablesResult = pb::Result<T, TablesError>;
-
 // "the log PATH.db is damaged (WHAT)": how every message about a damaged log begins.
 std::string DamageAdvice(const std::string& tablePath, const std::string& damage);
-
-// The folder with a '/' at its end.
-std::string FolderPath(std::string_view directory);
 
 // What a command does with the tables. Reading opens them for reading only, so nothing is
 // written to them or beside them; writing refuses a damaged log, as the program does; repairing

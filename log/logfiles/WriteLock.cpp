@@ -1,5 +1,7 @@
 #include "log/logfiles/WriteLock.h"
 
+#include "store/StoreStatus.h"
+
 #include <array>
 
 TablesResult<WriteLock> TakeWriteLock(const std::string& folder, const std::string& tablePath) {

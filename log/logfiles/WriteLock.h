@@ -3,7 +3,7 @@
 // Changing the tables while Pace Book has them open would change rows under its screens, so the
 // companion's writes take the same instance lock a running copy of the program holds.
 
-#include "log/logfiles/LogTables.h"
+#include "log/logfiles/LogFolder.h"
 #include "platform/system/System.h"
 
 #include <string>
