@@ -27,34 +27,26 @@ std::string Lowercase(std::string_view text) {
     return lower;
 }
 
-const char* LiberationFace(FontFamily family) {
-    switch (family) {
-    case FontFamily::Roman:
-    case FontFamily::Script:
-        return "Liberation Serif";
-    case FontFamily::Modern:
-        return "Liberation Mono";
-    case FontFamily::DontCare:
-    case FontFamily::Swiss:
-    case FontFamily::Decorative:
-        break;
-    }
-    return "Liberation Sans";
-}
+// A family's Liberation face and fontconfig's generic name for it, from one switch so that the
+// two always agree on which families share a look.
+struct FamilyFaces {
+    const char* liberation;
+    const char* generic;
+};
 
-const char* GenericFamily(FontFamily family) {
+FamilyFaces FacesOf(FontFamily family) {
     switch (family) {
     case FontFamily::Roman:
     case FontFamily::Script:
-        return "serif";
+        return {"Liberation Serif", "serif"};
     case FontFamily::Modern:
-        return "monospace";
+        return {"Liberation Mono", "monospace"};
     case FontFamily::DontCare:
     case FontFamily::Swiss:
     case FontFamily::Decorative:
         break;
     }
-    return "sans-serif";
+    return {"Liberation Sans", "sans-serif"};
 }
 
 // The face names of the old desktop and their metric twins.
@@ -152,8 +144,9 @@ std::vector<FaceCandidate> CandidatesFor(const FontRequest& request) {
         std::optional<std::string> twin = LiberationTwin(request.faceName);
         candidates.push_back({twin.value_or(request.faceName), true});
     }
-    candidates.push_back({LiberationFace(request.family), true});
-    candidates.push_back({GenericFamily(request.family), false});
+    const FamilyFaces familyFaces = FacesOf(request.family);
+    candidates.push_back({familyFaces.liberation, true});
+    candidates.push_back({familyFaces.generic, false});
     candidates.push_back({"", false});
     return candidates;
 }
@@ -240,7 +233,7 @@ std::vector<ScreenFace> ScreenFaces() {
     std::vector<ScreenFace> faces;
     for (FontFamily family : {FontFamily::Roman, FontFamily::Swiss, FontFamily::Modern}) {
         for (bool bold : {false, true}) {
-            faces.push_back({{LiberationFace(family), true}, bold});
+            faces.push_back({{FacesOf(family).liberation, true}, bold});
         }
     }
     return faces;
