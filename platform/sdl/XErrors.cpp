@@ -27,6 +27,17 @@ bool IsRefusedFocus(const XErrorEvent& error) {
     return error.error_code == BadMatch && error.request_code == X_SetInputFocus;
 }
 
+// A routine answer's line, said the first time only: the request behind it is made again at
+// every frame.
+void SayOnce(bool& hasSaid, const char* what, const char* name, int request,
+             const char* requestName, const char* outcome) {
+    if (!hasSaid) {
+        hasSaid = true;
+        std::fprintf(stderr, "pacebook: the X server %s (%s, request %d%s); %s\n", what, name,
+                     request, requestName, outcome);
+    }
+}
+
 // Runs inside Xlib: it must not make requests of the server, which XGetErrorText for the core
 // error codes does not.
 int OnXError(Display* display, XErrorEvent* error) {
@@ -34,26 +45,17 @@ int OnXError(Display* display, XErrorEvent* error) {
     std::array<char, 128> name{};
     XGetErrorText(display, error->error_code, name.data(), static_cast<int>(name.size()));
     if (IsAboutVanishedWindow(*error)) {
-        if (!HasSaidVanishedWindow) {
-            HasSaidVanishedWindow = true;
-            std::fprintf(stderr,
-                         "pacebook: the X server answered a request about a window that is gone "
-                         "(%s, request %d); such answers are routine under a window manager and "
-                         "the program goes on\n",
-                         name.data(), error->request_code);
-        }
+        SayOnce(HasSaidVanishedWindow, "answered a request about a window that is gone",
+                name.data(), error->request_code, "",
+                "such answers are routine under a window manager and the program goes on");
         return 0;
     }
     if (IsRefusedFocus(*error)) {
-        if (!HasSaidRefusedFocus) {
-            HasSaidRefusedFocus = true;
-            std::fprintf(stderr,
-                         "pacebook: the X server refused the keyboard focus to a window that was "
-                         "not on the screen at that moment (%s, request %d, SetInputFocus); the "
-                         "window manager gives the focus once it shows the window, and the "
-                         "program goes on\n",
-                         name.data(), error->request_code);
-        }
+        SayOnce(HasSaidRefusedFocus,
+                "refused the keyboard focus to a window that was not on the screen at that moment",
+                name.data(), error->request_code, ", SetInputFocus",
+                "the window manager gives the focus once it shows the window, and the program goes "
+                "on");
         return 0;
     }
     if (SaidErrors.insert({error->error_code, error->request_code}).second) {
