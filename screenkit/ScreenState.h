@@ -33,7 +33,8 @@ struct ScreenState {
 
     // The program's own handles and places.
     pb::WindowId mainWindow = pb::NO_WINDOW;
-    // The help file beside the executable; empty in a copy that runs beside another one.
+    // The help file where ProgramFolders.h puts it (beside the executable, or under a system
+    // install's prefix); empty in a copy that runs beside another one.
     std::string helpPath;
     // Where the main window is made (from the system font's base units) and where it was first
     // shown (its outer rectangle, screen pixels); the home-position rule compares against both.

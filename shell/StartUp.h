@@ -7,7 +7,8 @@
 // (shell/LogOpening.h) starts the store and opens or creates JOGTABLE and JOGUSER. Where the tables
 // and the help file lie is the rule of platform/system/ProgramFolders.h: beside the executable, or
 // for a system install in the user's data folder (made on the first start) and under the prefix. A
-// later copy sets none of that up: it shows an empty main window until it is closed.
+// later copy sets none of that up: it asks the first copy's window to come forward and ends once it
+// has; where it does not come, its empty main window says Pace Book is open until it is closed.
 
 #include "platform/Backend.h"
 #include "platform/Window.h"

@@ -15,7 +15,8 @@
 inline constexpr int32_t EVENT_TABLE = 630;
 inline constexpr int32_t LIMITS_TABLE = 631;
 
-// The tables' names; a table's file is its path beside the executable with TABLE_FILE_SUFFIX.
+// The tables' names; a table's file is its path in the tables' folder with
+// TABLE_FILE_SUFFIX.
 inline constexpr std::string_view EVENT_TABLE_NAME = "JOGTABLE";
 inline constexpr std::string_view LIMITS_TABLE_NAME = "JOGUSER";
 inline constexpr std::string_view TABLE_FILE_SUFFIX = ".db";

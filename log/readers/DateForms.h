@@ -20,7 +20,7 @@ struct DateStamp {
 
 // The date and time the whole text says, or none when anything follows that is not part of them
 // ("2024-05-01 garbage"). A slash date is read in `order`; when that is Unknown it is read month
-// first, and the caller decides with SlashOrderAllowed whether the file allows it.
+// first, and the caller decides from isSlashForm whether the file allows it.
 std::optional<DateStamp> ParseDateStamp(std::string_view text, DayOrder order);
 
 // Whether the text is in a form ParseDateStamp reads, of a day that may not exist ("2023-02-29").

@@ -1,6 +1,6 @@
-// The face helper: the program starts it beside itself at start-up to read fontconfig's set-up
-// and match the screens' faces while the program connects to the display, and reads the answers
-// from its standard output.
+// The face helper: the program starts it from its helper folder at start-up to read fontconfig's
+// set-up and match the screens' faces while the program connects to the display, and reads the
+// answers from its standard output.
 
 #include "platform/graphics/FaceMatching.h"
 

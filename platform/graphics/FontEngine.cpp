@@ -35,13 +35,13 @@ SystemResult<std::string> FaceHelperPath() {
 
 // A short-lived process that reads fontconfig's set-up and matches the screens' faces while the
 // program goes on starting, and hands the answers over through a pipe. The face helper where it
-// lies beside the program: starting it (vfork and exec) costs a fraction of copying the program,
-// whose pages the copy would also make the program copy as it writes them. Else a copy of the
-// program, made only while it has one thread. A process and not a thread: once a process has a
-// second thread the C library locks every character read through stdio, and SDL's start on X
-// reads the input method's compose table one character at a time, which then costs more than
-// matching the faces on first need. fontconfig is opened in that process, so that the program pays
-// for loading it only when it needs more than the answers.
+// lies in the program's helper folder: starting it (vfork and exec) costs a fraction of copying
+// the program, whose pages the copy would also make the program copy as it writes them. Else a
+// copy of the program, made only while it has one thread. A process and not a thread: once a
+// process has a second thread the C library locks every character read through stdio, and SDL's
+// start on X reads the input method's compose table one character at a time, which then costs
+// more than matching the faces on first need. fontconfig is opened in that process, so that the
+// program pays for loading it only when it needs more than the answers.
 class ChoiceHelper {
   public:
     // False when neither process could be started: the faces are then matched on first need.

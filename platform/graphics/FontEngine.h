@@ -19,8 +19,8 @@ GraphicsResult<std::shared_ptr<const FontFace>> Resolve(const FontRequest& reque
 
 // Starts matching the screens' faces (reading the fontconfig set-up is about 10 ms) in another
 // process, so that it overlaps other start-up work such as connecting to the display; Resolve
-// waits for its answers. That process is the face helper (FACE_HELPER_NAME, beside the program's
-// executable) when there is one, else a short-lived copy of the process, made only while the
+// waits for its answers. That process is the face helper (FACE_HELPER_NAME, in the program's helper
+// folder) when there is one, else a short-lived copy of the process, made only while the
 // process has one thread. Where neither starts, Resolve matches each face on first need. Once a
 // process; later calls do nothing.
 void PrepareInBackground();

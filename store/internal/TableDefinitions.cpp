@@ -1,4 +1,4 @@
-// The two tables, one SQLite file each beside the executable. STORE_OPEN creates them from these
+// The two tables, one SQLite file each in the tables' folder. STORE_OPEN creates them from these
 // definitions the first time the program runs.
 //
 // JOGTABLE.db, table JOGTABLE: events and their running totals.
