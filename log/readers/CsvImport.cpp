@@ -185,8 +185,12 @@ std::optional<MetresPair> MetresColumn(const Records& records, const std::vector
                                        bool hasComma) {
     for (const Candidate& a : all) {
         for (const Candidate& b : all) {
+            // A column beside itself is no pair: its ratio is not worth a pass over the file.
+            if (a.column == b.column) {
+                continue;
+            }
             const std::optional<double> ratio = MedianRatio(records, a.column, b.column, hasComma);
-            if (a.column == b.column || !ratio) {
+            if (!ratio) {
                 continue;
             }
             const bool isKilometres = IsNear(*ratio, METRES_PER_KILOMETRE);
