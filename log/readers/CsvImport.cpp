@@ -648,9 +648,12 @@ std::optional<std::string> ConflictOf(const Candidates& all, const Records& reco
             std::vector<Candidate> bare;
             std::copy_if(same.begin(), same.end(), std::back_inserter(bare),
                          [](const Candidate& c) { return !c.header.unit; });
-            pair = bare.empty() ? std::nullopt
-                                : MetresColumn(records, bare,
-                                               HasDecimalComma(records, bare[0].column, separator));
+            // A pair takes two bare columns; with fewer, the passes over the file for the
+            // decimal comma and the ratios would find none.
+            pair = bare.size() < 2
+                       ? std::nullopt
+                       : MetresColumn(records, bare,
+                                      HasDecimalComma(records, bare[0].column, separator));
         }
         for (size_t i = 0; i < same.size(); ++i) {
             for (size_t j = i + 1; j < same.size(); ++j) {
