@@ -185,8 +185,12 @@ std::optional<MetresPair> MetresColumn(const Records& records, const std::vector
                                        bool hasComma) {
     for (const Candidate& a : all) {
         for (const Candidate& b : all) {
+            // A column beside itself is no pair: its ratio is not worth a pass over the file.
+            if (a.column == b.column) {
+                continue;
+            }
             const std::optional<double> ratio = MedianRatio(records, a.column, b.column, hasComma);
-            if (a.column == b.column || !ratio) {
+            if (!ratio) {
                 continue;
             }
             const bool isKilometres = IsNear(*ratio, METRES_PER_KILOMETRE);
@@ -644,9 +648,12 @@ std::optional<std::string> ConflictOf(const Candidates& all, const Records& reco
             std::vector<Candidate> bare;
             std::copy_if(same.begin(), same.end(), std::back_inserter(bare),
                          [](const Candidate& c) { return !c.header.unit; });
-            pair = bare.empty() ? std::nullopt
-                                : MetresColumn(records, bare,
-                                               HasDecimalComma(records, bare[0].column, separator));
+            // A pair takes two bare columns; with fewer, the passes over the file for the
+            // decimal comma and the ratios would find none.
+            pair = bare.size() < 2
+                       ? std::nullopt
+                       : MetresColumn(records, bare,
+                                      HasDecimalComma(records, bare[0].column, separator));
         }
         for (size_t i = 0; i < same.size(); ++i) {
             for (size_t j = i + 1; j < same.size(); ++j) {

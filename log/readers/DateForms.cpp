@@ -147,9 +147,9 @@ std::optional<CalendarDate> IsoDateAt(Cursor& cursor) {
 std::optional<CalendarDate> NamedMonthDateAt(Cursor& cursor) {
     const std::string name = cursor.Word();
     int32_t month = 0;
-    for (size_t index = 0; index < MONTH_NAMES.size(); ++index) {
+    for (size_t index = 0; index < MONTH_NAMES.size() && month == 0; ++index) {
         if (name.size() >= 3 && name.starts_with(MONTH_NAMES[index])) {
-            month = FileDateOf(0, static_cast<int32_t>(index), 1).month;
+            month = static_cast<int32_t>(index) + 1; // a file's months count from 1
         }
     }
     cursor.Take('.');

@@ -138,8 +138,10 @@ void Take(InputFile& input, InputResult<Activity> activity, const InputOptions& 
         }
         return;
     }
+    // The run's origin names the part of a chained FIT file the note is about; of any other file
+    // it is the file's path.
     for (const std::string& note : activity.Value().notes) {
-        input.notes.push_back(input.path + ": " + note);
+        input.notes.push_back(activity.Value().run.origin + ": " + note);
     }
     if (activity.Value().sport != Sport::Run && !options.csv.takesAllSports) {
         input.file.notes.skipped.Add(activity.Value().sport);

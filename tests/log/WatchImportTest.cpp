@@ -236,6 +236,23 @@ TEST(WatchImportTest, EachFitFileOfAChainIsAnActivity) {
     EXPECT_EQ(input.file.runs[1].origin, folder / "chained.fit" + ", chained FIT file 3");
 }
 
+// A note about one part of a chain (here the damage of its last part, cut short after its
+// totals) names that part, not only the file.
+TEST(WatchImportTest, TheNoteOfADamagedPartOfAChainNamesThePart) {
+    const TimeZone utc("UTC0");
+    const TemporaryDirectory folder;
+    std::string last = RunFit(MARCH_5_2024 + DAY, 8000.0);
+    last.resize(last.size() - 1);
+    WriteFileBytes(folder / "chained.fit", RunFit(MARCH_5_2024, 5000.0) + last);
+    const InputFile input = ReadInputFile(folder / "chained.fit", {});
+    ASSERT_TRUE(input.file.problems.empty()) << input.file.problems[0].Text();
+    ASSERT_EQ(input.file.runs.size(), 2u);
+    ASSERT_EQ(input.notes.size(), 1u);
+    EXPECT_TRUE(input.notes[0].starts_with(folder / "chained.fit" +
+                                           ", chained FIT file 2: damaged (it is cut short"))
+        << input.notes[0];
+}
+
 // A triathlon watch chains the parts its heart-rate strap recorded after the activity: an
 // activity file of their own, with records of a time and a heart rate and no distance. They hold
 // no activity and are passed over with a note; the run imports as the watch counted it.
