@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -115,21 +116,8 @@ bool IsIndexInUse(const std::string& indexName) {
     }
     std::string line;
     while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, advisory, mode, process, identity, start, end;
-        fields >> number >> kind;
-        if (kind == "->") {
-            fields >> kind;
-        }
-        fields >> advisory >> mode >> process >> identity >> start >> end;
-        const size_t colon = identity.rfind(':');
-        if (colon == std::string::npos ||
-            identity.substr(colon + 1) != std::to_string(info.st_ino)) {
-            continue;
-        }
-        const int64_t first = std::strtoll(start.c_str(), nullptr, 10);
-        const int64_t last = end == "EOF" ? INT64_MAX : std::strtoll(end.c_str(), nullptr, 10);
-        if (first <= INDEX_OPEN_BYTE && INDEX_OPEN_BYTE <= last) {
+        if (LockLineHoldsByte(line, major(info.st_dev), minor(info.st_dev), info.st_ino,
+                              INDEX_OPEN_BYTE)) {
             return true;
         }
     }
@@ -244,6 +232,31 @@ std::string FreeAsideName(const std::string& name) {
 }
 
 } // namespace
+
+// A line reads "1: POSIX  ADVISORY  WRITE 1234 fe:00:10972144 128 128", the device as
+// major:minor in hexadecimal; a waiting request's line has "->" after the number. The device
+// is compared as well as the inode: the same inode number on another file system (a runtime
+// folder on tmpfs, say) is another file.
+bool LockLineHoldsByte(const std::string& line, uint32_t deviceMajor, uint32_t deviceMinor,
+                       uint64_t inode, int64_t byte) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, process, identity, start, end;
+    fields >> number >> kind;
+    if (kind == "->") {
+        fields >> kind;
+    }
+    fields >> advisory >> mode >> process >> identity >> start >> end;
+    unsigned int lineMajor = 0;
+    unsigned int lineMinor = 0;
+    unsigned long long lineInode = 0;
+    if (std::sscanf(identity.c_str(), "%x:%x:%llu", &lineMajor, &lineMinor, &lineInode) != 3 ||
+        lineMajor != deviceMajor || lineMinor != deviceMinor || lineInode != inode) {
+        return false;
+    }
+    const int64_t first = std::strtoll(start.c_str(), nullptr, 10);
+    const int64_t last = end == "EOF" ? INT64_MAX : std::strtoll(end.c_str(), nullptr, 10);
+    return first <= byte && byte <= last;
+}
 
 Status RequirePlainFile(const std::string& fileName) {
     struct stat info {};

@@ -98,4 +98,15 @@ TEST(WriteAheadLogTest, ALogThatIsNotAFileIsForeignAndMovedAside) {
         << moved[0].reason;
 }
 
+TEST(WriteAheadLogTest, ALockIsOnTheIndexOnlyWhenItsDeviceAndInodeBothMatch) {
+    const std::string held = "1: POSIX  ADVISORY  READ 1234 fe:01:4242 128 128";
+    EXPECT_TRUE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4242, 128));
+    EXPECT_TRUE(engine::LockLineHoldsByte("2: -> POSIX  ADVISORY  WRITE 99 fe:01:4242 120 EOF",
+                                          0xfe, 0x01, 4242, 128));
+    // The same inode number on another file system (a tmpfs runtime folder) is another file.
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0x00, 0x2a, 4242, 128));
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4243, 128));
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4242, 129));
+}
+
 } // namespace
