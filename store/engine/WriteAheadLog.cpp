@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -231,6 +232,18 @@ std::string FreeAsideName(const std::string& name) {
     return aside;
 }
 
+// The name SQLite gives the table's log and index: it resolves a linked table file to the file it
+// links to and keeps them beside that, so a log beside the link itself is never read.
+std::string LogBaseName(const std::string& fileName) {
+    char* resolved = realpath(fileName.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return fileName;
+    }
+    std::string name(resolved);
+    std::free(resolved);
+    return name;
+}
+
 } // namespace
 
 // A line reads "1: POSIX  ADVISORY  WRITE 1234 fe:00:10972144 128 128", the device as
@@ -269,12 +282,13 @@ Status RequirePlainFile(const std::string& fileName) {
 }
 
 LogFinding JudgeWriteAheadLog(const std::string& fileName) {
-    const std::string logName = fileName + "-wal";
+    const std::string base = LogBaseName(fileName);
+    const std::string logName = base + "-wal";
     struct stat info {};
     if (lstat(logName.c_str(), &info) != 0) {
         return {};
     }
-    if (IsIndexInUse(fileName + "-shm")) {
+    if (IsIndexInUse(base + "-shm")) {
         return {LogVerdict::InUse, {}};
     }
     if (!S_ISREG(info.st_mode)) {
@@ -324,8 +338,9 @@ Status SetAsideForeignLog(const std::string& fileName) {
         return {};
     }
     ForeignLog moved{fileName, {}, std::move(finding.reason)};
+    const std::string base = LogBaseName(fileName);
     for (const char* suffix : {"-wal", "-shm"}) {
-        const std::string name = fileName + suffix;
+        const std::string name = base + suffix;
         struct stat info {};
         if (lstat(name.c_str(), &info) != 0) {
             continue;

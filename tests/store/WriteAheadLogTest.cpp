@@ -109,4 +109,21 @@ TEST(WriteAheadLogTest, ALockIsOnTheIndexOnlyWhenItsDeviceAndInodeBothMatch) {
     EXPECT_FALSE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4242, 129));
 }
 
+TEST(WriteAheadLogTest, ALinkedTablesLogIsJudgedBesideTheFileItLinksTo) {
+    const TemporaryDirectory folder;
+    const std::string file = folder / "kept.db";
+    ASSERT_NO_FATAL_FAILURE(MakeUnstampedTableWithCrashLog(file, "INSERT INTO t VALUES (2)"));
+    usleep(50'000);
+    const std::string bytes = Contents(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string link = folder / "JOGTABLE.db";
+    fs::create_symlink(file, link);
+    // SQLite would read kept.db-wal into the table opened through the link.
+    EXPECT_EQ(VerdictOn(link), engine::LogVerdict::Foreign);
+    ASSERT_TRUE(engine::SetAsideForeignLog(link).IsOk());
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    EXPECT_TRUE(fs::exists(file + "-wal.foreign"));
+    EXPECT_EQ(engine::TakeForeignLogs().size(), 1u);
+}
+
 } // namespace
