@@ -1,6 +1,7 @@
 #include "store/engine/WriteAheadLog.h"
 
 #include "store/engine/Sqlite.h"
+#include "store/engine/TableState.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -363,23 +364,31 @@ Status SetAsideForeignLog(const std::string& fileName) {
     return {};
 }
 
+Status StampWrite(sqlite3* connection, const std::string& tableName) {
+    Statement readStamp;
+    return StampWrite(connection, readStamp, tableName);
+}
+
 std::vector<ForeignLog> TakeForeignLogs() {
     return std::exchange(foreignLogs, {});
 }
 
-Status StampWrite(sqlite3* connection, const std::string& tableName) {
-    Result<Statement> read = Prepare(connection, "PRAGMA user_version");
-    if (!read) {
-        return read.Error();
+Status StampWrite(sqlite3* connection, Statement& readStamp, const std::string& tableName) {
+    if (!readStamp) {
+        Result<Statement> read = Prepare(connection, "PRAGMA user_version");
+        if (!read) {
+            return read.Error();
+        }
+        readStamp = std::move(read).Value();
     }
     int64_t base = 0;
     {
-        StatementRun run(read.Value().get());
+        StatementRun run(readStamp.get());
         Result<bool> stepped = run.Step("stamping", tableName);
         if (!stepped) {
             return stepped.Error();
         }
-        base = Sqlite().columnInt64(read.Value().get(), 0);
+        base = Sqlite().columnInt64(readStamp.get(), 0);
     }
     static std::mt19937 numbers{std::random_device{}()};
     int32_t next = 0;
