@@ -5,13 +5,15 @@
 // it adds, the update and delete screens when they change the run it names, the limits screen
 // carries it over when it rewrites the row, and the companion writes it after an import.
 
+#include "store/LimitsDefaults.h"
 #include "store/Records.h"
 #include "store/StoreStatus.h"
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int32_t LIMITS_PACE_ROW = 657;
+// The pace row as the limits defaults number it, under the name the screens use.
+inline constexpr int32_t LIMITS_PACE_ROW = PACE_LIMITS_ROW;
 // Where row 657 keeps the last run among its distances.
 inline constexpr size_t LAST_RUN_SECONDS_STEP = 0;
 inline constexpr size_t LAST_RUN_MILES_STEP = 1;

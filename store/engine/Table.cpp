@@ -284,7 +284,7 @@ template <typename Change> Status WithinWrite(TableState& state, Change change) 
         !begun) {
         return begun;
     }
-    Status changed = StampWrite(state.connection.get(), state.name);
+    Status changed = StampWrite(state.connection.get(), state.statements.readStamp, state.name);
     if (changed) {
         changed = change();
     }
@@ -771,7 +771,9 @@ Result<Transaction> Table::BeginTransaction() {
     }
     state_->isInTransaction = true;
     Transaction transaction(*state_);
-    if (Status stamped = StampWrite(state_->connection.get(), state_->name); !stamped) {
+    if (Status stamped =
+            StampWrite(state_->connection.get(), state_->statements.readStamp, state_->name);
+        !stamped) {
         return stamped.Error();
     }
     return transaction;

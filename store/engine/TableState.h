@@ -37,7 +37,12 @@ struct CachedStatements {
     Statement begin;
     Statement commit;
     Statement rollback;
+    Statement readStamp; // the header's user version, read by every write's stamp
 };
+
+// StampWrite (WriteAheadLog.h), reading the user version through `readStamp`, prepared into it on
+// first use: an open table keeps it, so its writes do not prepare the read again each time.
+Status StampWrite(sqlite3* connection, Statement& readStamp, const std::string& tableName);
 
 // The name and flags a table's file was opened with, for a second connection to it.
 struct OpeningWay {

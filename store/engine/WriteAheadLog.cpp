@@ -1,11 +1,13 @@
 #include "store/engine/WriteAheadLog.h"
 
 #include "store/engine/Sqlite.h"
+#include "store/engine/TableState.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -115,21 +118,8 @@ bool IsIndexInUse(const std::string& indexName) {
     }
     std::string line;
     while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, advisory, mode, process, identity, start, end;
-        fields >> number >> kind;
-        if (kind == "->") {
-            fields >> kind;
-        }
-        fields >> advisory >> mode >> process >> identity >> start >> end;
-        const size_t colon = identity.rfind(':');
-        if (colon == std::string::npos ||
-            identity.substr(colon + 1) != std::to_string(info.st_ino)) {
-            continue;
-        }
-        const int64_t first = std::strtoll(start.c_str(), nullptr, 10);
-        const int64_t last = end == "EOF" ? INT64_MAX : std::strtoll(end.c_str(), nullptr, 10);
-        if (first <= INDEX_OPEN_BYTE && INDEX_OPEN_BYTE <= last) {
+        if (LockLineHoldsByte(line, major(info.st_dev), minor(info.st_dev), info.st_ino,
+                              INDEX_OPEN_BYTE)) {
             return true;
         }
     }
@@ -243,7 +233,44 @@ std::string FreeAsideName(const std::string& name) {
     return aside;
 }
 
+// The name SQLite gives the table's log and index: it resolves a linked table file to the file it
+// links to and keeps them beside that, so a log beside the link itself is never read.
+std::string LogBaseName(const std::string& fileName) {
+    char* resolved = realpath(fileName.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return fileName;
+    }
+    std::string name(resolved);
+    std::free(resolved);
+    return name;
+}
+
 } // namespace
+
+// A line reads "1: POSIX  ADVISORY  WRITE 1234 fe:00:10972144 128 128", the device as
+// major:minor in hexadecimal; a waiting request's line has "->" after the number. The device
+// is compared as well as the inode: the same inode number on another file system (a runtime
+// folder on tmpfs, say) is another file.
+bool LockLineHoldsByte(const std::string& line, uint32_t deviceMajor, uint32_t deviceMinor,
+                       uint64_t inode, int64_t byte) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, process, identity, start, end;
+    fields >> number >> kind;
+    if (kind == "->") {
+        fields >> kind;
+    }
+    fields >> advisory >> mode >> process >> identity >> start >> end;
+    unsigned int lineMajor = 0;
+    unsigned int lineMinor = 0;
+    unsigned long long lineInode = 0;
+    if (std::sscanf(identity.c_str(), "%x:%x:%llu", &lineMajor, &lineMinor, &lineInode) != 3 ||
+        lineMajor != deviceMajor || lineMinor != deviceMinor || lineInode != inode) {
+        return false;
+    }
+    const int64_t first = std::strtoll(start.c_str(), nullptr, 10);
+    const int64_t last = end == "EOF" ? INT64_MAX : std::strtoll(end.c_str(), nullptr, 10);
+    return first <= byte && byte <= last;
+}
 
 Status RequirePlainFile(const std::string& fileName) {
     struct stat info {};
@@ -256,12 +283,13 @@ Status RequirePlainFile(const std::string& fileName) {
 }
 
 LogFinding JudgeWriteAheadLog(const std::string& fileName) {
-    const std::string logName = fileName + "-wal";
+    const std::string base = LogBaseName(fileName);
+    const std::string logName = base + "-wal";
     struct stat info {};
     if (lstat(logName.c_str(), &info) != 0) {
         return {};
     }
-    if (IsIndexInUse(fileName + "-shm")) {
+    if (IsIndexInUse(base + "-shm")) {
         return {LogVerdict::InUse, {}};
     }
     if (!S_ISREG(info.st_mode)) {
@@ -311,8 +339,9 @@ Status SetAsideForeignLog(const std::string& fileName) {
         return {};
     }
     ForeignLog moved{fileName, {}, std::move(finding.reason)};
+    const std::string base = LogBaseName(fileName);
     for (const char* suffix : {"-wal", "-shm"}) {
-        const std::string name = fileName + suffix;
+        const std::string name = base + suffix;
         struct stat info {};
         if (lstat(name.c_str(), &info) != 0) {
             continue;
@@ -335,23 +364,31 @@ Status SetAsideForeignLog(const std::string& fileName) {
     return {};
 }
 
+Status StampWrite(sqlite3* connection, const std::string& tableName) {
+    Statement readStamp;
+    return StampWrite(connection, readStamp, tableName);
+}
+
 std::vector<ForeignLog> TakeForeignLogs() {
     return std::exchange(foreignLogs, {});
 }
 
-Status StampWrite(sqlite3* connection, const std::string& tableName) {
-    Result<Statement> read = Prepare(connection, "PRAGMA user_version");
-    if (!read) {
-        return read.Error();
+Status StampWrite(sqlite3* connection, Statement& readStamp, const std::string& tableName) {
+    if (!readStamp) {
+        Result<Statement> read = Prepare(connection, "PRAGMA user_version");
+        if (!read) {
+            return read.Error();
+        }
+        readStamp = std::move(read).Value();
     }
     int64_t base = 0;
     {
-        StatementRun run(read.Value().get());
+        StatementRun run(readStamp.get());
         Result<bool> stepped = run.Step("stamping", tableName);
         if (!stepped) {
             return stepped.Error();
         }
-        base = Sqlite().columnInt64(read.Value().get(), 0);
+        base = Sqlite().columnInt64(readStamp.get(), 0);
     }
     static std::mt19937 numbers{std::random_device{}()};
     int32_t next = 0;

@@ -18,6 +18,7 @@
 
 #include "store/engine/EngineError.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ namespace engine {
 // Fails with NotAPaceBookTable, naming what the file is (a folder, a named pipe, a device), for
 // anything but a plain file; the file is looked at, never opened, so a pipe cannot hang it.
 Status RequirePlainFile(const std::string& fileName);
+
+// Whether a line of /proc/locks is a lock (held or waited for) on the file of that device and
+// inode that covers `byte`.
+bool LockLineHoldsByte(const std::string& line, uint32_t deviceMajor, uint32_t deviceMinor,
+                       uint64_t inode, int64_t byte);
 
 enum class LogVerdict {
     Absent,  // no log, or one without committed frames: SQLite applies nothing

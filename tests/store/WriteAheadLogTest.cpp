@@ -98,4 +98,32 @@ TEST(WriteAheadLogTest, ALogThatIsNotAFileIsForeignAndMovedAside) {
         << moved[0].reason;
 }
 
+TEST(WriteAheadLogTest, ALockIsOnTheIndexOnlyWhenItsDeviceAndInodeBothMatch) {
+    const std::string held = "1: POSIX  ADVISORY  READ 1234 fe:01:4242 128 128";
+    EXPECT_TRUE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4242, 128));
+    EXPECT_TRUE(engine::LockLineHoldsByte("2: -> POSIX  ADVISORY  WRITE 99 fe:01:4242 120 EOF",
+                                          0xfe, 0x01, 4242, 128));
+    // The same inode number on another file system (a tmpfs runtime folder) is another file.
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0x00, 0x2a, 4242, 128));
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4243, 128));
+    EXPECT_FALSE(engine::LockLineHoldsByte(held, 0xfe, 0x01, 4242, 129));
+}
+
+TEST(WriteAheadLogTest, ALinkedTablesLogIsJudgedBesideTheFileItLinksTo) {
+    const TemporaryDirectory folder;
+    const std::string file = folder / "kept.db";
+    ASSERT_NO_FATAL_FAILURE(MakeUnstampedTableWithCrashLog(file, "INSERT INTO t VALUES (2)"));
+    usleep(50'000);
+    const std::string bytes = Contents(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string link = folder / "JOGTABLE.db";
+    fs::create_symlink(file, link);
+    // SQLite would read kept.db-wal into the table opened through the link.
+    EXPECT_EQ(VerdictOn(link), engine::LogVerdict::Foreign);
+    ASSERT_TRUE(engine::SetAsideForeignLog(link).IsOk());
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    EXPECT_TRUE(fs::exists(file + "-wal.foreign"));
+    EXPECT_EQ(engine::TakeForeignLogs().size(), 1u);
+}
+
 } // namespace
